@@ -1,0 +1,157 @@
+#include "app/form4.h"
+
+#include "platform/navigator.h"
+#include "platform/operator_message.h"
+#include "platform/thai_fonts.h"
+#include "platform/twips.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QColor kBackground(255, 255, 192);
+const QColor kButtonBackground(255, 224, 192);
+const QString kAskExit = QStringLiteral("คุณต้องการออกจากโปรแกรมหรือไม่");
+
+QLabel* slide(QWidget* parent, const char* name, const QString& resource)
+{
+    auto* image = new QLabel(parent);
+    image->setObjectName(QLatin1String(name));
+    image->setPixmap(QPixmap(resource));
+    image->setScaledContents(true);
+    image->setGeometry(twipRect(120, 120, 7335, 4695));
+    return image;
+}
+
+QPushButton* menuButton(QWidget* parent, const char* name, const QString& caption,
+                        const QString& icon, int left)
+{
+    auto* button = new QPushButton(QIcon(icon), caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(twipRect(left, 4920, 1575, 855));
+    button->setIconSize({32, 28});
+    button->setFont(ThaiFonts::sansSerif(9));
+    ThaiFonts::setBackground(button, kButtonBackground);
+    return button;
+}
+
+QTimer* slideTimer(QObject* parent, const char* name)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QLatin1String(name));
+    timer->setSingleShot(true);
+    return timer;
+}
+
+} // namespace
+
+Form4::Form4(Navigator& navigator, QWidget* parent) : QWidget(parent), m_navigator(navigator)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Kestravo "));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twipSize(7575, 5880));
+    setFont(ThaiFonts::angsana(9));
+    ThaiFonts::setBackground(this, kBackground);
+    buildLayout();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Form_Load
+    Command1_Click();
+}
+
+void Form4::buildLayout()
+{
+    m_image1 = slide(this, "Image1", QStringLiteral(":/pictures/slide1.gif"));
+    m_image2 = slide(this, "Image2", QStringLiteral(":/pictures/slide2.jpg"));
+    m_image3 = slide(this, "Image3", QStringLiteral(":/pictures/slide3.jpg"));
+
+    auto* title = new QLabel(QStringLiteral("Kestravo "), this);
+    title->setObjectName(QStringLiteral("Label1"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(ThaiFonts::angsana(27.75, true));
+    ThaiFonts::setTextColour(title, QColor(0, 192, 0));
+    title->setGeometry(twipRect(120, 5040, 3975, 735));
+
+    QPushButton* enter = menuButton(this, "Command2", QStringLiteral("เข้าสู่โปรแกรม"),
+                                    QStringLiteral(":/icons/enter.bmp"), 4200);
+    connect(enter, &QPushButton::clicked, this, &Form4::Command2_Click);
+    QPushButton* leave = menuButton(this, "CommandDeleAll", QStringLiteral("ออกจากโปรแกรม"),
+                                    QStringLiteral(":/icons/exit.bmp"), 5880);
+    connect(leave, &QPushButton::clicked, this, &Form4::CommandDeleAll_Click);
+
+    auto* start = new QPushButton(this);
+    start->setObjectName(QStringLiteral("Command1"));
+    start->hide();
+    connect(start, &QPushButton::clicked, this, &Form4::Command1_Click);
+
+    m_timer1 = slideTimer(this, "Timer1");
+    connect(m_timer1, &QTimer::timeout, this, &Form4::Timer1_Timer);
+    m_timer2 = slideTimer(this, "Timer2");
+    connect(m_timer2, &QTimer::timeout, this, &Form4::Timer2_Timer);
+    m_timer3 = slideTimer(this, "Timer3");
+    connect(m_timer3, &QTimer::timeout, this, &Form4::Timer3_Timer);
+}
+
+void Form4::Command1_Click() { m_timer1->start(2000); }
+
+void Form4::showOnly(QLabel* image)
+{
+    for (QLabel* each : {m_image1, m_image2, m_image3})
+        each->setVisible(each == image);
+}
+
+void Form4::Timer1_Timer()
+{
+    m_timer3->stop();
+    showOnly(m_image2);
+    m_timer2->start(3000);
+}
+
+void Form4::Timer2_Timer()
+{
+    m_timer1->stop();
+    showOnly(m_image1);
+    m_timer3->start(3000);
+}
+
+void Form4::Timer3_Timer()
+{
+    m_timer2->stop();
+    showOnly(m_image3);
+    m_timer1->start(3000);
+}
+
+void Form4::stopAllTimers()
+{
+    m_timer1->stop();
+    m_timer2->stop();
+    m_timer3->stop();
+}
+
+void Form4::Command2_Click()
+{
+    stopAllTimers();
+    m_navigator.showMainWindow();
+    close();
+}
+
+void Form4::CommandDeleAll_Click()
+{
+    if (!OperatorMessage::ask(this, kAskExit))
+        return;
+    stopAllTimers();
+    close();
+}
+
+void Form4::closeEvent(QCloseEvent* event)
+{
+    stopAllTimers();
+    event->accept();
+}

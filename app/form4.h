@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+class Navigator;
+
+// The start screen: the program's main menu with its slideshow of three
+// pictures and the commands to enter or leave the program.
+class Form4 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form4(Navigator& navigator, QWidget* parent = nullptr);
+
+public Q_SLOTS:
+    void Command1_Click();
+    void Command2_Click();
+    void CommandDeleAll_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void showOnly(QLabel* image);
+    void stopAllTimers();
+    void buildLayout();
+
+    Navigator& m_navigator;
+    QLabel* m_image1 = nullptr;
+    QLabel* m_image2 = nullptr;
+    QLabel* m_image3 = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer2 = nullptr;
+    QTimer* m_timer3 = nullptr;
+};

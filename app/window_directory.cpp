@@ -1,0 +1,96 @@
+#include "app/window_directory.h"
+
+#include "app/form4.h"
+#include "monitor/form1.h"
+#include "roomprog/form2.h"
+#include "sms/modem/form3.h"
+
+#include <QTimer>
+
+WindowDirectory::WindowDirectory(MemberStore& store, PortMap ports, QObject* parent)
+    : QObject(parent), m_store(store), m_ports(std::move(ports))
+{
+}
+
+WindowDirectory::~WindowDirectory()
+{
+    // Windows still open when the program ends go first, while the store lives.
+    delete m_form3.data();
+    delete m_form2.data();
+    delete m_form1.data();
+    delete m_form4.data();
+}
+
+Form1* WindowDirectory::form1()
+{
+    if (!m_form1) {
+        m_form1 = new Form1(m_store, m_ports, *this);
+        watch(m_form1);
+    }
+    return m_form1;
+}
+
+Form2* WindowDirectory::form2()
+{
+    if (!m_form2) {
+        m_form2 = new Form2(m_ports, *this);
+        watch(m_form2);
+    }
+    return m_form2;
+}
+
+Form3* WindowDirectory::form3()
+{
+    if (!m_form3) {
+        auto currentMember = [this] {
+            return m_form1 ? m_form1->shownMember() : MemberRecord{};
+        };
+        m_form3 = new Form3(m_ports, currentMember);
+        watch(m_form3);
+    }
+    return m_form3;
+}
+
+Form4* WindowDirectory::form4()
+{
+    if (!m_form4) {
+        m_form4 = new Form4(*this);
+        watch(m_form4);
+    }
+    return m_form4;
+}
+
+void WindowDirectory::showMainWindow() { form1()->show(); }
+
+void WindowDirectory::showStartScreen() { form4()->show(); }
+
+void WindowDirectory::hideStartScreen() { form4()->hide(); }
+
+void WindowDirectory::showRoomNumberWindow() { form2()->show(); }
+
+void WindowDirectory::showSmsWindow()
+{
+    Form3* window = form3();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget* WindowDirectory::mainWindow() { return form1(); }
+
+Form1* WindowDirectory::loadedForm1() const { return m_form1; }
+Form2* WindowDirectory::loadedForm2() const { return m_form2; }
+Form3* WindowDirectory::loadedForm3() const { return m_form3; }
+Form4* WindowDirectory::loadedForm4() const { return m_form4; }
+
+void WindowDirectory::watch(QObject* window)
+{
+    connect(window, &QObject::destroyed, this, &WindowDirectory::checkAnyWindowLeft,
+            Qt::QueuedConnection);
+}
+
+void WindowDirectory::checkAnyWindowLeft()
+{
+    if (!m_form1 && !m_form2 && !m_form3 && !m_form4)
+        Q_EMIT allWindowsClosed();
+}

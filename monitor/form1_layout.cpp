@@ -1,0 +1,135 @@
+// The main window's controls, placed as the window was drawn up (in twips).
+#include "monitor/form1.h"
+
+#include "platform/working_field.h"
+#include "platform/thai_fonts.h"
+#include "platform/twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QLabel* boldLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setFont(ThaiFonts::sansSerif(14.25, true));
+    return label;
+}
+
+QLabel* picture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setPixmap(QPixmap(resource));
+    label->setGeometry(geometry);
+    return label;
+}
+
+QGroupBox* hiddenFrame(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->hide();
+    return frame;
+}
+
+QPushButton* hiddenButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->hide();
+    return button;
+}
+
+QTimer* namedTimer(QObject* parent, const char* name)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QLatin1String(name));
+    return timer;
+}
+
+} // namespace
+
+void Form1::buildMenus()
+{
+    QAction* idRoom = menuBar()->addAction(QStringLiteral("&บันทึกหมายเลขห้อง"));
+    idRoom->setObjectName(QStringLiteral("ID_ROOM"));
+    connect(idRoom, &QAction::triggered, this, &Form1::ID_ROOM_Click);
+    QAction* exit = menuBar()->addAction(QStringLiteral("&กลับสู่เมนูหลัก"));
+    exit->setObjectName(QStringLiteral("Exit"));
+    connect(exit, &QAction::triggered, this, &Form1::Exit_Click);
+}
+
+void Form1::buildSituationFrame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("สถานการณ์ "), centralWidget());
+    frame->setObjectName(QStringLiteral("Frame11"));
+    frame->setGeometry(twipRect(120, 7800, 5175, 2295));
+    frame->setFont(ThaiFonts::sansSerif(9, true));
+    ThaiFonts::setTextColour(frame, Qt::red);
+
+    const QRect iconPlace = twipRect(240, 600, 480, 480);
+    m_imageOk = picture(frame, "Image_OK", QStringLiteral(":/icons/normal.ico"), iconPlace);
+    m_imageError = picture(frame, "Image_error", QStringLiteral(":/icons/alarm.ico"), iconPlace);
+    m_imageError->hide();
+
+    m_label3 = boldLabel(frame, "Label3", QStringLiteral("สถานะการณ์ปกติ"), twipRect(960, 600, 3975, 480));
+    ThaiFonts::setTextColour(m_label3, QColor(0, 128, 0));
+    m_label1 = boldLabel(frame, "Label1", QStringLiteral("มีการบุกรุก ณ ห้องหมายเลข"),
+                         twipRect(960, 600, 3135, 480));
+    m_label2 = boldLabel(frame, "Label2", QStringLiteral("3108"), twipRect(4095, 600, 960, 480));
+    for (QLabel* alarmText : {m_label1, m_label2}) {
+        ThaiFonts::setTextColour(alarmText, Qt::red);
+        alarmText->hide();
+    }
+
+    m_stop = new QPushButton(QIcon(QStringLiteral(":/icons/stop.ico")), QString(), frame);
+    m_stop->setObjectName(QStringLiteral("Command_Stop"));
+    m_stop->setIconSize({32, 32});
+    m_stop->setGeometry(twipRect(2040, 1320, 1095, 735));
+    m_stop->setToolTip(QStringLiteral("หยุด"));
+    m_stop->hide();
+    connect(m_stop, &QPushButton::clicked, this, &Form1::Command_Stop_Click);
+}
+
+void Form1::buildWorkingControls()
+{
+    QWidget* central = centralWidget();
+
+    QGroupBox* comPort = hiddenFrame(central, "Frame8", QStringLiteral("Com Port"));
+    QPushButton* getData = hiddenButton(comPort, "Command_get_data", QStringLiteral("Get Data"));
+    connect(getData, &QPushButton::clicked, this, &Form1::Command_get_data_Click);
+    m_getData = addWorkingField(comPort, "Text_get_data");
+    m_getData2 = addWorkingField(comPort, "Text_get_data_2");
+    m_getData3 = addWorkingField(comPort, "Text_get_data_3");
+
+    QGroupBox* search = hiddenFrame(central, "Frame13", QStringLiteral("ค้นหาข้อมูล Database"));
+    QPushButton* searchButton = hiddenButton(search, "Command_ID_SR", QStringLiteral("ค้นหา"));
+    connect(searchButton, &QPushButton::clicked, this, &Form1::Command_ID_SR_Click);
+    m_idSr = addWorkingField(search, "Text_ID_SR");
+
+    QGroupBox* intrusion = hiddenFrame(central, "Frame12", QStringLiteral("บุกรุก"));
+    QPushButton* enter = hiddenButton(intrusion, "Command1", QStringLiteral("มีการบุกรุก"));
+    connect(enter, &QPushButton::clicked, this, &Form1::Command1_Click);
+    QPushButton* normal = hiddenButton(intrusion, "Command2", QStringLiteral("ปกติ"));
+    connect(normal, &QPushButton::clicked, this, &Form1::Command2_Click);
+
+    QGroupBox* flags = hiddenFrame(central, "Frame14", QStringLiteral("Frame14"));
+    m_chkForm2 = addWorkingField(flags, "Text_Chk_Form2");
+    hiddenFrame(central, "Frame9", QStringLiteral("Data Base"));
+
+    m_pollTimer = namedTimer(this, "Timer_chk_get_data");
+    connect(m_pollTimer, &QTimer::timeout, this, &Form1::Command_get_data_Click);
+    m_blinkOnTimer = namedTimer(this, "Timer1");
+    m_blinkOnTimer->setSingleShot(true);
+    connect(m_blinkOnTimer, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    m_blinkOffTimer = namedTimer(this, "Timer2");
+    m_blinkOffTimer->setSingleShot(true);
+    connect(m_blinkOffTimer, &QTimer::timeout, this, &Form1::Timer2_Timer);
+}

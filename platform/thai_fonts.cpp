@@ -1,0 +1,48 @@
+#include "platform/thai_fonts.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace ThaiFonts {
+
+namespace {
+QFont withFamilies(const QStringList& families, qreal points, bool bold)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+} // namespace
+
+QFont angsana(qreal points, bool bold)
+{
+    return withFamilies({"Angsana New", "Kinnari", "Norasi", "Garuda"}, points, bold);
+}
+
+QFont sansSerif(qreal points, bool bold)
+{
+    return withFamilies({"MS Sans Serif", "Tahoma", "Loma", "Garuda"}, points, bold);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(p);
+}
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Button, colour);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace ThaiFonts

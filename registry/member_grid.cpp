@@ -1,0 +1,57 @@
+#include "registry/member_grid.h"
+
+#include "platform/thai_fonts.h"
+#include "platform/twips.h"
+#include "registry/member_cursor.h"
+#include "registry/member_table.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+namespace {
+const int kColumnWidths[] = {1110, 1410, 1410, 1710, 1710, 2385, 2085};
+}
+
+MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent)
+    : QGroupBox(QStringLiteral("ข้อมูลสมาชิกทั้งหมด"), parent), m_cursor(cursor)
+{
+    setObjectName(QStringLiteral("Frame10"));
+    setGeometry(twipRect(5400, 120, 9735, 9975));
+    setFont(ThaiFonts::sansSerif(9, true));
+    ThaiFonts::setTextColour(this, Qt::red);
+
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("DataGrid1"));
+    m_view->setGeometry(twipRect(0, 360, 9615, 9495));
+    m_view->setFont(ThaiFonts::sansSerif(9));
+    ThaiFonts::setTextColour(m_view, Qt::black);
+    m_view->setModel(&table);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->verticalHeader()->setDefaultSectionSize(20);
+    for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
+        m_view->setColumnWidth(c, twips(kColumnWidths[c]));
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.row() != m_cursor.position())
+                    m_cursor.moveTo(current.row());
+            });
+    connect(&m_cursor, &MemberCursor::moved, this, &MemberGrid::followCursor);
+}
+
+void MemberGrid::followCursor()
+{
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (!m_cursor.isOnRecord()) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex index = m_view->model()->index(m_cursor.position(), 0);
+    if (selection->currentIndex().row() != index.row())
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+}

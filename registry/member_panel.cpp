@@ -1,0 +1,227 @@
+#include "registry/member_panel.h"
+
+#include "platform/operator_message.h"
+#include "platform/thai_fonts.h"
+#include "registry/digit_check.h"
+#include "registry/member_cursor.h"
+#include "registry/member_table.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+enum Field { Room, Name, Surname, Phone1, Phone2, Phone3, Message };
+
+const QColor kLockedBackground(255, 255, 192);
+const QColor kEditingBackground(255, 255, 255);
+const QString kPlaceholder = QStringLiteral("--");
+const QString kDefaultMessage = QStringLiteral("Emergency");
+
+const QString kAskAdd = QStringLiteral("คุณต้องการเพิ่มข้อมูลสมาชิกหรือไม่");
+const QString kAskEdit = QStringLiteral("คุณต้องการเพิ่มเติมหรือแก้ไขข้อมูลดังกล่าวหรือไม่");
+const QString kAskDelete = QStringLiteral("คุณต้องการลบข้อมูลดังกล่าวหรือไม่");
+const QString kRoomMissing = QStringLiteral("กรุณาบันทึกหมายเลขห้อง");
+const QString kDigitsOnly = QStringLiteral("กรุณาใส่ข้อความตัวเลข");
+const QString kWriteRefused = QStringLiteral("ไม่สามารถบันทึกลงฐานข้อมูลได้");
+const QString kAskSaveOnClose =
+    QStringLiteral("ข้อมูลสมาชิกยังไม่ได้บันทึก คุณต้องการบันทึกข้อมูลดังกล่าวหรือไม่");
+
+} // namespace
+
+MemberPanel::MemberPanel(MemberTable& table, MemberCursor& cursor, QWidget* parent)
+    : QGroupBox(parent), m_table(table), m_cursor(cursor)
+{
+    buildLayout();
+    connectCommands();
+    connect(&m_cursor, &MemberCursor::moved, this, &MemberPanel::showCurrentRecord);
+    setEditing(false);
+    showCurrentRecord();
+}
+
+void MemberPanel::connectCommands()
+{
+    connect(m_add, &QPushButton::clicked, this, &MemberPanel::CommandAdd_Click);
+    connect(m_edit, &QPushButton::clicked, this, &MemberPanel::CommandAddUP_Click);
+    connect(m_save, &QPushButton::clicked, this, &MemberPanel::CommandAddData_Click);
+    connect(m_delete, &QPushButton::clicked, this, &MemberPanel::CommandDeleAll_Click);
+    connect(m_back, &QPushButton::clicked, this, &MemberPanel::CommandBack_Click);
+    connect(m_next, &QPushButton::clicked, this, &MemberPanel::CommandNext_Click);
+
+    // Only what the operator types is checked: a stored record is shown as it is.
+    for (Field f : {Room, Phone1, Phone2, Phone3}) {
+        QLineEdit* box = m_boxes[f];
+        connect(box, &QLineEdit::textEdited, this, [this, box] { checkDigits(box); });
+    }
+}
+
+MemberRecord MemberPanel::shownRecord() const
+{
+    return {m_boxes[Room]->text(),   m_boxes[Name]->text(),   m_boxes[Surname]->text(),
+            m_boxes[Phone1]->text(), m_boxes[Phone2]->text(), m_boxes[Phone3]->text(),
+            m_boxes[Message]->text()};
+}
+
+QString MemberPanel::roomText() const { return m_boxes[Room]->text(); }
+
+void MemberPanel::showCurrentRecord()
+{
+    if (m_editing && m_adding)
+        return; // the new record is not in the table yet
+    showRecord(m_cursor.current());
+}
+
+void MemberPanel::showRecord(const MemberRecord& record)
+{
+    for (int i = 0; i < MemberRecord::kFieldCount; ++i)
+        m_boxes[i]->setText(record.field(i));
+}
+
+void MemberPanel::setEditing(bool editing)
+{
+    m_editing = editing;
+    Q_EMIT editingChanged(editing);
+    for (QPushButton* b : {m_add, m_edit, m_delete, m_back, m_next})
+        b->setEnabled(!editing);
+    for (QLineEdit* box : m_boxes) {
+        box->setReadOnly(!editing);
+        ThaiFonts::setBackground(box, editing ? kEditingBackground : kLockedBackground);
+    }
+}
+
+void MemberPanel::checkDigits(QLineEdit* box)
+{
+    if (lastCharacterPassesDigitCheck(box->text()))
+        return;
+    OperatorMessage::error(window(), OperatorMessage::kErrorTitle, kDigitsOnly);
+    box->clear();
+}
+
+void MemberPanel::CommandAdd_Click()
+{
+    if (!OperatorMessage::ask(window(), kAskAdd))
+        return;
+    m_adding = true;
+    setEditing(true);
+    showRecord({});
+    m_boxes[Message]->setText(kDefaultMessage);
+}
+
+void MemberPanel::CommandAddUP_Click()
+{
+    if (!OperatorMessage::ask(window(), kAskEdit))
+        return;
+    // With no current record there is nothing to change in place: what the
+    // operator types becomes a new record.
+    m_adding = !m_cursor.isOnRecord();
+    setEditing(true);
+}
+
+void MemberPanel::CommandAddData_Click()
+{
+    if (roomText().isEmpty())
+        OperatorMessage::error(window(), OperatorMessage::kErrorTitle, kRoomMissing);
+    for (Field f : {Name, Surname, Phone1, Phone2, Phone3}) {
+        if (m_boxes[f]->text().isEmpty())
+            m_boxes[f]->setText(kPlaceholder);
+    }
+    if (m_boxes[Message]->text().isEmpty())
+        m_boxes[Message]->setText(kDefaultMessage);
+    if (roomText().isEmpty())
+        return;
+
+    if (!storeShownRecord()) {
+        reportWriteFailure();
+        return; // still editing, with everything the operator typed
+    }
+    m_adding = false;
+    setEditing(false);
+    showCurrentRecord();
+}
+
+bool MemberPanel::storeShownRecord()
+{
+    const MemberRecord record = shownRecord();
+    if (m_adding) {
+        const auto row = m_table.append(record);
+        if (!row)
+            return false;
+        m_adding = false;
+        m_cursor.moveTo(*row);
+        return true;
+    }
+    if (!m_cursor.isOnRecord() || m_cursor.current() == record)
+        return true;
+    return m_table.replace(m_cursor.position(), record);
+}
+
+void MemberPanel::CommandDeleAll_Click()
+{
+    if (!OperatorMessage::ask(window(), kAskDelete))
+        return;
+    if (!m_cursor.isOnRecord())
+        return;
+    const int deleted = m_cursor.position();
+    if (!m_table.erase(deleted)) {
+        reportWriteFailure();
+        return;
+    }
+    // The record before the deleted one; the new first one after deleting the first.
+    if (m_table.count() == 0)
+        m_cursor.moveTo(-1);
+    else
+        m_cursor.moveTo(std::max(deleted - 1, 0));
+}
+
+void MemberPanel::CommandBack_Click()
+{
+    m_cursor.movePrevious();
+    if (roomText().isEmpty())
+        m_cursor.moveLast();
+}
+
+void MemberPanel::CommandNext_Click()
+{
+    m_cursor.moveNext();
+    if (roomText().isEmpty())
+        m_cursor.moveFirst();
+}
+
+void MemberPanel::reportWriteFailure()
+{
+    OperatorMessage::error(window(), OperatorMessage::kErrorTitle,
+                           kWriteRefused + QLatin1Char('\n') + m_table.lastError());
+}
+
+void MemberPanel::putDraftAside()
+{
+    if (!m_editing || m_draft)
+        return;
+    m_draft = Draft{shownRecord(), m_adding, m_cursor.position()};
+    m_adding = false;
+    setEditing(false);
+}
+
+void MemberPanel::restoreDraft()
+{
+    if (!m_draft)
+        return;
+    const Draft draft = *m_draft;
+    m_draft.reset();
+    m_adding = draft.adding;
+    if (!m_adding)
+        m_cursor.moveTo(draft.position);
+    setEditing(true);
+    showRecord(draft.shown);
+}
+
+bool MemberPanel::settleBeforeClose()
+{
+    restoreDraft();
+    if (!m_editing)
+        return true;
+    if (!OperatorMessage::ask(window(), kAskSaveOnClose))
+        return true; // the operator drops the unfinished record
+    CommandAddData_Click();
+    return !m_editing;
+}

@@ -1,0 +1,87 @@
+// The member panel's controls, placed as the window was drawn up (in twips).
+#include "registry/member_panel.h"
+
+#include "platform/thai_fonts.h"
+#include "platform/twips.h"
+
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct BoxPlace {
+    const char* frameName;
+    const char* caption;
+    int left, top, width;
+    const char* boxName;
+    int maxLength;
+};
+
+// In record order: room, name, surname, phone 1, phone 2, phone 3, message.
+const BoxPlace kBoxes[MemberRecord::kFieldCount] = {
+    {"Frame4", "หมายเลขห้อง", 120, 360, 4935, "Text_Room", 4},
+    {"Frame42", "ชื่อ", 120, 1200, 2415, "Text_Name", 30},
+    {"Frame2", "นามสกุล", 2640, 1200, 2415, "Text_Surname", 20},
+    {"Frame3", "เบอร์โทรศัพท์ <1>", 120, 2040, 2415, "Text_Phone_1", 10},
+    {"Frame6", "เบอร์โทรศัพท์ <2>", 2640, 2040, 2415, "Text_Phone_2", 10},
+    {"Frame7", "เบอร์โทรศัพท์สถานีตำรวจท้องที่ <3>", 120, 2880, 4935, "Text_Phone_3", 10},
+    {"Frame18", "ข้อความจัดส่ง", 120, 3720, 4935, "Text_data_sms", 120},
+};
+
+QGroupBox* captionedFrame(QWidget* parent, const char* name, const QString& caption,
+                          const QColor& colour, const QRect& geometry)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(geometry);
+    frame->setFont(ThaiFonts::sansSerif(9, true));
+    ThaiFonts::setTextColour(frame, colour);
+    return frame;
+}
+
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption,
+                           const QString& icon, int left, int top)
+{
+    auto* button = new QPushButton(QIcon(icon), caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(twipRect(left, top, 2295, 855));
+    button->setIconSize({24, 24});
+    return button;
+}
+
+} // namespace
+
+void MemberPanel::buildLayout()
+{
+    setObjectName(QStringLiteral("Frame1"));
+    setTitle(QStringLiteral("ข้อมูลสมาชิก"));
+    setFont(ThaiFonts::sansSerif(9, true));
+    ThaiFonts::setTextColour(this, Qt::red);
+    setGeometry(twipRect(120, 120, 5175, 7695));
+
+    for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
+        const BoxPlace& place = kBoxes[i];
+        QGroupBox* frame = captionedFrame(this, place.frameName, QString::fromUtf8(place.caption),
+                                          Qt::blue, twipRect(place.left, place.top, place.width, 735));
+        auto* box = new QLineEdit(frame);
+        box->setObjectName(QLatin1String(place.boxName));
+        box->setGeometry(twipRect(120, 240, place.width > 3000 ? 4695 : 2175, 405));
+        box->setMaxLength(place.maxLength);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFont(ThaiFonts::sansSerif(9));
+        ThaiFonts::setTextColour(box, Qt::black);
+        m_boxes[i] = box;
+    }
+
+    auto* commands = new QGroupBox(this);
+    commands->setObjectName(QStringLiteral("Frame5"));
+    commands->setGeometry(twipRect(120, 4440, 4935, 3135));
+    ThaiFonts::setTextColour(commands, Qt::black);
+    m_add = commandButton(commands, "CommandAdd", QStringLiteral("เพิ่มสมาชิก"), ":/icons/add.png", 120, 240);
+    m_edit = commandButton(commands, "CommandAddUP", QStringLiteral("แก้ไขข้อมูล"), ":/icons/edit.png", 2520, 240);
+    m_save = commandButton(commands, "CommandAddData", QStringLiteral("บันทึกข้อมูล"), ":/icons/save.png", 120, 1200);
+    m_delete = commandButton(commands, "CommandDeleAll", QStringLiteral("ลบข้อมูลสมาชิก"), ":/icons/delete.png", 2520, 1200);
+    m_back = commandButton(commands, "CommandBack", QStringLiteral("ก่อนหน้า"), ":/icons/back.png", 120, 2160);
+    m_next = commandButton(commands, "CommandNext", QStringLiteral("ถัดไป"), ":/icons/next.png", 2520, 2160);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/port_map.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QTimer;
+class Navigator;
+class SerialLine;
+
+// The room-number window: writes a room number into an alarm device over
+// serial port 1 and tells the operator whether the device took it. Every way
+// out gives the port back to the main window.
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    Form2(const PortMap& ports, Navigator& navigator, QWidget* parent = nullptr);
+
+public Q_SLOTS:
+    void Command2_Click(); // OK
+    void Command5_Click(); // Close
+    void Back_Click();     // menu "&Close"
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLayout();
+    void Text_ID_Name_Change();
+    void checkDigits();
+    void Command3_Click();
+    void Command4_Click();
+    void Command1_Click();
+    void openLine();
+    void returnToMainWindow();
+
+    Navigator& m_navigator;
+    SerialLine* m_line = nullptr;
+    QLineEdit* m_room = nullptr;
+    QLineEdit* m_convest16 = nullptr;
+    QLineEdit* m_text1 = nullptr;
+    QLineEdit* m_text2 = nullptr;
+    QLineEdit* m_text3 = nullptr;
+    QTimer* m_replyTimer = nullptr;
+};

@@ -1,0 +1,70 @@
+// The room-number window's controls, placed as the window was drawn up (in twips).
+#include "roomprog/form2.h"
+
+#include "platform/working_field.h"
+#include "platform/thai_fonts.h"
+#include "platform/twips.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+void Form2::buildLayout()
+{
+    auto* menuBar = new QMenuBar(this);
+    QAction* back = menuBar->addAction(QStringLiteral("&Close"));
+    back->setObjectName(QStringLiteral("Back"));
+    connect(back, &QAction::triggered, this, &Form2::Back_Click);
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(twipSize(2970, 3465));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(client);
+
+    auto* frame = new QGroupBox(QStringLiteral("การบันทึกหมายเลขห้อง"), client);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(twipRect(120, 120, 2775, 3255));
+    frame->setFont(ThaiFonts::sansSerif(9, true));
+    ThaiFonts::setTextColour(frame, Qt::red);
+
+    auto* roomFrame = new QGroupBox(QStringLiteral("หมายเลขห้อง"), frame);
+    roomFrame->setObjectName(QStringLiteral("Frame4"));
+    roomFrame->setGeometry(twipRect(120, 360, 2535, 855));
+    ThaiFonts::setTextColour(roomFrame, Qt::blue);
+
+    m_room = new QLineEdit(roomFrame);
+    m_room->setObjectName(QStringLiteral("Text_ID_Name"));
+    m_room->setGeometry(twipRect(120, 300, 2295, 435));
+    m_room->setAlignment(Qt::AlignCenter);
+    ThaiFonts::setTextColour(m_room, Qt::black);
+    ThaiFonts::setBackground(m_room, QColor(255, 192, 128));
+    connect(m_room, &QLineEdit::textChanged, this, &Form2::Text_ID_Name_Change);
+    connect(m_room, &QLineEdit::textEdited, this, &Form2::checkDigits);
+
+    auto* ok = new QPushButton(QIcon(QStringLiteral(":/icons/save.png")), QStringLiteral("OK"), frame);
+    ok->setObjectName(QStringLiteral("Command2"));
+    ok->setGeometry(twipRect(120, 1320, 2535, 855));
+    connect(ok, &QPushButton::clicked, this, &Form2::Command2_Click);
+    auto* closeButton = new QPushButton(QIcon(QStringLiteral(":/icons/back.png")),
+                                        QStringLiteral("Close"), frame);
+    closeButton->setObjectName(QStringLiteral("Command5"));
+    closeButton->setGeometry(twipRect(120, 2280, 2535, 855));
+    connect(closeButton, &QPushButton::clicked, this, &Form2::Command5_Click);
+
+    m_convest16 = addWorkingField(this, "Text_Convest_16");
+    m_text1 = addWorkingField(this, "Text1");
+    m_text2 = addWorkingField(this, "Text2");
+    m_text3 = addWorkingField(this, "Text3");
+    addWorkingField(this, "TextChkFont_2");
+
+    m_replyTimer = new QTimer(this);
+    m_replyTimer->setObjectName(QStringLiteral("Timer1"));
+    m_replyTimer->setSingleShot(true);
+    connect(m_replyTimer, &QTimer::timeout, this, &Form2::Command1_Click);
+}

@@ -1,0 +1,35 @@
+#include "roomprog/room_frame.h"
+
+#include "monitor/hex_text.h"
+
+namespace RoomFrame {
+
+std::optional<int> roomNumberOf(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 4)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    return text.toInt();
+}
+
+QByteArray frameFor(int roomNumber)
+{
+    QByteArray frame;
+    frame.append(char(0xFE));
+    frame.append(char(0xA1));
+    frame.append(char((roomNumber >> 8) & 0xFF));
+    frame.append(char(roomNumber & 0xFF));
+    frame.append(char(0x00));
+    frame.append(char(0xFD));
+    return frame;
+}
+
+bool replyConfirms(const QString& reply, const QString& typedRoom)
+{
+    return !typedRoom.isEmpty() && hexTextToDecimalText(reply) == typedRoom;
+}
+
+} // namespace RoomFrame

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+
+// GSM 7-bit packing: septets laid down least significant bit first, the
+// first septet in the lowest bits of the first octet. fillBits zero bits come
+// first, so that septets after a user-data header start on a septet boundary.
+QByteArray packSeptets(const QVector<quint8>& septets, int fillBits = 0);
