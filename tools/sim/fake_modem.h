@@ -1,0 +1,69 @@
+#pragma once
+
+#include "pdu_decoder.h"
+#include "pty_pair.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+class QSocketNotifier;
+
+// A GSM modem in PDU mode at the far end of a pseudo-terminal: it echoes what
+// it receives, answers "AT+CMGF=0" with OK, "AT+CMGS=n" with the "> " prompt
+// and a PDU ended by Ctrl-Z with "+CMGS: mr" and OK after a delay. Each answer
+// can be made to fail for tests.
+class FakeModem : public QObject {
+    Q_OBJECT
+public:
+    enum class SubmitAnswer { Ok, Error, CmsError, None };
+
+    struct Behaviour {
+        bool echo = true;
+        bool acceptPduMode = true;
+        bool prompt = true;
+        SubmitAnswer submitAnswer = SubmitAnswer::Ok;
+        int submitDelayMs = 50;
+    };
+
+    struct ReceivedSms {
+        QString pdu;
+        int announcedLength = 0;
+        DecodedSms decoded;
+    };
+
+    explicit FakeModem(QObject* parent = nullptr);
+
+    QString devicePath() const { return m_pty.slavePath(); }
+    bool isValid() const { return m_pty.isValid(); }
+
+    Behaviour behaviour;
+
+    const QVector<ReceivedSms>& messages() const { return m_messages; }
+    const QStringList& commands() const { return m_commands; }
+    const QByteArray& received() const { return m_received; }
+    // Bytes that came while the modem was still working on a message.
+    int bytesWhileBusy() const { return m_bytesWhileBusy; }
+
+Q_SIGNALS:
+    void smsReceived(const FakeModem::ReceivedSms& sms);
+
+private:
+    void readLine();
+    void takeByte(char byte);
+    void runCommand(const QString& command);
+    void takePdu(const QString& pdu);
+    void answer(const QByteArray& text);
+
+    PtyPair m_pty;
+    QSocketNotifier* m_notifier = nullptr;
+    QByteArray m_received;
+    QByteArray m_line;
+    bool m_enteringPdu = false;
+    bool m_busy = false;
+    int m_announcedLength = 0;
+    int m_nextReference = 1;
+    int m_bytesWhileBusy = 0;
+    QStringList m_commands;
+    QVector<ReceivedSms> m_messages;
+};

@@ -1,0 +1,49 @@
+#include "pdu_decoder.h"
+
+#include <QByteArray>
+#include <gammu.h>
+
+namespace {
+QString fromGammuUnicode(const unsigned char* text)
+{
+    QString out;
+    for (int i = 0; text[i] != 0 || text[i + 1] != 0; i += 2)
+        out.append(QChar(char16_t((text[i] << 8) | text[i + 1])));
+    return out;
+}
+} // namespace
+
+DecodedSms decodeSubmitPdu(const QString& hex)
+{
+    DecodedSms result;
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    GSM_SMSMessage sms{};
+    size_t end = 0;
+    const GSM_Error error =
+        GSM_DecodePDUFrame(nullptr, &sms, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                           size_t(bytes.size()), &end, TRUE);
+    if (error != ERR_NONE) {
+        result.error = QString::fromLatin1(GSM_ErrorString(error));
+        return result;
+    }
+    if (end != size_t(bytes.size())) {
+        result.error = QStringLiteral("%1 bytes after the end of the PDU").arg(bytes.size() - int(end));
+        return result;
+    }
+    result.ok = true;
+    result.number = fromGammuUnicode(sms.Number);
+    // Type of address: after the empty service-centre field, first octet, TP-MR and length.
+    result.numberType = quint8(bytes.at(4));
+    switch (sms.Coding) {
+    case SMS_Coding_Default_No_Compression: result.coding = QStringLiteral("gsm7"); break;
+    case SMS_Coding_Unicode_No_Compression: result.coding = QStringLiteral("ucs2"); break;
+    default: result.coding = QStringLiteral("other"); break;
+    }
+    result.text = fromGammuUnicode(sms.Text);
+    if (sms.UDH.Type != UDH_NoUDH) {
+        result.reference = sms.UDH.ID8bit;
+        result.partNumber = sms.UDH.PartNumber;
+        result.partCount = sms.UDH.AllParts;
+    }
+    return result;
+}

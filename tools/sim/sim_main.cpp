@@ -1,0 +1,113 @@
+// kestravo-sim: the alarm devices and the GSM modem on pseudo-terminals, to
+// try the program without hardware. Type commands on standard input; "help"
+// lists them.
+#include "fake_alarm_device.h"
+#include "fake_modem.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QTextStream out(stdout);
+
+const char* kHelp =
+    "alarm ROOM          send an alarm report for ROOM (decimal)\n"
+    "raw TEXT            send TEXT as it is on the alarm line\n"
+    "modem ok|error|cms|silent|noprompt|refuse\n"
+    "                    how the modem answers from now on\n"
+    "modem delay MS      how long the network takes to answer a message\n"
+    "device correct|wrong|none\n"
+    "                    how a device answers a room-number frame\n"
+    "quit\n";
+
+void applyModemCommand(FakeModem& modem, const QStringList& words)
+{
+    const QString what = words.value(1);
+    if (what == QLatin1String("delay")) {
+        modem.behaviour.submitDelayMs = words.value(2).toInt();
+        return;
+    }
+    modem.behaviour = FakeModem::Behaviour{true, true, true, FakeModem::SubmitAnswer::Ok,
+                                           modem.behaviour.submitDelayMs};
+    if (what == QLatin1String("error"))
+        modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::Error;
+    else if (what == QLatin1String("cms"))
+        modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+    else if (what == QLatin1String("silent"))
+        modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::None;
+    else if (what == QLatin1String("noprompt"))
+        modem.behaviour.prompt = false;
+    else if (what == QLatin1String("refuse"))
+        modem.behaviour.acceptPduMode = false;
+}
+
+void runCommand(const QString& line, FakeAlarmDevice& device, FakeModem& modem)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString verb = words.value(0);
+    if (verb == QLatin1String("alarm"))
+        device.sendReport(words.value(1).toInt());
+    else if (verb == QLatin1String("raw"))
+        device.send(line.section(QLatin1Char(' '), 1).toLatin1());
+    else if (verb == QLatin1String("modem"))
+        applyModemCommand(modem, words);
+    else if (verb == QLatin1String("device"))
+        device.frameAnswer = words.value(1) == QLatin1String("wrong") ? FakeAlarmDevice::FrameAnswer::Wrong
+                           : words.value(1) == QLatin1String("none")  ? FakeAlarmDevice::FrameAnswer::None
+                                                                      : FakeAlarmDevice::FrameAnswer::Correct;
+    else if (verb == QLatin1String("quit"))
+        QCoreApplication::quit();
+    else if (!verb.isEmpty())
+        out << kHelp;
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    FakeAlarmDevice device;
+    FakeModem modem;
+    if (!device.isValid() || !modem.isValid()) {
+        std::fprintf(stderr, "kestravo-sim: cannot open pseudo-terminals\n");
+        return 1;
+    }
+    out << "alarm line: " << device.devicePath() << "\n"
+        << "modem line: " << modem.devicePath() << "\n"
+        << "start: kestravo --alarm-port " << device.devicePath() << " --modem-port "
+        << modem.devicePath() << "\n"
+        << "type 'help' for commands\n";
+    out.flush();
+
+    QObject::connect(&modem, &FakeModem::smsReceived, [](const FakeModem::ReceivedSms& sms) {
+        const DecodedSms& d = sms.decoded;
+        out << "SMS to " << d.number << " (" << d.coding;
+        if (d.partCount > 0)
+            out << ", part " << d.partNumber << "/" << d.partCount;
+        out << "): " << (d.ok ? d.text : QStringLiteral("undecodable: ") + d.error) << "\n";
+        out.flush();
+    });
+    QObject::connect(&device, &FakeAlarmDevice::bytesReceived, [&device] {
+        out << "device received: " << device.received().toHex(' ') << "\n";
+        out.flush();
+        device.clearReceived();
+    });
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[1024];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false); // end of input: keep serving until killed
+            return;
+        }
+        for (const QString& line : QString::fromLocal8Bit(buffer, int(n)).split(QLatin1Char('\n')))
+            runCommand(line.trimmed(), device, modem);
+    });
+    return app.exec();
+}
