@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/window_directory.h"
+#include "fake_alarm_device.h"
+#include "fake_modem.h"
+#include "platform/member_store.h"
+#include "support/member_file.h"
+#include "support/message_log.h"
+
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+// The program's windows over a real member file, with simulated alarm
+// devices and modem on pseudo-terminals.
+struct Program {
+    explicit Program(const QVector<MemberRecord>& records = {})
+    {
+        file.create(records);
+        if (!store.open(file.path()))
+            qFatal("cannot open the member file: %s", qPrintable(store.lastError()));
+        windows = std::make_unique<WindowDirectory>(
+            store, PortMap{alarm.devicePath(), modem.devicePath()});
+    }
+
+    template <typename T = QWidget>
+    static T* child(QObject* window, const char* name)
+    {
+        T* found = window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
+        if (!found)
+            qWarning("no child %s", name);
+        return found;
+    }
+
+    MessageLog messages;
+    MemberFile file;
+    MemberStore store;
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    std::unique_ptr<WindowDirectory> windows; // first to go
+};

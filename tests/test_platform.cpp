@@ -1,0 +1,174 @@
+// The serial line and the member store against real pseudo-terminals and
+// real SQLite files.
+#include "platform/code_page.h"
+#include "platform/line_settings.h"
+#include "platform/member_store.h"
+#include "platform/serial_line.h"
+#include "pty_pair.h"
+#include "support/member_file.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void lineSettings_data();
+    void lineSettings();
+    void lineWritesOneBytePerCharacter();
+    void lineReadsEverythingSinceLastRead();
+    void lineIgnoresImpossibleCalls();
+    void codePage();
+    void storeOpensFileOfAnotherTool();
+    void storeCreatesFolderFileAndTable();
+    void storeRefusesOtherFiles();
+    void storeReportsRefusedWrite();
+};
+
+void TestPlatform::lineSettings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("baud");
+    QTest::newRow("alarm line") << "9600,n,8,1" << true << 9600;
+    QTest::newRow("modem line with blanks") << "19200, n , 8 , 1" << true << 19200;
+    QTest::newRow("upper-case parity") << "4800,E,7,2" << true << 4800;
+    QTest::newRow("three fields") << "9600,n,8" << false << 0;
+    QTest::newRow("bad parity") << "9600,x,8,1" << false << 0;
+    QTest::newRow("bad baud") << "fast,n,8,1" << false << 0;
+}
+
+void TestPlatform::lineSettings()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, baud);
+    const auto settings = LineSettings::parse(text);
+    QCOMPARE(settings.has_value(), valid);
+    if (valid) {
+        QCOMPARE(settings->baudRate, baud);
+        QCOMPARE(settings->parity == QSerialPort::NoParity, text.contains(QLatin1Char('n')));
+    }
+}
+
+void TestPlatform::lineWritesOneBytePerCharacter()
+{
+    PtyPair pty;
+    SerialLine line({pty.slavePath(), QString()});
+    line.setSettings("9600,n,8,1");
+    line.open();
+    QVERIFY2(line.isOpen(), qPrintable(line.lastError()));
+    line.write(QStringLiteral("AT\rก"));
+    line.writeByte(0xFE);
+    QByteArray got;
+    QTRY_COMPARE((got += pty.readAvailable()), QByteArray("AT\r\xA1\xFE"));
+}
+
+void TestPlatform::lineReadsEverythingSinceLastRead()
+{
+    PtyPair pty;
+    SerialLine line({pty.slavePath(), QString()});
+    line.open();
+    QVERIFY(line.isOpen());
+    QCOMPARE(line.readAll(), QString());
+    QSignalSpy arrived(&line, &SerialLine::bytesArrived);
+    pty.write("0C24");
+    pty.write("00FD");
+    QString got;
+    QTRY_COMPARE((got += line.readAll()), QStringLiteral("0C2400FD"));
+    QCOMPARE(line.readAll(), QString());
+}
+
+void TestPlatform::lineIgnoresImpossibleCalls()
+{
+    SerialLine missing({QStringLiteral("/dev/no-such-serial-port"), QString()});
+    missing.open();
+    QVERIFY(!missing.isOpen());
+    QVERIFY(!missing.lastError().isEmpty());
+    missing.write("AT\r"); // no effect, no crash
+    QCOMPARE(missing.readAll(), QString());
+    missing.close();
+    missing.close();
+
+    PtyPair pty;
+    SerialLine line({pty.slavePath(), QStringLiteral("/dev/no-such-serial-port")});
+    line.open();
+    line.setPortNumber(2); // refused while open
+    line.open();           // already open: nothing happens
+    QVERIFY(line.isOpen());
+    QCOMPARE(line.deviceName(), pty.slavePath());
+}
+
+void TestPlatform::codePage()
+{
+    QCOMPARE(CodePage874::codeOf(QChar('A')), 65);
+    QCOMPARE(CodePage874::codeOf(QChar(u'ก')), 161);
+    QCOMPARE(CodePage874::codeOf(QChar(u'\u0E5B')), 251);
+    QCOMPARE(CodePage874::codeOf(QChar(u'\u4E2D')), 63); // not in the code page
+    QCOMPARE(CodePage874::encode(QStringLiteral("aก€")), QByteArray("a\xA1\x80"));
+    QCOMPARE(CodePage874::decode("a\xA1"), QStringLiteral("aก"));
+}
+
+void TestPlatform::storeOpensFileOfAnotherTool()
+{
+    MemberFile file;
+    file.create({MemberFile::member("3108"), MemberFile::member("12", "สมชาย")}, "VARCHAR(120)");
+    MemberStore store;
+    QVERIFY2(store.open(file.path()), qPrintable(store.lastError()));
+    const auto rows = store.loadAll();
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 2);
+    QCOMPARE(rows->at(0).record, MemberFile::member("3108"));
+    QCOMPARE(rows->at(1).record.name, QStringLiteral("สมชาย"));
+}
+
+void TestPlatform::storeCreatesFolderFileAndTable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("new folder/inner/database sms.sqlite");
+    MemberStore store;
+    QVERIFY2(store.open(path), qPrintable(store.lastError()));
+    const auto id = store.insert(MemberFile::member("1"));
+    QVERIFY(id);
+    QVERIFY(store.update(*id, MemberFile::member("2")));
+    store.close();
+
+    MemberStore again;
+    QVERIFY(again.open(path));
+    QCOMPARE(again.loadAll()->value(0).record.room, QStringLiteral("2"));
+}
+
+void TestPlatform::storeRefusesOtherFiles()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.txt");
+    QFile text(path);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    const QByteArray content = "room list, not a database\n";
+    text.write(content);
+    text.close();
+
+    MemberStore store;
+    QVERIFY(!store.open(path));
+    QVERIFY(store.lastError().contains(path));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(text.readAll(), content);
+}
+
+void TestPlatform::storeReportsRefusedWrite()
+{
+    MemberFile file;
+    file.create({MemberFile::member("1")});
+    file.execute("CREATE TRIGGER locked BEFORE UPDATE ON sms_1 "
+                 "BEGIN SELECT RAISE(ABORT, 'records are locked'); END");
+    MemberStore store;
+    QVERIFY(store.open(file.path()));
+    const qint64 id = store.loadAll()->at(0).rowId;
+    QVERIFY(!store.update(id, MemberFile::member("2")));
+    QVERIFY(store.lastError().contains("records are locked"));
+    QCOMPARE(file.read().at(0).room, QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestPlatform)
+#include "test_platform.moc"

@@ -1,0 +1,118 @@
+// The start screen: slideshow order and timing, enter and exit.
+#include "app/form4.h"
+#include "monitor/form1.h"
+#include "support/program.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+class TestStartScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void slideshowOrderAndTiming();
+    void enterOpensMainWindowAndStopsSlideshow();
+    void exitAsksFirst();
+    void closeBoxEndsWithoutQuestion();
+
+private:
+    static QString visibleImage(QWidget* form)
+    {
+        QStringList shown;
+        for (const char* name : {"Image1", "Image2", "Image3"}) {
+            if (Program::child<QLabel>(form, name)->isVisible())
+                shown << QLatin1String(name);
+        }
+        return shown.join(',');
+    }
+    static bool anyTimerActive(QWidget* form)
+    {
+        for (const char* name : {"Timer1", "Timer2", "Timer3"}) {
+            if (Program::child<QTimer>(form, name)->isActive())
+                return true;
+        }
+        return false;
+    }
+};
+
+void TestStartScreen::slideshowOrderAndTiming()
+{
+    Program program;
+    program.windows->showStartScreen();
+    Form4* form = program.windows->loadedForm4();
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(visibleImage(form), QStringLiteral("Image1,Image2,Image3"));
+    QCOMPARE(Program::child<QLabel>(form, "Label1")->text(), QStringLiteral("Kestravo "));
+
+    struct Change {
+        QString image;
+        qint64 at;
+    };
+    QVector<Change> changes;
+    QString last = visibleImage(form);
+    while (changes.size() < 4 && clock.elapsed() < 14000) {
+        QTest::qWait(20);
+        const QString now = visibleImage(form);
+        if (now != last)
+            changes.append({now, clock.elapsed()});
+        last = now;
+    }
+    QCOMPARE(changes.size(), 4);
+    const QStringList order{"Image2", "Image1", "Image3", "Image2"};
+    const qint64 expectedAt[] = {2000, 5000, 8000, 11000};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(changes[i].image, order[i]);
+        QVERIFY2(changes[i].at >= expectedAt[i] - 50 && changes[i].at <= expectedAt[i] + 600,
+                 qPrintable(QStringLiteral("change %1 at %2 ms").arg(i).arg(changes[i].at)));
+    }
+}
+
+void TestStartScreen::enterOpensMainWindowAndStopsSlideshow()
+{
+    Program program;
+    program.windows->showStartScreen();
+    Form4* form = program.windows->loadedForm4();
+    QVERIFY(anyTimerActive(form));
+    QTest::mouseClick(Program::child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    QVERIFY(program.windows->loadedForm1());
+    QVERIFY(program.windows->loadedForm1()->isVisible());
+    QTRY_VERIFY(!program.windows->loadedForm4());
+}
+
+void TestStartScreen::exitAsksFirst()
+{
+    Program program;
+    QSignalSpy ended(program.windows.get(), &WindowDirectory::allWindowsClosed);
+    program.windows->showStartScreen();
+    Form4* form = program.windows->loadedForm4();
+    auto* exit = Program::child<QPushButton>(form, "CommandDeleAll");
+
+    program.messages.answers.enqueue(false);
+    QTest::mouseClick(exit, Qt::LeftButton);
+    QCOMPARE(program.messages.count(), 1);
+    QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Question);
+    QCOMPARE(program.messages.last().title, QStringLiteral("Kestravo "));
+    QCOMPARE(program.messages.last().text, QStringLiteral("คุณต้องการออกจากโปรแกรมหรือไม่"));
+    QVERIFY(anyTimerActive(form));
+    QTRY_COMPARE(visibleImage(form), QStringLiteral("Image2")); // undisturbed
+
+    QTest::mouseClick(exit, Qt::LeftButton); // Yes
+    QTRY_VERIFY(!program.windows->loadedForm4());
+    QTRY_COMPARE(ended.count(), 1);
+}
+
+void TestStartScreen::closeBoxEndsWithoutQuestion()
+{
+    Program program;
+    QSignalSpy ended(program.windows.get(), &WindowDirectory::allWindowsClosed);
+    program.windows->showStartScreen();
+    program.windows->loadedForm4()->close();
+    QTRY_VERIFY(!program.windows->loadedForm4());
+    QCOMPARE(program.messages.count(), 0);
+    QTRY_COMPARE(ended.count(), 1);
+}
+
+QTEST_MAIN(TestStartScreen)
+#include "test_start_screen.moc"
