@@ -1,0 +1,284 @@
+// The member panel and grid over a real SQLite file: editing commands, their
+// questions and messages, browsing, the digit check and refused writes.
+#include "monitor/form1.h"
+#include "registry/member_panel.h"
+#include "support/program.h"
+#include "support/typing.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+const char* const kBoxes[] = {"Text_Room",    "Text_Name",    "Text_Surname", "Text_Phone_1",
+                              "Text_Phone_2", "Text_Phone_3", "Text_data_sms"};
+}
+
+class TestMemberPanel : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addAndSaveWithRoomOnly();
+    void saveWithoutRoomStaysEditing();
+    void editFirstRecordKeepsItCurrent();
+    void browsingWrapsAround();
+    void deleteMovesToRecordBefore();
+    void deleteOnlyRecordEmptiesPanel();
+    void answeringNoChangesNothing_data();
+    void answeringNoChangesNothing();
+    void digitCheck_data();
+    void digitCheck();
+    void storedValuesAreShownUnchanged();
+    void refusedWriteKeepsTypedValues();
+    void gridRowBecomesCurrent();
+    void unfinishedRecordOnClose_data();
+    void unfinishedRecordOnClose();
+
+private:
+    struct Panel {
+        explicit Panel(const QVector<MemberRecord>& records) : program(records)
+        {
+            program.windows->showMainWindow();
+            form = program.windows->loadedForm1();
+        }
+        QLineEdit* box(const char* name) const { return Program::child<QLineEdit>(form, name); }
+        QString text(const char* name) const { return box(name)->text(); }
+        void click(const char* name) const
+        {
+            QTest::mouseClick(Program::child<QPushButton>(form, name), Qt::LeftButton);
+        }
+        QTableView* grid() const { return Program::child<QTableView>(form, "DataGrid1"); }
+        MemberRecord shown() const { return form->shownMember(); }
+        bool editing() const { return form->memberPanel()->isEditing(); }
+
+        Program program;
+        Form1* form = nullptr;
+    };
+    static MemberRecord member(const QString& room) { return MemberFile::member(room); }
+};
+
+void TestMemberPanel::addAndSaveWithRoomOnly()
+{
+    Panel panel({member("1"), member("2")});
+    panel.click("CommandAdd");
+    QCOMPARE(panel.program.messages.last().text, QStringLiteral("คุณต้องการเพิ่มข้อมูลสมาชิกหรือไม่"));
+    QCOMPARE(panel.program.messages.last().title, QStringLiteral("Kestravo "));
+    QVERIFY(panel.editing());
+    QVERIFY(!panel.grid()->isEnabled());
+    QVERIFY(!Program::child<QPushButton>(panel.form, "CommandNext")->isEnabled());
+    QCOMPARE(panel.text("Text_data_sms"), QStringLiteral("Emergency"));
+    QCOMPARE(panel.text("Text_Name"), QString());
+
+    panel.box("Text_data_sms")->clear();
+    typeText(panel.box("Text_Room"), "305");
+    panel.click("CommandAddData");
+
+    const MemberRecord stored{"305", "--", "--", "--", "--", "--", "Emergency"};
+    QCOMPARE(panel.program.file.read().value(2), stored);
+    QCOMPARE(panel.shown(), stored);
+    QVERIFY(!panel.editing());
+    QVERIFY(panel.grid()->isEnabled());
+    QVERIFY(panel.box("Text_Room")->isReadOnly());
+    QCOMPARE(panel.grid()->currentIndex().row(), 2);
+    QCOMPARE(panel.program.messages.count(), 1); // only the question
+}
+
+void TestMemberPanel::saveWithoutRoomStaysEditing()
+{
+    Panel panel({member("1")});
+    panel.click("CommandAdd");
+    panel.program.messages.clear();
+    panel.click("CommandAddData");
+    QCOMPARE(panel.program.messages.count(), 1);
+    const OperatorMessage::Request error = panel.program.messages.last();
+    QCOMPARE(error.kind, OperatorMessage::Kind::Error);
+    QCOMPARE(error.title, QStringLiteral("Erorr : Kestravo "));
+    QCOMPARE(error.text, QStringLiteral("กรุณาบันทึกหมายเลขห้อง"));
+    QVERIFY(panel.editing());
+    QVERIFY(!panel.grid()->isEnabled());
+    QCOMPARE(panel.text("Text_Name"), QStringLiteral("--"));
+    QCOMPARE(panel.program.file.read().size(), 1);
+}
+
+void TestMemberPanel::editFirstRecordKeepsItCurrent()
+{
+    Panel panel({member("1"), member("2")});
+    panel.click("CommandAddUP");
+    QCOMPARE(panel.program.messages.last().text,
+             QStringLiteral("คุณต้องการเพิ่มเติมหรือแก้ไขข้อมูลดังกล่าวหรือไม่"));
+    panel.box("Text_Name")->clear();
+    typeText(panel.box("Text_Name"), "วิชัย");
+    panel.click("CommandAddData");
+    QCOMPARE(panel.text("Text_Room"), QStringLiteral("1"));
+    QCOMPARE(panel.text("Text_Name"), QStringLiteral("วิชัย"));
+    QCOMPARE(panel.program.file.read().value(0).name, QStringLiteral("วิชัย"));
+    QCOMPARE(panel.program.file.read().value(1), member("2"));
+}
+
+void TestMemberPanel::browsingWrapsAround()
+{
+    Panel panel({member("1"), member("2"), member("3")});
+    panel.click("CommandBack");
+    QCOMPARE(panel.text("Text_Room"), QStringLiteral("3"));
+    panel.click("CommandNext");
+    QCOMPARE(panel.text("Text_Room"), QStringLiteral("1"));
+    panel.click("CommandNext");
+    QCOMPARE(panel.text("Text_Room"), QStringLiteral("2"));
+    panel.click("CommandBack");
+    QCOMPARE(panel.text("Text_Room"), QStringLiteral("1"));
+    QCOMPARE(panel.program.messages.count(), 0);
+
+    Panel empty({});
+    empty.click("CommandNext");
+    empty.click("CommandBack");
+    QCOMPARE(empty.shown(), MemberRecord{});
+}
+
+void TestMemberPanel::deleteMovesToRecordBefore()
+{
+    Panel panel({member("1"), member("2"), member("3")});
+    panel.click("CommandNext");
+    panel.click("CommandNext");
+    panel.click("CommandDeleAll");
+    QCOMPARE(panel.program.messages.last().text, QStringLiteral("คุณต้องการลบข้อมูลดังกล่าวหรือไม่"));
+    QCOMPARE(panel.text("Text_Room"), QStringLiteral("2"));
+    panel.click("CommandBack");
+    panel.click("CommandDeleAll"); // the first: the new first becomes current
+    QCOMPARE(panel.text("Text_Room"), QStringLiteral("2"));
+    QCOMPARE(panel.program.file.read(), QVector<MemberRecord>{member("2")});
+}
+
+void TestMemberPanel::deleteOnlyRecordEmptiesPanel()
+{
+    Panel panel({member("1")});
+    panel.click("CommandDeleAll");
+    for (const char* name : kBoxes)
+        QCOMPARE(panel.text(name), QString());
+    QVERIFY(panel.program.file.read().isEmpty());
+    QVERIFY(!panel.editing());
+}
+
+void TestMemberPanel::answeringNoChangesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("add") << "CommandAdd";
+    QTest::newRow("edit") << "CommandAddUP";
+    QTest::newRow("delete") << "CommandDeleAll";
+}
+
+void TestMemberPanel::answeringNoChangesNothing()
+{
+    QFETCH(QString, command);
+    Panel panel({member("1"), member("2")});
+    panel.program.messages.answers.enqueue(false);
+    panel.click(qPrintable(command));
+    QCOMPARE(panel.program.messages.count(), 1);
+    QVERIFY(!panel.editing());
+    QCOMPARE(panel.shown(), member("1"));
+    QCOMPARE(panel.program.file.read().size(), 2);
+}
+
+void TestMemberPanel::digitCheck_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("letter last in room") << "Text_Room" << "31a" << "" << 1;
+    QTest::newRow("colon in phone 1") << "Text_Phone_1" << "081:" << "" << 1;
+    QTest::newRow("Thai in phone 2") << "Text_Phone_2" << "08ก" << "" << 1;
+    QTest::newRow("letter then digits in phone 3") << "Text_Phone_3" << "x12" << "12" << 1;
+    QTest::newRow("placeholder") << "Text_Phone_1" << "--" << "--" << 0;
+    QTest::newRow("blanks minus plus") << "Text_Phone_3" << "+66 81-2" << "+66 81-2" << 0;
+    QTest::newRow("name takes anything") << "Text_Name" << "สมชาย A" << "สมชาย A" << 0;
+    QTest::newRow("room cut at four") << "Text_Room" << "31088" << "3108" << 0;
+}
+
+void TestMemberPanel::digitCheck()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    QFETCH(int, messages);
+    Panel panel({});
+    panel.click("CommandAdd");
+    panel.program.messages.clear();
+    typeText(panel.box(qPrintable(box)), typed);
+    QCOMPARE(panel.text(qPrintable(box)), left);
+    QCOMPARE(panel.program.messages.count(), messages);
+    if (messages) {
+        QCOMPARE(panel.program.messages.last().text, QStringLiteral("กรุณาใส่ข้อความตัวเลข"));
+        QCOMPARE(panel.program.messages.last().title, QStringLiteral("Erorr : Kestravo "));
+    }
+}
+
+void TestMemberPanel::storedValuesAreShownUnchanged()
+{
+    const MemberRecord odd = MemberFile::member("7", "A", "08x1234567", "", "police");
+    Panel panel({member("1"), odd, member("3")});
+    panel.click("CommandNext");
+    QCOMPARE(panel.shown(), odd);
+    panel.click("CommandNext");
+    panel.click("CommandBack");
+    QCOMPARE(panel.shown(), odd);
+    QCOMPARE(panel.program.messages.count(), 0);
+    QCOMPARE(panel.program.file.read().value(1), odd);
+}
+
+void TestMemberPanel::refusedWriteKeepsTypedValues()
+{
+    Panel panel({member("1")});
+    panel.program.file.execute("CREATE TRIGGER locked BEFORE INSERT ON sms_1 "
+                               "BEGIN SELECT RAISE(ABORT, 'database is read-only'); END");
+    panel.click("CommandAdd");
+    typeText(panel.box("Text_Room"), "42");
+    typeText(panel.box("Text_Name"), "Malee");
+    panel.program.messages.clear();
+    panel.click("CommandAddData");
+    QCOMPARE(panel.program.messages.count(), 1);
+    QCOMPARE(panel.program.messages.last().kind, OperatorMessage::Kind::Error);
+    QVERIFY(panel.program.messages.last().text.contains("database is read-only"));
+    QVERIFY(panel.editing());
+    QCOMPARE(panel.text("Text_Room"), QStringLiteral("42"));
+    QCOMPARE(panel.text("Text_Name"), QStringLiteral("Malee"));
+    QCOMPARE(panel.program.file.read().size(), 1);
+
+    panel.program.file.execute("DROP TRIGGER locked");
+    panel.click("CommandAddData"); // the same values, now stored
+    QVERIFY(!panel.editing());
+    QCOMPARE(panel.program.file.read().value(1).name, QStringLiteral("Malee"));
+}
+
+void TestMemberPanel::gridRowBecomesCurrent()
+{
+    Panel panel({member("1"), member("2"), member("3")});
+    QTableView* grid = panel.grid();
+    QCOMPARE(grid->model()->columnCount(), 7);
+    QCOMPARE(grid->model()->headerData(5, Qt::Horizontal).toString(),
+             QStringLiteral("หมายเลขโทรศัพท์สถานีตำรวจ"));
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    QCOMPARE(panel.text("Text_Room"), QStringLiteral("3"));
+    panel.click("CommandNext");
+    QCOMPARE(grid->currentIndex().row(), 0);
+}
+
+void TestMemberPanel::unfinishedRecordOnClose_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("dropped") << false;
+}
+
+void TestMemberPanel::unfinishedRecordOnClose()
+{
+    QFETCH(bool, save);
+    Panel panel({member("1")});
+    panel.click("CommandAdd");
+    typeText(panel.box("Text_Room"), "9");
+    panel.program.messages.answers.enqueue(save);
+    panel.form->close();
+    QTRY_VERIFY(!panel.program.windows->loadedForm1());
+    QCOMPARE(panel.program.file.read().size(), save ? 2 : 1);
+}
+
+QTEST_MAIN(TestMemberPanel)
+#include "test_member_panel.moc"
