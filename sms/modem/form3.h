@@ -25,6 +25,15 @@ public:
 
     int phoneIndex() const { return m_phoneIndex; }
 
+    // How long the modem may take for each answer. Real networks take up to
+    // about 15 s to take a message; tests shorten the limits.
+    struct AnswerLimits {
+        int pduModeMs = 5000;
+        int promptMs = 10000;
+        int submitMs = 60000;
+    };
+    static void setAnswerLimits(const AnswerLimits& limits);
+
 public Q_SLOTS:
     void close_Click();
     void Command2_Click();

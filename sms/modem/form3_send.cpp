@@ -21,14 +21,19 @@ const QColor kNotSentBackground(255, 192, 128);
 constexpr char kCarriageReturn = 13;
 constexpr char kCtrlZ = 26;
 constexpr char kEscape = 27;
-constexpr int kModeAnswerMs = 5000;
-constexpr int kPromptMs = 10000;
-constexpr int kSubmitAnswerMs = 60000;
 constexpr int kPauseBeforeNextMs = 500;
 constexpr int kModemPort = 2;
 
 QByteArray command(const QString& text) { return text.toLatin1() + kCarriageReturn; }
+
+Form3::AnswerLimits& answerLimits()
+{
+    static Form3::AnswerLimits limits;
+    return limits;
+}
 } // namespace
+
+void Form3::setAnswerLimits(const AnswerLimits& limits) { answerLimits() = limits; }
 
 void Form3::Command_send_sms5_Click()
 {
@@ -57,7 +62,7 @@ void Form3::Command_send_sms1_Click()
     m_chkSms1->clear();
     m_exchange->disconnect(this);
     connect(m_exchange, &ModemExchange::finished, this, &Form3::Command_send_sms22_Click);
-    m_exchange->start(command(kPduMode), kPduMode, false, m_smsTimer1, kModeAnswerMs);
+    m_exchange->start(command(kPduMode), kPduMode, false, m_smsTimer1, answerLimits().pduModeMs);
 }
 
 void Form3::Command_send_sms22_Click(const ModemExchange::Answer& answer)
@@ -77,7 +82,7 @@ void Form3::Command_chk_send_sms_wait_Click()
     m_chkSms2->clear();
     m_exchange->disconnect(this);
     connect(m_exchange, &ModemExchange::finished, this, &Form3::Command_send_sms33_Click);
-    m_exchange->start(command(sendCommand), sendCommand, true, m_smsTimer2, kPromptMs);
+    m_exchange->start(command(sendCommand), sendCommand, true, m_smsTimer2, answerLimits().promptMs);
 }
 
 void Form3::Command_send_sms33_Click(const ModemExchange::Answer& answer)
@@ -96,7 +101,7 @@ void Form3::Command_Send_sms_Click()
     m_exchange->disconnect(this);
     connect(m_exchange, &ModemExchange::finished, this, &Form3::Command_Send_sms_OK_Click);
     const QString pdu = m_sendSmsOk->text();
-    m_exchange->start(pdu.toLatin1() + kCtrlZ, pdu, false, m_smsTimer3, kSubmitAnswerMs);
+    m_exchange->start(pdu.toLatin1() + kCtrlZ, pdu, false, m_smsTimer3, answerLimits().submitMs);
 }
 
 void Form3::Command_Send_sms_OK_Click(const ModemExchange::Answer& answer)
