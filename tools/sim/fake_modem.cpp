@@ -47,6 +47,10 @@ void FakeModem::takeByte(char byte)
         }
         return;
     }
+    if (byte == kEscape) {
+        m_line.clear(); // outside text entry an escape only drops what was typed
+        return;
+    }
     if (byte == kCarriageReturn) {
         const QString command = QString::fromLatin1(m_line).trimmed();
         m_line.clear();
