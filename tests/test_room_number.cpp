@@ -1,0 +1,225 @@
+// Writing a room number into an alarm device through a real pseudo-terminal,
+// and handing the alarm line back to the main window.
+#include "monitor/form1.h"
+#include "roomprog/form2.h"
+#include "roomprog/room_frame.h"
+#include "support/program.h"
+#include "support/typing.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+const QString kRecorded = QStringLiteral("การบันทึกหมายเลขห้องสำเร็จ");
+const QString kNotRecorded = QStringLiteral("การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่");
+}
+
+class TestRoomNumber : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void programming_data();
+    void programming();
+    void wrongAnswers_data();
+    void wrongAnswers();
+    void textsThatWriteNothing_data();
+    void textsThatWriteNothing();
+    void typing_data();
+    void typing();
+    void okAgainRestartsTheWait();
+    void closingDuringWaitShowsNothing();
+    void everyWayOutReturnsTheLine_data();
+    void everyWayOutReturnsTheLine();
+
+private:
+    struct Session {
+        Session()
+        {
+            program.windows->showMainWindow();
+            Program::child<QAction>(program.windows->loadedForm1(), "ID_ROOM")->trigger();
+            QTest::qWaitFor([this] { return !program.windows->loadedForm1(); }, 2000);
+            form = program.windows->loadedForm2();
+        }
+        QLineEdit* room() const { return Program::child<QLineEdit>(form, "Text_ID_Name"); }
+        void ok() const { QTest::mouseClick(Program::child<QPushButton>(form, "Command2"), Qt::LeftButton); }
+        void enter(const QString& text) const
+        {
+            room()->clear();
+            typeText(room(), text);
+        }
+        Program program;
+        Form2* form = nullptr;
+    };
+    static QByteArray frame(std::initializer_list<int> bytes)
+    {
+        QByteArray out;
+        for (int b : bytes)
+            out.append(char(b));
+        return out;
+    }
+};
+
+void TestRoomNumber::programming_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("3108") << "3108" << frame({0xFE, 0xA1, 0x0C, 0x24, 0x00, 0xFD, 0xFA});
+    QTest::newRow("5") << "5" << frame({0xFE, 0xA1, 0x00, 0x05, 0x00, 0xFD, 0xFA});
+    QTest::newRow("9999") << "9999" << frame({0xFE, 0xA1, 0x27, 0x0F, 0x00, 0xFD, 0xFA});
+}
+
+void TestRoomNumber::programming()
+{
+    QFETCH(QString, room);
+    QFETCH(QByteArray, written);
+    Session s;
+    QVERIFY(s.form);
+    QVERIFY(!s.program.windows->loadedForm1());
+    s.enter(room);
+    s.ok();
+    QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
+    QCOMPARE(s.program.alarm.received(), written);
+    const OperatorMessage::Request message = s.program.messages.last();
+    QCOMPARE(message.kind, OperatorMessage::Kind::Information);
+    QCOMPARE(message.title, QStringLiteral("Kestravo"));
+    QCOMPARE(message.text, kRecorded);
+}
+
+void TestRoomNumber::wrongAnswers_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QByteArray>("reply"); // sent by hand; empty: none
+    QTest::newRow("no reply") << "3108" << QByteArray();
+    QTest::newRow("reply with line end") << "3108" << QByteArray("0C24\r\n");
+    QTest::newRow("another number") << "3108" << QByteArray("0C25");
+    QTest::newRow("leading zeros never confirm") << "0005" << QByteArray("0005");
+}
+
+void TestRoomNumber::wrongAnswers()
+{
+    QFETCH(QString, room);
+    QFETCH(QByteArray, reply);
+    Session s;
+    s.program.alarm.frameAnswer = FakeAlarmDevice::FrameAnswer::None;
+    s.enter(room);
+    s.ok();
+    QTRY_COMPARE(s.program.alarm.received().size(), 6);
+    s.program.alarm.send(reply);
+    QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
+    QCOMPARE(s.program.messages.last().kind, OperatorMessage::Kind::Error);
+    QCOMPARE(s.program.messages.last().title, QStringLiteral("Erorr : Kestravo "));
+    QCOMPARE(s.program.messages.last().text, kNotRecorded);
+    QTRY_COMPARE(s.program.alarm.received().right(1), QByteArray("\xFA"));
+}
+
+void TestRoomNumber::textsThatWriteNothing_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "" << "Erorr : Kestravo" << "กรุณากรอกหมายเลขห้อง";
+    QTest::newRow("minus") << "1-2" << "Erorr : Kestravo " << kNotRecorded;
+    QTest::newRow("blank") << "1 2" << "Erorr : Kestravo " << kNotRecorded;
+    QTest::newRow("dot") << "3.5" << "Erorr : Kestravo " << kNotRecorded;
+}
+
+void TestRoomNumber::textsThatWriteNothing()
+{
+    QFETCH(QString, room);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Session s;
+    s.enter(room);
+    s.ok();
+    QCOMPARE(s.program.messages.count(), 1);
+    QCOMPARE(s.program.messages.last().title, title);
+    QCOMPARE(s.program.messages.last().text, text);
+    QTest::qWait(300);
+    QCOMPARE(s.program.alarm.received(), QByteArray());
+    QVERIFY(!Program::child<QTimer>(s.form, "Timer1")->isActive());
+}
+
+void TestRoomNumber::typing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("fifth character cut") << "31089" << "3108" << 0;
+    QTest::newRow("letter empties") << "31a" << "" << 1;
+    QTest::newRow("Thai empties") << "1ก" << "" << 1;
+    QTest::newRow("signs below colon stay") << "1-." << "1-." << 0;
+}
+
+void TestRoomNumber::typing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    QFETCH(int, messages);
+    Session s;
+    s.enter(typed);
+    QCOMPARE(s.room()->text(), left);
+    QCOMPARE(s.program.messages.count(), messages);
+    if (messages)
+        QCOMPARE(s.program.messages.last().text, QStringLiteral("กรุณาใส่ข้อความตัวเลข"));
+}
+
+void TestRoomNumber::okAgainRestartsTheWait()
+{
+    Session s;
+    s.program.alarm.frameAnswer = FakeAlarmDevice::FrameAnswer::None;
+    s.enter("3108");
+    s.ok();
+    QTest::qWait(1000);
+    s.ok();
+    QTRY_COMPARE(s.program.alarm.received().size(), 12);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
+    QVERIFY(sinceSecond.elapsed() >= 1700);
+    QTest::qWait(500);
+    QCOMPARE(s.program.messages.count(), 1); // one check only
+}
+
+void TestRoomNumber::closingDuringWaitShowsNothing()
+{
+    Session s;
+    s.enter("3108");
+    s.ok();
+    s.form->close();
+    QTRY_VERIFY(s.program.windows->loadedForm1());
+    QTest::qWait(2500);
+    QCOMPARE(s.program.messages.count(), 0);
+}
+
+void TestRoomNumber::everyWayOutReturnsTheLine_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("menu Close") << 0;
+    QTest::newRow("Close button") << 1;
+    QTest::newRow("close box") << 2;
+}
+
+void TestRoomNumber::everyWayOutReturnsTheLine()
+{
+    QFETCH(int, way);
+    Session s;
+    s.enter("12");
+    s.ok();
+    QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
+    switch (way) {
+    case 0: Program::child<QAction>(s.form, "Back")->trigger(); break;
+    case 1: QTest::mouseClick(Program::child<QPushButton>(s.form, "Command5"), Qt::LeftButton); break;
+    case 2: s.form->close(); break;
+    }
+    QTRY_VERIFY(!s.program.windows->loadedForm2());
+    Form1* main = s.program.windows->loadedForm1();
+    QVERIFY(main && main->isVisible());
+    QVERIFY(!s.program.windows->loadedForm4());
+    QVERIFY(Program::child<QTimer>(main, "Timer_chk_get_data")->isActive());
+    s.program.alarm.sendReport(3108);
+    QTRY_COMPARE(Program::child<QLineEdit>(main, "Text_ID_SR")->text(), QStringLiteral("3108"));
+}
+
+QTEST_MAIN(TestRoomNumber)
+#include "test_room_number.moc"
