@@ -1,0 +1,133 @@
+// kestravo-bench [--idle-seconds N]: with 10,000 members, the time from an
+// alarm report to the modem's first byte (less the design's fixed waits), the
+// start to the main window, browsing, idle processor use and peak memory.
+#include "app/window_directory.h"
+#include "fake_alarm_device.h"
+#include "fake_modem.h"
+#include "monitor/form1.h"
+#include "platform/member_store.h"
+#include "support/member_file.h"
+#include "support/message_log.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kMembers = 10000;
+constexpr int kEncoderStagesMs = 3 * 200;
+
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+QVector<MemberRecord> members()
+{
+    QVector<MemberRecord> list;
+    list.reserve(kMembers);
+    for (int i = 1; i <= kMembers; ++i) {
+        list.append(MemberFile::member(QString::number(i), QStringLiteral("Member %1").arg(i),
+                                       QStringLiteral("08%1").arg(i, 8, 10, QChar('0')), "--",
+                                       "0191234567"));
+    }
+    return list;
+}
+
+void report(const char* what, double value, const char* unit, double limit)
+{
+    std::printf("%-44s %10.1f %-3s (target under %.1f %s) %s\n", what, value, unit, limit, unit,
+                value < limit ? "ok" : "OVER");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption idleOption("idle-seconds", "How long to watch the idle window.",
+                                        "seconds", "30");
+    parser.addOption(idleOption);
+    parser.addHelpOption();
+    parser.process(app);
+    const int idleSeconds = parser.value(idleOption).toInt();
+
+    MessageLog answerer;
+    MemberFile file;
+    file.create(members());
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+
+    QElapsedTimer startClock;
+    startClock.start();
+    MemberStore store;
+    if (!store.open(file.path()))
+        return 1;
+    WindowDirectory windows(store, {alarm.devicePath(), modem.devicePath()});
+    windows.showMainWindow();
+    Form1* main = windows.loadedForm1();
+    QTest::qWaitForWindowExposed(main);
+    const double startMs = startClock.nsecsElapsed() / 1e6;
+
+    // Browsing: next from the last record wraps to the first, back from the first to the last.
+    QPushButton* next = main->findChild<QPushButton*>("CommandNext");
+    QPushButton* back = main->findChild<QPushButton*>("CommandBack");
+    QElapsedTimer browseClock;
+    browseClock.start();
+    constexpr int kSteps = 200;
+    for (int i = 0; i < kSteps; ++i) {
+        (i % 2 ? next : back)->click();
+        QCoreApplication::processEvents();
+    }
+    const double browseMs = browseClock.nsecsElapsed() / 1e6 / kSteps;
+
+    // Idle: no alarm, the window polling once a second.
+    const double cpuBefore = processorSeconds();
+    QTest::qWait(idleSeconds * 1000);
+    const double idlePercent = 100.0 * (processorSeconds() - cpuBefore) / idleSeconds;
+
+    // Alarm for the last room: the poll is run by hand right after the report
+    // is in, so that the wait for the next tick is left out.
+    QTimer* polling = main->findChild<QTimer*>("Timer_chk_get_data");
+    polling->stop();
+    QElapsedTimer alarmClock;
+    qint64 firstModemByteNs = -1;
+    alarm.sendReport(kMembers);
+    QTest::qWait(100); // the report is in the line's buffer
+    alarmClock.start();
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (firstModemByteNs < 0 && !modem.received().isEmpty())
+            firstModemByteNs = alarmClock.nsecsElapsed();
+    });
+    probe.start(0);
+    main->Command_get_data_Click();
+    QTest::qWaitFor([&] { return firstModemByteNs >= 0; }, 10000);
+    const double alarmMs = firstModemByteNs / 1e6 - kEncoderStagesMs;
+
+    std::printf("Kestravo with %d members\n", kMembers);
+    report("report to first modem byte, less waits", alarmMs, "ms", 50);
+    report("start to main window shown", startMs, "ms", 1000);
+    report("one browse step (next/back)", browseMs, "ms", 50);
+    report(qPrintable(QStringLiteral("idle processor use over %1 s").arg(idleSeconds)),
+           idlePercent, "%", 0.5);
+    report("peak memory", peakMegabytes(), "MB", 120);
+    return 0;
+}

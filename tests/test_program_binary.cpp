@@ -1,0 +1,113 @@
+// The real kestravo executable: its command line, and one alarm followed
+// from the alarm line to the modem.
+#include "fake_alarm_device.h"
+#include "fake_modem.h"
+#include "support/member_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+QProcessEnvironment headless()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+bool holdsDevice(qint64 pid, const QString& device)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == device)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestProgramBinary : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandLine_data();
+    void commandLine();
+    void refusesFileThatIsNotADatabase();
+    void alarmReachesTheModem();
+};
+
+void TestProgramBinary::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--alarm-port";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "kestravo";
+    QTest::newRow("unknown option") << QStringList{"--speed", "9600"} << 2 << "speed";
+    QTest::newRow("stray argument") << QStringList{"extra"} << 2 << "extra";
+}
+
+void TestProgramBinary::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QProcess process;
+    process.setProcessEnvironment(headless());
+    process.start(KESTRAVO_BINARY, arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), exitCode);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())
+                .contains(output));
+}
+
+void TestProgramBinary::refusesFileThatIsNotADatabase()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("members.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("3108;Somchai\n");
+    file.close();
+
+    QProcess process;
+    process.setProcessEnvironment(headless());
+    process.start(KESTRAVO_BINARY, {"--database", path, "--alarm-port", "/dev/null",
+                                    "--modem-port", "/dev/null"});
+    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.exitCode() != 0);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("3108;Somchai\n"));
+}
+
+void TestProgramBinary::alarmReachesTheModem()
+{
+    MemberFile members;
+    members.create({MemberFile::member("3108", "Somchai", "0812345678", "--", "0191234567",
+                                       "Alarm in room 3108")});
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+
+    QProcess program;
+    program.setProcessEnvironment(headless());
+    program.start(KESTRAVO_BINARY, {"--database", members.path(), "--alarm-port",
+                                    alarm.devicePath(), "--modem-port", modem.devicePath()});
+    QVERIFY(program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(program.processId(), alarm.devicePath()), 10000);
+
+    alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 2, 15000);
+    QCOMPARE(modem.messages()[0].decoded.number, QStringLiteral("0812345678"));
+    QCOMPARE(modem.messages()[1].decoded.number, QStringLiteral("0191234567"));
+    QCOMPARE(modem.messages()[1].decoded.text, QStringLiteral("Alarm in room 3108"));
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000) || (program.kill(), program.waitForFinished(5000)));
+}
+
+QTEST_GUILESS_MAIN(TestProgramBinary)
+#include "test_program_binary.moc"
