@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -99,8 +100,11 @@ int main(int argc, char* argv[])
     const double browseMs = browseClock.nsecsElapsed() / 1e6 / kSteps;
 
     // Idle: no alarm, the window polling once a second.
+    // A plain event loop: QTest::qWait would wake a hundred times a second itself.
     const double cpuBefore = processorSeconds();
-    QTest::qWait(idleSeconds * 1000);
+    QEventLoop idle;
+    QTimer::singleShot(idleSeconds * 1000, &idle, &QEventLoop::quit);
+    idle.exec();
     const double idlePercent = 100.0 * (processorSeconds() - cpuBefore) / idleSeconds;
 
     // Alarm for the last room: the poll is run by hand right after the report
@@ -111,15 +115,16 @@ int main(int argc, char* argv[])
     qint64 firstModemByteNs = -1;
     alarm.sendReport(kMembers);
     QTest::qWait(100); // the report is in the line's buffer
-    alarmClock.start();
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (firstModemByteNs < 0 && !modem.received().isEmpty())
+    QEventLoop untilModem;
+    QObject::connect(&modem, &FakeModem::bytesReceived, &untilModem, [&] {
+        if (firstModemByteNs < 0)
             firstModemByteNs = alarmClock.nsecsElapsed();
+        untilModem.quit();
     });
-    probe.start(0);
+    QTimer::singleShot(10000, &untilModem, &QEventLoop::quit);
+    alarmClock.start();
     main->Command_get_data_Click();
-    QTest::qWaitFor([&] { return firstModemByteNs >= 0; }, 10000);
+    untilModem.exec();
     const double alarmMs = firstModemByteNs / 1e6 - kEncoderStagesMs;
 
     std::printf("Kestravo with %d members\n", kMembers);

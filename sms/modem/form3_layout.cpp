@@ -45,6 +45,7 @@ QTimer* oneShot(QObject* parent, const char* name)
     auto* timer = new QTimer(parent);
     timer->setObjectName(QLatin1String(name));
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer); // the waits are part of the alert's delay
     return timer;
 }
 

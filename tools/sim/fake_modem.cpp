@@ -21,6 +21,8 @@ void FakeModem::readLine()
 {
     const QByteArray bytes = m_pty.readAvailable();
     m_received += bytes;
+    if (!bytes.isEmpty())
+        Q_EMIT bytesReceived();
     for (const char byte : bytes)
         takeByte(byte);
 }

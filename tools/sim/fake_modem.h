@@ -47,6 +47,7 @@ public:
 
 Q_SIGNALS:
     void smsReceived(const FakeModem::ReceivedSms& sms);
+    void bytesReceived();
 
 private:
     void readLine();
