@@ -2,6 +2,7 @@
 
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
+#include "platform/picture_button.h"
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -28,14 +30,11 @@ QLabel* slide(QWidget* parent, const char* name, const QString& resource)
     return image;
 }
 
-QPushButton* menuButton(QWidget* parent, const char* name, const QString& caption,
-                        const QString& icon, int left)
+QToolButton* menuButton(QWidget* parent, const char* name, const QString& caption,
+                        const QString& icon, int left, QSize iconSize)
 {
-    auto* button = new QPushButton(QIcon(icon), caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(twipRect(left, 4920, 1575, 855));
-    button->setIconSize({32, 28});
-    button->setFont(ThaiFonts::sansSerif(9));
+    QToolButton* button = addPictureButton(parent, name, caption, icon,
+                                           twipRect(left, 4920, 1575, 855), iconSize);
     ThaiFonts::setBackground(button, kButtonBackground);
     return button;
 }
@@ -79,12 +78,12 @@ void Form4::buildLayout()
     ThaiFonts::setTextColour(title, QColor(0, 192, 0));
     title->setGeometry(twipRect(120, 5040, 3975, 735));
 
-    QPushButton* enter = menuButton(this, "Command2", QStringLiteral("เข้าสู่โปรแกรม"),
-                                    QStringLiteral(":/icons/enter.bmp"), 4200);
-    connect(enter, &QPushButton::clicked, this, &Form4::Command2_Click);
-    QPushButton* leave = menuButton(this, "CommandDeleAll", QStringLiteral("ออกจากโปรแกรม"),
-                                    QStringLiteral(":/icons/exit.bmp"), 5880);
-    connect(leave, &QPushButton::clicked, this, &Form4::CommandDeleAll_Click);
+    QToolButton* enter = menuButton(this, "Command2", QStringLiteral("เข้าสู่โปรแกรม"),
+                                    QStringLiteral(":/icons/enter.bmp"), 4200, {35, 33});
+    connect(enter, &QToolButton::clicked, this, &Form4::Command2_Click);
+    QToolButton* leave = menuButton(this, "CommandDeleAll", QStringLiteral("ออกจากโปรแกรม"),
+                                    QStringLiteral(":/icons/exit.bmp"), 5880, {32, 28});
+    connect(leave, &QToolButton::clicked, this, &Form4::CommandDeleAll_Click);
 
     auto* start = new QPushButton(this);
     start->setObjectName(QStringLiteral("Command1"));

@@ -13,7 +13,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -88,8 +88,8 @@ int main(int argc, char* argv[])
     const double startMs = startClock.nsecsElapsed() / 1e6;
 
     // Browsing: next from the last record wraps to the first, back from the first to the last.
-    QPushButton* next = main->findChild<QPushButton*>("CommandNext");
-    QPushButton* back = main->findChild<QPushButton*>("CommandBack");
+    QAbstractButton* next = main->findChild<QAbstractButton*>("CommandNext");
+    QAbstractButton* back = main->findChild<QAbstractButton*>("CommandBack");
     QElapsedTimer browseClock;
     browseClock.start();
     constexpr int kSteps = 200;

@@ -15,10 +15,10 @@ namespace {
 
 QLabel* boldLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
-    label->setFont(ThaiFonts::sansSerif(14.25, true));
+    ThaiFonts::setFittedText(label, text, ThaiFonts::sansSerif(14.25, true));
     return label;
 }
 

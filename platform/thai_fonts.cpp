@@ -1,5 +1,7 @@
 #include "platform/thai_fonts.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -24,6 +26,16 @@ QFont angsana(qreal points, bool bold)
 QFont sansSerif(qreal points, bool bold)
 {
     return withFamilies({"MS Sans Serif", "Tahoma", "Loma", "Garuda"}, points, bold);
+}
+
+void setFittedText(QLabel* label, const QString& text, const QFont& designFont)
+{
+    QFont font = designFont;
+    const int room = label->width() - 4;
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+    label->setText(text);
 }
 
 void setTextColour(QWidget* widget, const QColor& colour)

@@ -7,7 +7,7 @@
 #include "registry/member_table.h"
 
 #include <QLineEdit>
-#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -41,12 +41,12 @@ MemberPanel::MemberPanel(MemberTable& table, MemberCursor& cursor, QWidget* pare
 
 void MemberPanel::connectCommands()
 {
-    connect(m_add, &QPushButton::clicked, this, &MemberPanel::CommandAdd_Click);
-    connect(m_edit, &QPushButton::clicked, this, &MemberPanel::CommandAddUP_Click);
-    connect(m_save, &QPushButton::clicked, this, &MemberPanel::CommandAddData_Click);
-    connect(m_delete, &QPushButton::clicked, this, &MemberPanel::CommandDeleAll_Click);
-    connect(m_back, &QPushButton::clicked, this, &MemberPanel::CommandBack_Click);
-    connect(m_next, &QPushButton::clicked, this, &MemberPanel::CommandNext_Click);
+    connect(m_add, &QToolButton::clicked, this, &MemberPanel::CommandAdd_Click);
+    connect(m_edit, &QToolButton::clicked, this, &MemberPanel::CommandAddUP_Click);
+    connect(m_save, &QToolButton::clicked, this, &MemberPanel::CommandAddData_Click);
+    connect(m_delete, &QToolButton::clicked, this, &MemberPanel::CommandDeleAll_Click);
+    connect(m_back, &QToolButton::clicked, this, &MemberPanel::CommandBack_Click);
+    connect(m_next, &QToolButton::clicked, this, &MemberPanel::CommandNext_Click);
 
     // Only what the operator types is checked: a stored record is shown as it is.
     for (Field f : {Room, Phone1, Phone2, Phone3}) {
@@ -81,7 +81,7 @@ void MemberPanel::setEditing(bool editing)
 {
     m_editing = editing;
     Q_EMIT editingChanged(editing);
-    for (QPushButton* b : {m_add, m_edit, m_delete, m_back, m_next})
+    for (QToolButton* b : {m_add, m_edit, m_delete, m_back, m_next})
         b->setEnabled(!editing);
     for (QLineEdit* box : m_boxes) {
         box->setReadOnly(!editing);

@@ -7,7 +7,7 @@
 #include <optional>
 
 class QLineEdit;
-class QPushButton;
+class QToolButton;
 class MemberTable;
 class MemberCursor;
 
@@ -64,12 +64,12 @@ private:
     MemberTable& m_table;
     MemberCursor& m_cursor;
     std::array<QLineEdit*, MemberRecord::kFieldCount> m_boxes{};
-    QPushButton* m_add = nullptr;
-    QPushButton* m_edit = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_delete = nullptr;
-    QPushButton* m_back = nullptr;
-    QPushButton* m_next = nullptr;
+    QToolButton* m_add = nullptr;
+    QToolButton* m_edit = nullptr;
+    QToolButton* m_save = nullptr;
+    QToolButton* m_delete = nullptr;
+    QToolButton* m_back = nullptr;
+    QToolButton* m_next = nullptr;
     bool m_editing = false;
     bool m_adding = false;
     std::optional<Draft> m_draft;

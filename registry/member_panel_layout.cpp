@@ -1,12 +1,13 @@
 // The member panel's controls, placed as the window was drawn up (in twips).
 #include "registry/member_panel.h"
 
+#include "platform/picture_button.h"
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
 
 #include <QIcon>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -40,14 +41,10 @@ QGroupBox* captionedFrame(QWidget* parent, const char* name, const QString& capt
     return frame;
 }
 
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption,
+QToolButton* commandButton(QWidget* parent, const char* name, const QString& caption,
                            const QString& icon, int left, int top)
 {
-    auto* button = new QPushButton(QIcon(icon), caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(twipRect(left, top, 2295, 855));
-    button->setIconSize({24, 24});
-    return button;
+    return addPictureButton(parent, name, caption, icon, twipRect(left, top, 2295, 855), {24, 24});
 }
 
 } // namespace

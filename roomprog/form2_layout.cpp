@@ -2,13 +2,14 @@
 #include "roomprog/form2.h"
 
 #include "platform/working_field.h"
+#include "platform/picture_button.h"
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -47,15 +48,14 @@ void Form2::buildLayout()
     connect(m_room, &QLineEdit::textChanged, this, &Form2::Text_ID_Name_Change);
     connect(m_room, &QLineEdit::textEdited, this, &Form2::checkDigits);
 
-    auto* ok = new QPushButton(QIcon(QStringLiteral(":/icons/save.png")), QStringLiteral("OK"), frame);
-    ok->setObjectName(QStringLiteral("Command2"));
-    ok->setGeometry(twipRect(120, 1320, 2535, 855));
-    connect(ok, &QPushButton::clicked, this, &Form2::Command2_Click);
-    auto* closeButton = new QPushButton(QIcon(QStringLiteral(":/icons/back.png")),
-                                        QStringLiteral("Close"), frame);
-    closeButton->setObjectName(QStringLiteral("Command5"));
-    closeButton->setGeometry(twipRect(120, 2280, 2535, 855));
-    connect(closeButton, &QPushButton::clicked, this, &Form2::Command5_Click);
+    QToolButton* ok = addPictureButton(frame, "Command2", QStringLiteral("OK"),
+                                       QStringLiteral(":/icons/save.png"),
+                                       twipRect(120, 1320, 2535, 855), {24, 24});
+    connect(ok, &QToolButton::clicked, this, &Form2::Command2_Click);
+    QToolButton* closeButton = addPictureButton(frame, "Command5", QStringLiteral("Close"),
+                                                QStringLiteral(":/icons/back.png"),
+                                                twipRect(120, 2280, 2535, 855), {24, 24});
+    connect(closeButton, &QToolButton::clicked, this, &Form2::Command5_Click);
 
     m_convest16 = addWorkingField(this, "Text_Convest_16");
     m_text1 = addWorkingField(this, "Text1");

@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTimer>
 
 class TestMainWindow : public QObject {
@@ -72,7 +72,7 @@ void TestMainWindow::pollingStopsUntilStopButton()
     Form1* form = program.windows->loadedForm1();
     program.alarm.sendReport(3108);
     QTRY_COMPARE(text(form, "Text_ID_SR"), QStringLiteral("3108"));
-    auto* stop = Program::child<QPushButton>(form, "Command_Stop");
+    auto* stop = Program::child<QAbstractButton>(form, "Command_Stop");
     QVERIFY(stop->isVisible());
     QVERIFY(form->isMaximized());
 

@@ -6,7 +6,7 @@
 #include "support/typing.h"
 
 #include <QLineEdit>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTableView>
 
 namespace {
@@ -44,7 +44,7 @@ private:
         QString text(const char* name) const { return box(name)->text(); }
         void click(const char* name) const
         {
-            QTest::mouseClick(Program::child<QPushButton>(form, name), Qt::LeftButton);
+            QTest::mouseClick(Program::child<QAbstractButton>(form, name), Qt::LeftButton);
         }
         QTableView* grid() const { return Program::child<QTableView>(form, "DataGrid1"); }
         MemberRecord shown() const { return form->shownMember(); }
@@ -64,7 +64,7 @@ void TestMemberPanel::addAndSaveWithRoomOnly()
     QCOMPARE(panel.program.messages.last().title, QStringLiteral("Kestravo "));
     QVERIFY(panel.editing());
     QVERIFY(!panel.grid()->isEnabled());
-    QVERIFY(!Program::child<QPushButton>(panel.form, "CommandNext")->isEnabled());
+    QVERIFY(!Program::child<QAbstractButton>(panel.form, "CommandNext")->isEnabled());
     QCOMPARE(panel.text("Text_data_sms"), QStringLiteral("Emergency"));
     QCOMPARE(panel.text("Text_Name"), QString());
 

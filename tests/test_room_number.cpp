@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTimer>
 
 namespace {
@@ -42,7 +42,7 @@ private:
             form = program.windows->loadedForm2();
         }
         QLineEdit* room() const { return Program::child<QLineEdit>(form, "Text_ID_Name"); }
-        void ok() const { QTest::mouseClick(Program::child<QPushButton>(form, "Command2"), Qt::LeftButton); }
+        void ok() const { QTest::mouseClick(Program::child<QAbstractButton>(form, "Command2"), Qt::LeftButton); }
         void enter(const QString& text) const
         {
             room()->clear();
@@ -209,7 +209,7 @@ void TestRoomNumber::everyWayOutReturnsTheLine()
     QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
     switch (way) {
     case 0: Program::child<QAction>(s.form, "Back")->trigger(); break;
-    case 1: QTest::mouseClick(Program::child<QPushButton>(s.form, "Command5"), Qt::LeftButton); break;
+    case 1: QTest::mouseClick(Program::child<QAbstractButton>(s.form, "Command5"), Qt::LeftButton); break;
     case 2: s.form->close(); break;
     }
     QTRY_VERIFY(!s.program.windows->loadedForm2());

@@ -8,7 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QAbstractButton>
 
 namespace {
 
@@ -129,7 +129,7 @@ void TestSmsWindow::noSmsWindow()
     program.alarm.sendReport(room);
     QTRY_VERIFY(main->isMaximized());
     QCOMPARE(Program::child<QLabel>(main, "Label2")->text(), QString::number(room));
-    QVERIFY(Program::child<QPushButton>(main, "Command_Stop")->isVisible());
+    QVERIFY(Program::child<QAbstractButton>(main, "Command_Stop")->isVisible());
     QTest::qWait(300);
     QVERIFY(!program.windows->loadedForm3());
     QCOMPARE(main->shownMember().room, shownRoom);
@@ -212,7 +212,7 @@ void TestSmsWindow::closingMidRunSendsNothingMore()
     Form3* form = alarmFor(program, 9);
     QVERIFY(form);
     QTRY_COMPARE(program.modem.messages().size(), 1);
-    QTest::mouseClick(Program::child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Program::child<QAbstractButton>(form, "Command2"), Qt::LeftButton);
     QTRY_VERIFY(!program.windows->loadedForm3());
     const QByteArray before = program.modem.received();
     QTest::qWait(2000);
@@ -252,7 +252,7 @@ void TestSmsWindow::alarmWhileEditingKeepsUnfinishedRecord()
     Program program({named("1"), MemberFile::member("3108", "")});
     program.windows->showMainWindow();
     Form1* main = program.windows->loadedForm1();
-    QTest::mouseClick(Program::child<QPushButton>(main, "CommandAdd"), Qt::LeftButton);
+    QTest::mouseClick(Program::child<QAbstractButton>(main, "CommandAdd"), Qt::LeftButton);
     typeText(Program::child<QLineEdit>(main, "Text_Room"), "44");
     typeText(Program::child<QLineEdit>(main, "Text_Name"), "Draft");
 
@@ -261,11 +261,11 @@ void TestSmsWindow::alarmWhileEditingKeepsUnfinishedRecord()
     QCOMPARE(main->shownMember().room, QStringLiteral("3108")); // the alarm's record
     QVERIFY(!main->memberPanel()->isEditing());
 
-    QTest::mouseClick(Program::child<QPushButton>(main, "Command_Stop"), Qt::LeftButton);
+    QTest::mouseClick(Program::child<QAbstractButton>(main, "Command_Stop"), Qt::LeftButton);
     QVERIFY(main->memberPanel()->isEditing());
     QCOMPARE(main->shownMember().room, QStringLiteral("44"));
     QCOMPARE(main->shownMember().name, QStringLiteral("Draft"));
-    QTest::mouseClick(Program::child<QPushButton>(main, "CommandAddData"), Qt::LeftButton);
+    QTest::mouseClick(Program::child<QAbstractButton>(main, "CommandAddData"), Qt::LeftButton);
     QCOMPARE(program.file.read().size(), 3);
     QCOMPARE(program.file.read().value(1).room, QStringLiteral("3108")); // untouched
     QCOMPARE(program.file.read().value(2).name, QStringLiteral("Draft"));

@@ -4,7 +4,7 @@
 #include "support/program.h"
 
 #include <QLabel>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -75,7 +75,7 @@ void TestStartScreen::enterOpensMainWindowAndStopsSlideshow()
     program.windows->showStartScreen();
     Form4* form = program.windows->loadedForm4();
     QVERIFY(anyTimerActive(form));
-    QTest::mouseClick(Program::child<QPushButton>(form, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(Program::child<QAbstractButton>(form, "Command2"), Qt::LeftButton);
     QVERIFY(program.windows->loadedForm1());
     QVERIFY(program.windows->loadedForm1()->isVisible());
     QTRY_VERIFY(!program.windows->loadedForm4());
@@ -87,7 +87,7 @@ void TestStartScreen::exitAsksFirst()
     QSignalSpy ended(program.windows.get(), &WindowDirectory::allWindowsClosed);
     program.windows->showStartScreen();
     Form4* form = program.windows->loadedForm4();
-    auto* exit = Program::child<QPushButton>(form, "CommandDeleAll");
+    auto* exit = Program::child<QAbstractButton>(form, "CommandDeleAll");
 
     program.messages.answers.enqueue(false);
     QTest::mouseClick(exit, Qt::LeftButton);

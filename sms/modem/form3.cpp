@@ -74,7 +74,7 @@ void Form3::markRejected(int index, bool noNumber)
 
 void Form3::showFinished()
 {
-    m_status->setText(kFinishedText);
+    ThaiFonts::setFittedText(m_status, kFinishedText, ThaiFonts::angsana(24, true));
     ThaiFonts::setTextColour(m_status, kFinished);
 }
 

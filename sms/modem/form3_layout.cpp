@@ -1,6 +1,7 @@
 // The SMS window's controls, placed as the window was drawn up (in twips).
 #include "sms/modem/form3.h"
 
+#include "platform/picture_button.h"
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
 #include "platform/working_field.h"
@@ -9,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -80,19 +81,18 @@ void Form3::buildLayout()
         numberFrame(report, "Frame7", QStringLiteral("เบอร์โทรศัพท์สถานีตำรวจท้องที่"), 2040),
         "Text_Phone_3");
 
-    m_status = new QLabel(QStringLiteral("กำลังทำการส่งข้อความ SMS"), report);
+    m_status = new QLabel(report);
     m_status->setObjectName(QStringLiteral("Label_sus"));
     m_status->setGeometry(twipRect(120, 2760, 4455, 615));
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setFont(ThaiFonts::angsana(24, true));
+    ThaiFonts::setFittedText(m_status, QStringLiteral("กำลังทำการส่งข้อความ SMS"),
+                             ThaiFonts::angsana(24, true));
     ThaiFonts::setTextColour(m_status, Qt::red);
 
-    auto* closeButton = new QPushButton(QIcon(QStringLiteral(":/icons/exit.bmp")),
-                                        QStringLiteral("Close"), report);
-    closeButton->setObjectName(QStringLiteral("Command2"));
-    closeButton->setGeometry(twipRect(120, 3480, 4575, 855));
-    closeButton->setIconSize({32, 28});
-    connect(closeButton, &QPushButton::clicked, this, &Form3::Command2_Click);
+    QToolButton* closeButton =
+        addPictureButton(report, "Command2", QStringLiteral("Close"), QStringLiteral(":/icons/exit.bmp"),
+                         twipRect(120, 3480, 4575, 855), {32, 28});
+    connect(closeButton, &QToolButton::clicked, this, &Form3::Command2_Click);
 }
 
 void Form3::buildWorkingControls()
