@@ -44,6 +44,7 @@ QTimer* slideTimer(QObject* parent, const char* name)
     auto* timer = new QTimer(parent);
     timer->setObjectName(QLatin1String(name));
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5% early
     return timer;
 }
 
