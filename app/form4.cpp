@@ -5,6 +5,7 @@
 #include "platform/picture_button.h"
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
+#include "platform/window_parts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -37,15 +38,6 @@ QToolButton* menuButton(QWidget* parent, const char* name, const QString& captio
                                            twipRect(left, 4920, 1575, 855), iconSize);
     ThaiFonts::setBackground(button, kButtonBackground);
     return button;
-}
-
-QTimer* slideTimer(QObject* parent, const char* name)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QLatin1String(name));
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5% early
-    return timer;
 }
 
 } // namespace
@@ -91,11 +83,11 @@ void Form4::buildLayout()
     start->hide();
     connect(start, &QPushButton::clicked, this, &Form4::Command1_Click);
 
-    m_timer1 = slideTimer(this, "Timer1");
+    m_timer1 = addOneShotTimer(this, "Timer1");
     connect(m_timer1, &QTimer::timeout, this, &Form4::Timer1_Timer);
-    m_timer2 = slideTimer(this, "Timer2");
+    m_timer2 = addOneShotTimer(this, "Timer2");
     connect(m_timer2, &QTimer::timeout, this, &Form4::Timer2_Timer);
-    m_timer3 = slideTimer(this, "Timer3");
+    m_timer3 = addOneShotTimer(this, "Timer3");
     connect(m_timer3, &QTimer::timeout, this, &Form4::Timer3_Timer);
 }
 

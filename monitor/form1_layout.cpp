@@ -4,6 +4,7 @@
 #include "platform/working_field.h"
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
+#include "platform/window_parts.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -45,13 +46,6 @@ QPushButton* hiddenButton(QWidget* parent, const char* name, const QString& capt
     button->setObjectName(QLatin1String(name));
     button->hide();
     return button;
-}
-
-QTimer* namedTimer(QObject* parent, const char* name)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QLatin1String(name));
-    return timer;
 }
 
 } // namespace
@@ -124,12 +118,11 @@ void Form1::buildWorkingControls()
     m_chkForm2 = addWorkingField(flags, "Text_Chk_Form2");
     hiddenFrame(central, "Frame9", QStringLiteral("Data Base"));
 
-    m_pollTimer = namedTimer(this, "Timer_chk_get_data");
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setObjectName(QStringLiteral("Timer_chk_get_data"));
     connect(m_pollTimer, &QTimer::timeout, this, &Form1::Command_get_data_Click);
-    m_blinkOnTimer = namedTimer(this, "Timer1");
-    m_blinkOnTimer->setSingleShot(true);
+    m_blinkOnTimer = addOneShotTimer(this, "Timer1");
     connect(m_blinkOnTimer, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    m_blinkOffTimer = namedTimer(this, "Timer2");
-    m_blinkOffTimer->setSingleShot(true);
+    m_blinkOffTimer = addOneShotTimer(this, "Timer2");
     connect(m_blinkOffTimer, &QTimer::timeout, this, &Form1::Timer2_Timer);
 }

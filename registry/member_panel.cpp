@@ -22,7 +22,6 @@ const QString kAskAdd = QStringLiteral("คุณต้องการเพิ�
 const QString kAskEdit = QStringLiteral("คุณต้องการเพิ่มเติมหรือแก้ไขข้อมูลดังกล่าวหรือไม่");
 const QString kAskDelete = QStringLiteral("คุณต้องการลบข้อมูลดังกล่าวหรือไม่");
 const QString kRoomMissing = QStringLiteral("กรุณาบันทึกหมายเลขห้อง");
-const QString kDigitsOnly = QStringLiteral("กรุณาใส่ข้อความตัวเลข");
 const QString kWriteRefused = QStringLiteral("ไม่สามารถบันทึกลงฐานข้อมูลได้");
 const QString kAskSaveOnClose =
     QStringLiteral("ข้อมูลสมาชิกยังไม่ได้บันทึก คุณต้องการบันทึกข้อมูลดังกล่าวหรือไม่");
@@ -93,7 +92,7 @@ void MemberPanel::checkDigits(QLineEdit* box)
 {
     if (lastCharacterPassesDigitCheck(box->text()))
         return;
-    OperatorMessage::error(window(), OperatorMessage::kErrorTitle, kDigitsOnly);
+    OperatorMessage::error(window(), OperatorMessage::kErrorTitle, kDigitsOnlyMessage);
     box->clear();
 }
 

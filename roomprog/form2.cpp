@@ -14,7 +14,6 @@
 
 namespace {
 const QString kLineSettings = QStringLiteral("9600,n,8,1");
-const QString kDigitsOnly = QStringLiteral("กรุณาใส่ข้อความตัวเลข");
 const QString kFillInRoom = QStringLiteral("กรุณากรอกหมายเลขห้อง");
 const QString kRecorded = QStringLiteral("การบันทึกหมายเลขห้องสำเร็จ");
 const QString kNotRecorded = QStringLiteral("การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่");
@@ -46,7 +45,7 @@ void Form2::checkDigits()
 {
     if (lastCharacterPassesDigitCheck(m_room->text()))
         return;
-    OperatorMessage::error(this, OperatorMessage::kErrorTitle, kDigitsOnly);
+    OperatorMessage::error(this, OperatorMessage::kErrorTitle, kDigitsOnlyMessage);
     m_room->clear();
 }
 

@@ -5,13 +5,13 @@
 #include "platform/picture_button.h"
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
+#include "platform/window_parts.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QToolButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 void Form2::buildLayout()
 {
@@ -20,13 +20,7 @@ void Form2::buildLayout()
     back->setObjectName(QStringLiteral("Back"));
     connect(back, &QAction::triggered, this, &Form2::Back_Click);
 
-    auto* client = new QWidget(this);
-    client->setFixedSize(twipSize(2970, 3465));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(menuBar);
-    layout->addWidget(client);
+    QWidget* client = addMenuAndClientArea(this, menuBar, twipSize(2970, 3465));
 
     auto* frame = new QGroupBox(QStringLiteral("การบันทึกหมายเลขห้อง"), client);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -63,8 +57,6 @@ void Form2::buildLayout()
     m_text3 = addWorkingField(this, "Text3");
     addWorkingField(this, "TextChkFont_2");
 
-    m_replyTimer = new QTimer(this);
-    m_replyTimer->setObjectName(QStringLiteral("Timer1"));
-    m_replyTimer->setSingleShot(true);
+    m_replyTimer = addOneShotTimer(this, "Timer1");
     connect(m_replyTimer, &QTimer::timeout, this, &Form2::Command1_Click);
 }

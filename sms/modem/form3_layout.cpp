@@ -4,6 +4,7 @@
 #include "platform/picture_button.h"
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
+#include "platform/window_parts.h"
 #include "platform/working_field.h"
 
 #include <QGroupBox>
@@ -12,7 +13,6 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,15 +41,6 @@ QLineEdit* makeReportBox(QWidget* frame, const char* name)
     return box;
 }
 
-QTimer* oneShot(QObject* parent, const char* name)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QLatin1String(name));
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer); // the waits are part of the alert's delay
-    return timer;
-}
-
 } // namespace
 
 void Form3::buildLayout()
@@ -59,13 +50,7 @@ void Form3::buildLayout()
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QAction::triggered, this, &Form3::close_Click);
 
-    auto* client = new QWidget(this);
-    client->setFixedSize(twipSize(5010, 4665));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(menuBar);
-    layout->addWidget(client);
+    QWidget* client = addMenuAndClientArea(this, menuBar, twipSize(5010, 4665));
 
     auto* report = new QGroupBox(QStringLiteral("รายงานผลการส่ง SMS"), client);
     report->setObjectName(QStringLiteral("Frame2"));
@@ -111,16 +96,16 @@ void Form3::buildWorkingControls()
     m_chkSms2 = addWorkingField(this, "Text_chksms_2");
     m_chkComplete = addWorkingField(this, "Text_Chk_sms_complete");
 
-    m_hexTimer1 = oneShot(this, "Timer_Chk_Hex_1");
+    m_hexTimer1 = addOneShotTimer(this, "Timer_Chk_Hex_1");
     connect(m_hexTimer1, &QTimer::timeout, this, &Form3::Command_PDU8_Click);
-    m_hexTimer = oneShot(this, "Timer_Chk_Hex");
+    m_hexTimer = addOneShotTimer(this, "Timer_Chk_Hex");
     connect(m_hexTimer, &QTimer::timeout, this, &Form3::Command_PDU9_Click);
-    m_hexTimer3 = oneShot(this, "Timer_Chk_Hex_3");
+    m_hexTimer3 = addOneShotTimer(this, "Timer_Chk_Hex_3");
     connect(m_hexTimer3, &QTimer::timeout, this, &Form3::Command_PDU11_Click);
     // The modem's answer timers: ModemExchange starts and stops them.
-    m_smsTimer1 = oneShot(this, "Timer_sms_1");
-    m_smsTimer2 = oneShot(this, "Timer_sms_2");
-    m_smsTimer3 = oneShot(this, "Timer_sms_3");
-    m_smsEndTimer = oneShot(this, "Timer_sms_end");
+    m_smsTimer1 = addOneShotTimer(this, "Timer_sms_1");
+    m_smsTimer2 = addOneShotTimer(this, "Timer_sms_2");
+    m_smsTimer3 = addOneShotTimer(this, "Timer_sms_3");
+    m_smsEndTimer = addOneShotTimer(this, "Timer_sms_end");
     connect(m_smsEndTimer, &QTimer::timeout, this, &Form3::Timer_sms_end_Timer);
 }

@@ -1,0 +1,26 @@
+#include "platform/window_parts.h"
+
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QTimer* addOneShotTimer(QObject* parent, const char* name)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QLatin1String(name));
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    return timer;
+}
+
+QWidget* addMenuAndClientArea(QWidget* window, QMenuBar* menuBar, QSize clientSize)
+{
+    auto* client = new QWidget(window);
+    client->setFixedSize(clientSize);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(client);
+    return client;
+}
