@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -19,6 +20,7 @@ namespace {
 const QString kAlarmLineSettings = QStringLiteral("9600,n,8,1");
 const QString kSwitchingToRoomWindow = QStringLiteral("TRUE");
 const QString kTableUnreadable = QStringLiteral("ไม่สามารถอ่านข้อมูลสมาชิกได้");
+const QString kAlarmLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
 } // namespace
 
 Form1::Form1(MemberStore& store, const PortMap& ports, Navigator& navigator, QWidget* parent)
@@ -68,6 +70,7 @@ void Form1::Form_Load()
 {
     m_line->setSettings(kAlarmLineSettings);
     m_line->open();
+    showLineState();
     m_chkForm2->clear();
     startPolling();
 }
@@ -115,5 +118,14 @@ void Form1::ID_ROOM_Click()
 }
 
 void Form1::startPolling() { m_pollTimer->start(1000); }
+
+void Form1::showLineState()
+{
+    // Without its line the window cannot hear an alarm: the operator must know.
+    if (m_line->isOpen())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(kAlarmLineClosed.arg(m_line->lastError()));
+}
 
 void Form1::stopPolling() { m_pollTimer->stop(); }

@@ -57,6 +57,7 @@ private:
     void buildSituationFrame();
     void buildWorkingControls();
     void startPolling();
+    void showLineState();
     void stopPolling();
     bool findRoom(const QString& room);
 

@@ -29,6 +29,7 @@ void Form1::Command_get_data_Click()
     m_line->setPortNumber(1);
     m_line->setSettings(kAlarmLineSettings);
     m_line->open();
+    showLineState();
     const QString read = m_line->readAll();
     m_getData->setText(read);
 

@@ -7,8 +7,13 @@ SerialLine::SerialLine(PortMap ports, QObject* parent) : QObject(parent), m_port
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLine::bytesArrived);
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         // Pseudo-terminals refuse the modem-control calls; that is no fault of the line.
-        if (e != QSerialPort::NoError && e != QSerialPort::UnsupportedOperationError)
-            remember(m_port.errorString());
+        if (e == QSerialPort::NoError || e == QSerialPort::UnsupportedOperationError)
+            return;
+        remember(QStringLiteral("%1: %2").arg(deviceName(), m_port.errorString()));
+        // A device that went away (an unplugged adapter) is closed, so that the
+        // next open finds it again once it is back.
+        if (e == QSerialPort::ResourceError && m_port.isOpen())
+            m_port.close();
     });
 }
 
@@ -44,6 +49,7 @@ void SerialLine::open()
         remember(QStringLiteral("%1: %2").arg(deviceName(), m_port.errorString()));
         return;
     }
+    m_lastError.clear();
     applySettings();
 }
 
@@ -62,7 +68,7 @@ void SerialLine::writeByte(quint8 byte) { writeBytes(QByteArray(1, char(byte)));
 void SerialLine::writeBytes(const QByteArray& bytes)
 {
     if (!m_port.isOpen()) {
-        remember(QStringLiteral("write on a closed line"));
+        rememberClosed();
         return;
     }
     m_port.write(bytes);
@@ -74,7 +80,7 @@ QString SerialLine::readAll() { return CodePage874::decode(readAllBytes()); }
 QByteArray SerialLine::readAllBytes()
 {
     if (!m_port.isOpen()) {
-        remember(QStringLiteral("read on a closed line"));
+        rememberClosed();
         return {};
     }
     return m_port.readAll();
@@ -90,3 +96,10 @@ void SerialLine::applySettings()
 }
 
 void SerialLine::remember(const QString& what) { m_lastError = what; }
+
+void SerialLine::rememberClosed()
+{
+    // Keep why the line could not be opened: that is what the operator needs.
+    if (m_lastError.isEmpty())
+        remember(QStringLiteral("%1: the line is not open").arg(deviceName()));
+}

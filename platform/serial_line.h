@@ -10,7 +10,8 @@
 // read-everything; reads never block, data is collected in the background by
 // the event loop. As the callers expect, an operation that cannot be done
 // (opening an open line, closing a closed one, a missing device) has no effect
-// and is only remembered in lastError().
+// and is only remembered in lastError(), the latest problem since the line
+// last opened.
 class SerialLine : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ Q_SIGNALS:
 private:
     void applySettings();
     void remember(const QString& what);
+    void rememberClosed();
 
     PortMap m_ports;
     QSerialPort m_port;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QAbstractButton>
 #include <QTimer>
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void leavingShowsStartScreen_data();
     void leavingShowsStartScreen();
     void tableOfAnotherToolIsShown();
+    void missingAlarmLineIsShown();
 
 private:
     static QString text(QObject* window, const char* name)
@@ -146,6 +148,21 @@ void TestMainWindow::tableOfAnotherToolIsShown()
     QCOMPARE(text(form, "Text_Room"), QStringLiteral("3108"));
     QCOMPARE(text(form, "Text_Name"), QStringLiteral("สมชาย"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Kestravo "));
+}
+
+void TestMainWindow::missingAlarmLineIsShown()
+{
+    MessageLog messages;
+    MemberFile file;
+    file.create({});
+    MemberStore store;
+    QVERIFY(store.open(file.path()));
+    WindowDirectory windows(store, {"/dev/no-such-alarm-line", "/dev/null"});
+    windows.showMainWindow();
+    Form1* form = windows.loadedForm1();
+    QVERIFY(form->statusBar()->currentMessage().contains("/dev/no-such-alarm-line"));
+    QVERIFY(Program::child<QTimer>(form, "Timer_chk_get_data")->isActive()); // keeps trying
+    QCOMPARE(messages.count(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void modemFailures_data();
     void modemFailures();
     void slowNetworkIsAwaited();
+    void missingModemLineIsReported();
     void closingMidRunSendsNothingMore();
     void showingAgainStartsNothing();
     void longThaiMessageGoesInParts();
@@ -203,6 +204,27 @@ void TestSmsWindow::slowNetworkIsAwaited()
         QVERIFY(report(form, i)->text().startsWith(kSent));
     QCOMPARE(program.modem.messages().size(), 3);
     QCOMPARE(program.modem.bytesWhileBusy(), 0);
+}
+
+void TestSmsWindow::missingModemLineIsReported()
+{
+    MessageLog messages;
+    MemberFile file;
+    file.create({named("9")});
+    MemberStore store;
+    QVERIFY(store.open(file.path()));
+    FakeAlarmDevice alarm;
+    WindowDirectory windows(store, {alarm.devicePath(), "/dev/no-such-modem"});
+    windows.showMainWindow();
+    alarm.sendReport(9);
+    QTRY_VERIFY(windows.loadedForm3());
+    Form3* form = windows.loadedForm3();
+    QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 10000);
+    for (int i = 1; i <= 3; ++i) {
+        QVERIFY(report(form, i)->text().startsWith(kNotSent));
+        QVERIFY(report(form, i)->toolTip().contains("/dev/no-such-modem"));
+    }
+    QCOMPARE(messages.count(), 0);
 }
 
 void TestSmsWindow::closingMidRunSendsNothingMore()

@@ -128,7 +128,7 @@ void Form3::reportNumber(Outcome outcome, const QString& modemWords)
     QLineEdit* box = reportBox(m_phoneIndex);
     const bool sent = outcome == Outcome::Sent;
     box->setText((sent ? kSent : kNotSent) + QLatin1Char(' ') + m_phoneChk->text());
-    box->setToolTip(modemWords);
+    box->setToolTip(modemWords.isEmpty() && !m_line->isOpen() ? m_line->lastError() : modemWords);
     ThaiFonts::setBackground(box, sent ? kSentBackground : kNotSentBackground);
 
     ++m_phoneIndex;
