@@ -46,8 +46,7 @@ void TestMainWindow::reports()
     QFETCH(QStringList, reads);
     QFETCH(QString, room);
     Program program;
-    program.windows->showMainWindow();
-    Form1* form = program.windows->loadedForm1();
+    Form1* form = program.startMainWindow();
     auto* polling = Program::child<QTimer>(form, "Timer_chk_get_data");
     QVERIFY(polling->isActive());
     QCOMPARE(polling->interval(), 1000);
@@ -70,8 +69,7 @@ void TestMainWindow::reports()
 void TestMainWindow::pollingStopsUntilStopButton()
 {
     Program program;
-    program.windows->showMainWindow();
-    Form1* form = program.windows->loadedForm1();
+    Form1* form = program.startMainWindow();
     program.alarm.sendReport(3108);
     QTRY_COMPARE(text(form, "Text_ID_SR"), QStringLiteral("3108"));
     auto* stop = Program::child<QAbstractButton>(form, "Command_Stop");
@@ -100,8 +98,7 @@ void TestMainWindow::pollingStopsUntilStopButton()
 void TestMainWindow::intrusionDisplayBlinks()
 {
     Program program;
-    program.windows->showMainWindow();
-    Form1* form = program.windows->loadedForm1();
+    Form1* form = program.startMainWindow();
     program.alarm.sendReport(77);
     QTRY_COMPARE(text(form, "Text_ID_SR"), QStringLiteral("77"));
     auto* alarmIcon = Program::child<QLabel>(form, "Image_error");
@@ -128,8 +125,7 @@ void TestMainWindow::leavingShowsStartScreen()
 {
     QFETCH(bool, byMenu);
     Program program;
-    program.windows->showMainWindow();
-    Form1* form = program.windows->loadedForm1();
+    Form1* form = program.startMainWindow();
     if (byMenu)
         Program::child<QAction>(form, "Exit")->trigger();
     else
@@ -143,8 +139,7 @@ void TestMainWindow::leavingShowsStartScreen()
 void TestMainWindow::tableOfAnotherToolIsShown()
 {
     Program program({MemberFile::member("3108", "สมชาย"), MemberFile::member("12")});
-    program.windows->showMainWindow();
-    Form1* form = program.windows->loadedForm1();
+    Form1* form = program.startMainWindow();
     QCOMPARE(text(form, "Text_Room"), QStringLiteral("3108"));
     QCOMPARE(text(form, "Text_Name"), QStringLiteral("สมชาย"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Kestravo "));
@@ -152,17 +147,11 @@ void TestMainWindow::tableOfAnotherToolIsShown()
 
 void TestMainWindow::missingAlarmLineIsShown()
 {
-    MessageLog messages;
-    MemberFile file;
-    file.create({});
-    MemberStore store;
-    QVERIFY(store.open(file.path()));
-    WindowDirectory windows(store, {"/dev/no-such-alarm-line", "/dev/null"});
-    windows.showMainWindow();
-    Form1* form = windows.loadedForm1();
+    Program program({}, "/dev/no-such-alarm-line");
+    Form1* form = program.startMainWindow();
     QVERIFY(form->statusBar()->currentMessage().contains("/dev/no-such-alarm-line"));
     QVERIFY(Program::child<QTimer>(form, "Timer_chk_get_data")->isActive()); // keeps trying
-    QCOMPARE(messages.count(), 0);
+    QCOMPARE(program.messages.count(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

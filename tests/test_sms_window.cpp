@@ -125,8 +125,7 @@ void TestSmsWindow::noSmsWindow()
     QFETCH(int, room);
     QFETCH(QString, shownRoom);
     Program program(records);
-    program.windows->showMainWindow();
-    Form1* main = program.windows->loadedForm1();
+    Form1* main = program.startMainWindow();
     program.alarm.sendReport(room);
     QTRY_VERIFY(main->isMaximized());
     QCOMPARE(Program::child<QLabel>(main, "Label2")->text(), QString::number(room));
@@ -208,23 +207,15 @@ void TestSmsWindow::slowNetworkIsAwaited()
 
 void TestSmsWindow::missingModemLineIsReported()
 {
-    MessageLog messages;
-    MemberFile file;
-    file.create({named("9")});
-    MemberStore store;
-    QVERIFY(store.open(file.path()));
-    FakeAlarmDevice alarm;
-    WindowDirectory windows(store, {alarm.devicePath(), "/dev/no-such-modem"});
-    windows.showMainWindow();
-    alarm.sendReport(9);
-    QTRY_VERIFY(windows.loadedForm3());
-    Form3* form = windows.loadedForm3();
+    Program program({named("9")}, {}, "/dev/no-such-modem");
+    Form3* form = alarmFor(program, 9);
+    QVERIFY(form);
     QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 10000);
     for (int i = 1; i <= 3; ++i) {
         QVERIFY(report(form, i)->text().startsWith(kNotSent));
         QVERIFY(report(form, i)->toolTip().contains("/dev/no-such-modem"));
     }
-    QCOMPARE(messages.count(), 0);
+    QCOMPARE(program.messages.count(), 0);
 }
 
 void TestSmsWindow::closingMidRunSendsNothingMore()
@@ -272,8 +263,7 @@ void TestSmsWindow::longThaiMessageGoesInParts()
 void TestSmsWindow::alarmWhileEditingKeepsUnfinishedRecord()
 {
     Program program({named("1"), MemberFile::member("3108", "")});
-    program.windows->showMainWindow();
-    Form1* main = program.windows->loadedForm1();
+    Form1* main = program.startMainWindow();
     QTest::mouseClick(Program::child<QAbstractButton>(main, "CommandAdd"), Qt::LeftButton);
     typeText(Program::child<QLineEdit>(main, "Text_Room"), "44");
     typeText(Program::child<QLineEdit>(main, "Text_Name"), "Draft");

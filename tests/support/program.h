@@ -3,6 +3,7 @@
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
+#include "monitor/form1.h"
 #include "platform/member_store.h"
 #include "support/member_file.h"
 #include "support/message_log.h"
@@ -14,13 +15,22 @@
 // The program's windows over a real member file, with simulated alarm
 // devices and modem on pseudo-terminals.
 struct Program {
-    explicit Program(const QVector<MemberRecord>& records = {})
+    // A device named here stands in place of the simulated one.
+    explicit Program(const QVector<MemberRecord>& records = {}, const QString& alarmDevice = {},
+                     const QString& modemDevice = {})
     {
         file.create(records);
         if (!store.open(file.path()))
             qFatal("cannot open the member file: %s", qPrintable(store.lastError()));
-        windows = std::make_unique<WindowDirectory>(
-            store, PortMap{alarm.devicePath(), modem.devicePath()});
+        const PortMap ports{alarmDevice.isEmpty() ? alarm.devicePath() : alarmDevice,
+                            modemDevice.isEmpty() ? modem.devicePath() : modemDevice};
+        windows = std::make_unique<WindowDirectory>(store, ports);
+    }
+
+    Form1* startMainWindow()
+    {
+        windows->showMainWindow();
+        return windows->loadedForm1();
     }
 
     template <typename T = QWidget>
