@@ -84,7 +84,8 @@ int main(int argc, char* argv[])
     WindowDirectory windows(store, {alarm.devicePath(), modem.devicePath()});
     windows.showMainWindow();
     Form1* main = windows.loadedForm1();
-    QTest::qWaitForWindowExposed(main);
+    if (!QTest::qWaitForWindowExposed(main))
+        return 1;
     const double startMs = startClock.nsecsElapsed() / 1e6;
 
     // Browsing: next from the last record wraps to the first, back from the first to the last.

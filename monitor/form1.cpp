@@ -68,9 +68,7 @@ void Form1::setSwitchFlag(const QString& value) { m_chkForm2->setText(value); }
 
 void Form1::Form_Load()
 {
-    m_line->setSettings(kAlarmLineSettings);
-    m_line->open();
-    showLineState();
+    openAlarmLine();
     m_chkForm2->clear();
     startPolling();
 }
@@ -118,6 +116,15 @@ void Form1::ID_ROOM_Click()
 }
 
 void Form1::startPolling() { m_pollTimer->start(1000); }
+
+void Form1::openAlarmLine()
+{
+    // On an open line only the settings take effect.
+    m_line->setPortNumber(1);
+    m_line->setSettings(kAlarmLineSettings);
+    m_line->open();
+    showLineState();
+}
 
 void Form1::showLineState()
 {

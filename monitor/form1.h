@@ -57,9 +57,10 @@ private:
     void buildSituationFrame();
     void buildWorkingControls();
     void startPolling();
+    void openAlarmLine();
     void showLineState();
     void stopPolling();
-    bool findRoom(const QString& room);
+    void findRoom(const QString& room);
 
     MemberStore& m_store;
     Navigator& m_navigator;

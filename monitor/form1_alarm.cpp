@@ -15,7 +15,6 @@
 #include <QTimer>
 
 namespace {
-const QString kAlarmLineSettings = QStringLiteral("9600,n,8,1");
 constexpr int kBlinkPhaseMs = 500;
 } // namespace
 
@@ -26,10 +25,7 @@ void Form1::Command_get_data_Click()
     m_getData2->clear();
     m_getData3->clear();
 
-    m_line->setPortNumber(1);
-    m_line->setSettings(kAlarmLineSettings);
-    m_line->open();
-    showLineState();
+    openAlarmLine();
     const QString read = m_line->readAll();
     m_getData->setText(read);
 
@@ -52,18 +48,17 @@ void Form1::Command_ID_SR_Click()
     Command1_Click();
 }
 
-bool Form1::findRoom(const QString& room)
+void Form1::findRoom(const QString& room)
 {
     // Records without a room number never match: an alarm must not reach
     // another room's occupant.
     for (int row = 0; row < m_table->count() && !room.isEmpty(); ++row) {
         if (m_table->recordAt(row).room == room) {
             m_cursor->moveTo(row);
-            return true;
+            return;
         }
     }
     m_cursor->moveTo(m_table->count()); // past the last record: nothing shown
-    return false;
 }
 
 void Form1::Command1_Click()

@@ -4,7 +4,6 @@
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
 #include "platform/serial_line.h"
-#include "platform/twips.h"
 #include "registry/digit_check.h"
 #include "roomprog/room_frame.h"
 

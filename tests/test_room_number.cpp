@@ -38,7 +38,7 @@ private:
         {
             program.windows->showMainWindow();
             Program::child<QAction>(program.windows->loadedForm1(), "ID_ROOM")->trigger();
-            QTest::qWaitFor([this] { return !program.windows->loadedForm1(); }, 2000);
+            (void)QTest::qWaitFor([this] { return !program.windows->loadedForm1(); }, 2000);
             form = program.windows->loadedForm2();
         }
         QLineEdit* room() const { return Program::child<QLineEdit>(form, "Text_ID_Name"); }

@@ -52,7 +52,8 @@ private:
     {
         program.windows->showMainWindow();
         program.alarm.sendReport(room);
-        QTest::qWaitFor([&] { return program.windows->loadedForm3() != nullptr; }, 5000);
+        // The caller checks for the window; a null one fails its test.
+        (void)QTest::qWaitFor([&] { return program.windows->loadedForm3() != nullptr; }, 5000);
         return program.windows->loadedForm3();
     }
     static QLineEdit* report(Form3* form, int i)
