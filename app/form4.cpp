@@ -6,6 +6,7 @@
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
 #include "platform/window_parts.h"
+#include "sms/modem/sms_sender.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -20,6 +21,9 @@ namespace {
 const QColor kBackground(255, 255, 192);
 const QColor kButtonBackground(255, 224, 192);
 const QString kAskExit = QStringLiteral("คุณต้องการออกจากโปรแกรมหรือไม่");
+const QString kAskExitWhileSending = QStringLiteral(
+    "ยังมีข้อความ SMS แจ้งเตือนที่กำลังส่งหรือรอส่งอยู่ ถ้าออกจากโปรแกรม ข้อความเหล่านั้นจะไม่ถูกส่ง "
+    "คุณต้องการออกจากโปรแกรมหรือไม่");
 
 QLabel* slide(QWidget* parent, const char* name, const QString& resource)
 {
@@ -42,7 +46,8 @@ QToolButton* menuButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-Form4::Form4(Navigator& navigator, QWidget* parent) : QWidget(parent), m_navigator(navigator)
+Form4::Form4(Navigator& navigator, const SmsSender& sender, QWidget* parent)
+    : QWidget(parent), m_navigator(navigator), m_sender(sender)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Kestravo "));
@@ -134,16 +139,28 @@ void Form4::Command2_Click()
     close();
 }
 
+bool Form4::confirmExit()
+{
+    return OperatorMessage::ask(this, m_sender.isBusy() ? kAskExitWhileSending : kAskExit);
+}
+
 void Form4::CommandDeleAll_Click()
 {
-    if (!OperatorMessage::ask(this, kAskExit))
+    if (!confirmExit())
         return;
+    m_exitConfirmed = true;
     stopAllTimers();
     close();
 }
 
 void Form4::closeEvent(QCloseEvent* event)
 {
+    // The close box ends the program too: alerts still to send are not
+    // dropped without a word.
+    if (event->spontaneous() && !m_exitConfirmed && m_sender.isBusy() && !confirmExit()) {
+        event->ignore();
+        return;
+    }
     stopAllTimers();
     event->accept();
 }

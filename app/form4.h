@@ -5,13 +5,14 @@
 class QLabel;
 class QTimer;
 class Navigator;
+class SmsSender;
 
 // The start screen: the program's main menu with its slideshow of three
 // pictures and the commands to enter or leave the program.
 class Form4 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form4(Navigator& navigator, QWidget* parent = nullptr);
+    Form4(Navigator& navigator, const SmsSender& sender, QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void Command1_Click();
@@ -28,8 +29,11 @@ private:
     void showOnly(QLabel* image);
     void stopAllTimers();
     void buildLayout();
+    bool confirmExit();
 
     Navigator& m_navigator;
+    const SmsSender& m_sender;
+    bool m_exitConfirmed = false;
     QLabel* m_image1 = nullptr;
     QLabel* m_image2 = nullptr;
     QLabel* m_image3 = nullptr;

@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/station.h"
 #include "app/window_directory.h"
 #include "platform/member_store.h"
 
@@ -27,8 +28,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    WindowDirectory windows(store, commandLine.options->ports);
+    Station station(store, commandLine.options->ports);
+    WindowDirectory windows(station);
     QObject::connect(&windows, &WindowDirectory::allWindowsClosed, &app, &QApplication::quit);
+    station.start();
     windows.showMainWindow();
     return app.exec();
 }

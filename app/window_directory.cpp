@@ -1,15 +1,24 @@
 #include "app/window_directory.h"
 
 #include "app/form4.h"
+#include "app/station.h"
 #include "monitor/form1.h"
 #include "roomprog/form2.h"
 #include "sms/modem/form3.h"
 
 #include <QTimer>
 
-WindowDirectory::WindowDirectory(MemberStore& store, PortMap ports, QObject* parent)
-    : QObject(parent), m_store(store), m_ports(std::move(ports))
+WindowDirectory::WindowDirectory(Station& station, QObject* parent)
+    : QObject(parent), m_station(station)
 {
+    connect(&m_station.desk, &AlertDesk::alarmRaised, this, &WindowDirectory::showAlarm);
+}
+
+void WindowDirectory::showAlarm(const Alert& alert)
+{
+    showMainWindow();
+    if (alert.isNamed())
+        showSmsWindow();
 }
 
 WindowDirectory::~WindowDirectory()
@@ -24,7 +33,7 @@ WindowDirectory::~WindowDirectory()
 Form1* WindowDirectory::form1()
 {
     if (!m_form1) {
-        m_form1 = new Form1(m_store, m_ports, *this);
+        m_form1 = new Form1(m_station.store, m_station.watch, m_station.desk, *this);
         watch(m_form1);
     }
     return m_form1;
@@ -33,7 +42,7 @@ Form1* WindowDirectory::form1()
 Form2* WindowDirectory::form2()
 {
     if (!m_form2) {
-        m_form2 = new Form2(m_ports, *this);
+        m_form2 = new Form2(m_station.watch, *this);
         watch(m_form2);
     }
     return m_form2;
@@ -42,10 +51,8 @@ Form2* WindowDirectory::form2()
 Form3* WindowDirectory::form3()
 {
     if (!m_form3) {
-        auto currentMember = [this] {
-            return m_form1 ? m_form1->shownMember() : MemberRecord{};
-        };
-        m_form3 = new Form3(m_ports, currentMember);
+        // Owned by the main window, so that it stays above it.
+        m_form3 = new Form3(m_station.sender, form1());
         watch(m_form3);
     }
     return m_form3;
@@ -54,7 +61,7 @@ Form3* WindowDirectory::form3()
 Form4* WindowDirectory::form4()
 {
     if (!m_form4) {
-        m_form4 = new Form4(*this);
+        m_form4 = new Form4(*this, m_station.sender);
         watch(m_form4);
     }
     return m_form4;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/navigator.h"
-#include "platform/port_map.h"
 
 #include <QObject>
 #include <QPointer>
 
-class MemberStore;
+struct Alert;
+struct Station;
 class Form1;
 class Form2;
 class Form3;
@@ -14,11 +14,12 @@ class Form4;
 
 // One instance of each window: loaded when first shown or referred to,
 // unloaded (deleted) when left, loaded afresh the next time. When no window is
-// left, the program ends.
+// left, the program ends. An alarm brings the main window up, and the SMS
+// window for an alert that is sent, whichever window was shown.
 class WindowDirectory : public QObject, public Navigator {
     Q_OBJECT
 public:
-    WindowDirectory(MemberStore& store, PortMap ports, QObject* parent = nullptr);
+    explicit WindowDirectory(Station& station, QObject* parent = nullptr);
     ~WindowDirectory() override;
 
     void showMainWindow() override;
@@ -44,9 +45,9 @@ Q_SIGNALS:
 private:
     void watch(QObject* window);
     void checkAnyWindowLeft();
+    void showAlarm(const Alert& alert);
 
-    MemberStore& m_store;
-    PortMap m_ports;
+    Station& m_station;
     QPointer<Form1> m_form1;
     QPointer<Form2> m_form2;
     QPointer<Form3> m_form3;

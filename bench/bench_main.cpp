@@ -1,6 +1,7 @@
 // kestravo-bench [--idle-seconds N]: with 10,000 members, the time from an
 // alarm report to the modem's first byte (less the design's fixed waits), the
 // start to the main window, browsing, idle processor use and peak memory.
+#include "app/station.h"
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
@@ -81,7 +82,9 @@ int main(int argc, char* argv[])
     MemberStore store;
     if (!store.open(file.path()))
         return 1;
-    WindowDirectory windows(store, {alarm.devicePath(), modem.devicePath()});
+    Station station(store, {alarm.devicePath(), modem.devicePath()});
+    WindowDirectory windows(station);
+    station.start();
     windows.showMainWindow();
     Form1* main = windows.loadedForm1();
     if (!QTest::qWaitForWindowExposed(main))
@@ -110,7 +113,7 @@ int main(int argc, char* argv[])
 
     // Alarm for the last room: the poll is run by hand right after the report
     // is in, so that the wait for the next tick is left out.
-    QTimer* polling = main->findChild<QTimer*>("Timer_chk_get_data");
+    QTimer* polling = station.watch.findChild<QTimer*>("Timer_chk_get_data");
     polling->stop();
     QElapsedTimer alarmClock;
     qint64 firstModemByteNs = -1;

@@ -2,16 +2,42 @@
 
 #include "monitor/hex_text.h"
 
-AlarmReportReader::Result AlarmReportReader::take(const QString& read)
+namespace {
+const QLatin1String kEndMarker("FD");
+constexpr int kRoomDigits = 4;
+} // namespace
+
+QStringList AlarmReportReader::scan(const QString& text, QString* rest)
 {
-    Result result;
-    result.examined = m_carry + read;
-    if (!result.examined.endsWith(QLatin1String("FD"))) {
-        m_carry = result.examined.right(kReportLength - 1);
-        return result;
+    QStringList rooms;
+    int at = 0;
+    while (at + kReportLength <= text.size()) {
+        if (QStringView(text).mid(at + kReportLength - 2, 2) == kEndMarker) {
+            rooms.append(hexTextToDecimalText(text.mid(at, kRoomDigits)));
+            at += kReportLength;
+        } else {
+            ++at;
+        }
     }
-    m_carry.clear();
-    const QString roomDigits = result.examined.right(kReportLength).left(4);
-    result.room = hexTextToDecimalText(roomDigits);
+    if (rest)
+        *rest = text.mid(at);
+    return rooms;
+}
+
+QStringList AlarmReportReader::reportsIn(const QString& text) { return scan(text, nullptr); }
+
+AlarmReportReader::Result AlarmReportReader::take(const QString& read, qint64 nowMs)
+{
+    if (!m_fragment.isEmpty() && nowMs - m_fragmentSinceMs > kFragmentLifetimeMs)
+        m_fragment.clear();
+    Result result;
+    result.examined = m_fragment + read;
+    QString rest;
+    result.rooms = scan(result.examined, &rest);
+    // The fragment's age counts from its oldest character still kept.
+    const bool oldFragmentKept = !m_fragment.isEmpty() && rest.size() > read.size();
+    m_fragment = rest;
+    if (!oldFragmentKept)
+        m_fragmentSinceMs = nowMs;
     return result;
 }

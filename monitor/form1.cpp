@@ -1,9 +1,10 @@
 #include "monitor/form1.h"
 
-#include "monitor/alarm_report_reader.h"
+#include "monitor/alarm_watch.h"
+#include "monitor/alert_desk.h"
+#include "platform/member_store.h"
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
-#include "platform/serial_line.h"
 #include "platform/twips.h"
 #include "registry/member_cursor.h"
 #include "registry/member_grid.h"
@@ -17,15 +18,19 @@
 #include <QTimer>
 
 namespace {
-const QString kAlarmLineSettings = QStringLiteral("9600,n,8,1");
 const QString kSwitchingToRoomWindow = QStringLiteral("TRUE");
 const QString kTableUnreadable = QStringLiteral("ไม่สามารถอ่านข้อมูลสมาชิกได้");
 const QString kAlarmLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
+const QString kDatabaseLocked =
+    QStringLiteral("ฐานข้อมูลสมาชิกถูกใช้งานโดยโปรแกรมอื่น กำลังลองใหม่ (%1)");
+const QString kLookupFromMemory =
+    QStringLiteral("ค้นหาห้องจากข้อมูลสมาชิกที่อ่านไว้ล่าสุด เพราะอ่านฐานข้อมูลไม่ได้ (%1)");
+constexpr int kMembersRetryMs = 2000;
 } // namespace
 
-Form1::Form1(MemberStore& store, const PortMap& ports, Navigator& navigator, QWidget* parent)
-    : QMainWindow(parent), m_store(store), m_navigator(navigator),
-      m_reader(std::make_unique<AlarmReportReader>())
+Form1::Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, Navigator& navigator,
+             QWidget* parent)
+    : QMainWindow(parent), m_store(store), m_watch(watch), m_desk(desk), m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kestravo "));
@@ -36,28 +41,25 @@ Form1::Form1(MemberStore& store, const PortMap& ports, Navigator& navigator, QWi
     setCentralWidget(central);
 
     m_table = new MemberTable(m_store, this);
-    const bool tableRead = m_table->reload();
     m_cursor = new MemberCursor(*m_table, this);
     m_panel = new MemberPanel(*m_table, *m_cursor, central);
     m_grid = new MemberGrid(*m_table, *m_cursor, central);
     connect(m_panel, &MemberPanel::editingChanged, m_grid->view(),
             [this](bool editing) { m_grid->view()->setEnabled(!editing); });
-    m_cursor->moveFirst();
 
     buildMenus();
     buildSituationFrame();
     buildWorkingControls();
 
-    m_line = new SerialLine(ports, this);
-    m_line->setObjectName(QStringLiteral("MSComm1"));
-    Form_Load();
+    m_membersRetry = new QTimer(this);
+    connect(m_membersRetry, &QTimer::timeout, this, &Form1::loadMembers);
+    loadMembers();
 
-    if (!tableRead) {
-        QTimer::singleShot(0, this, [this] {
-            OperatorMessage::error(this, OperatorMessage::kErrorTitle,
-                                   kTableUnreadable + QLatin1Char('\n') + m_table->lastError());
-        });
-    }
+    connect(&m_watch, &AlarmWatch::polled, this, &Form1::showPolled);
+    connect(&m_watch, &AlarmWatch::lineStateChanged, this, &Form1::showProblems);
+    connect(&m_desk, &AlertDesk::alarmRaised, this, &Form1::showAlarm);
+    connect(&m_desk, &AlertDesk::changed, this, &Form1::showUnacknowledged);
+    Form_Load();
 }
 
 Form1::~Form1() = default;
@@ -68,9 +70,49 @@ void Form1::setSwitchFlag(const QString& value) { m_chkForm2->setText(value); }
 
 void Form1::Form_Load()
 {
-    openAlarmLine();
     m_chkForm2->clear();
-    startPolling();
+    showProblems();
+    // Alarms that came while the window was away are shown at once.
+    if (!m_desk.unacknowledged().isEmpty())
+        showAlarm(m_desk.unacknowledged().last());
+}
+
+void Form1::loadMembers()
+{
+    if (m_table->reload()) {
+        m_membersRetry->stop();
+        m_cursor->moveFirst();
+        showProblems();
+        return;
+    }
+    // Another program holding the file is waited for; anything else is told.
+    if (m_store.isLocked()) {
+        if (!m_membersRetry->isActive())
+            m_membersRetry->start(kMembersRetryMs);
+        showProblems();
+        return;
+    }
+    m_membersRetry->stop();
+    QTimer::singleShot(0, this, [this] {
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle,
+                               kTableUnreadable + QLatin1Char('\n') + m_table->lastError());
+    });
+}
+
+void Form1::showProblems()
+{
+    // Without its line the station cannot hear an alarm: the operator must know.
+    QStringList problems;
+    if (!m_watch.isLineOpen() && !m_watch.isLent())
+        problems.append(kAlarmLineClosed.arg(m_watch.lineError()));
+    if (m_membersRetry->isActive())
+        problems.append(kDatabaseLocked.arg(m_store.lastError()));
+    if (!m_desk.lookupProblem().isEmpty())
+        problems.append(kLookupFromMemory.arg(m_desk.lookupProblem()));
+    if (problems.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(problems.join(QStringLiteral(" | ")));
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -86,10 +128,8 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::Form_Unload()
 {
-    stopPolling();
     m_blinkOnTimer->stop();
     m_blinkOffTimer->stop();
-    m_line->close();
     if (m_chkForm2->text() != kSwitchingToRoomWindow) {
         m_chkForm2->clear();
         m_navigator.showStartScreen();
@@ -104,35 +144,11 @@ void Form1::Exit_Click()
 
 void Form1::ID_ROOM_Click()
 {
-    if (m_panel->isEditing() || m_panel->hasDraftAside()) {
-        if (!m_panel->settleBeforeClose())
-            return;
-    }
+    if (m_panel->isEditing() && !m_panel->settleBeforeClose())
+        return;
     m_chkForm2->setText(kSwitchingToRoomWindow);
-    m_line->close();
-    stopPolling();
     close();
-    m_navigator.showRoomNumberWindow();
+    m_navigator.showRoomNumberWindow(); // it borrows the alarm line
 }
 
-void Form1::startPolling() { m_pollTimer->start(1000); }
-
-void Form1::openAlarmLine()
-{
-    // On an open line only the settings take effect.
-    m_line->setPortNumber(1);
-    m_line->setSettings(kAlarmLineSettings);
-    m_line->open();
-    showLineState();
-}
-
-void Form1::showLineState()
-{
-    // Without its line the window cannot hear an alarm: the operator must know.
-    if (m_line->isOpen())
-        statusBar()->clearMessage();
-    else
-        statusBar()->showMessage(kAlarmLineClosed.arg(m_line->lastError()));
-}
-
-void Form1::stopPolling() { m_pollTimer->stop(); }
+void Form1::SmsWindow_Click() { m_navigator.showSmsWindow(); }

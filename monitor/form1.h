@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/member_record.h"
-#include "platform/port_map.h"
 
 #include <QMainWindow>
 
@@ -9,26 +8,28 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class AlarmWatch;
+class AlertDesk;
 class MemberCursor;
 class MemberGrid;
 class MemberPanel;
 class MemberStore;
 class MemberTable;
 class Navigator;
-class SerialLine;
-class AlarmReportReader;
+struct Alert;
 
-// The main window: member registry on its face, the alarm line behind it.
-// It polls serial port 1 once a second, decodes a report into a room number,
-// finds the room's record and shows the blinking intrusion display.
+// The main window: member registry on its face, the alarm display beside it.
+// The alarm line is watched and the alerts are sent by the station's services,
+// whatever this window does; it shows their alarms as a blinking intrusion
+// display until the operator acknowledges them with the stop button.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    Form1(MemberStore& store, const PortMap& ports, Navigator& navigator,
+    Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, Navigator& navigator,
           QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The member record as the panel shows it now (the SMS window reads it).
+    // The member record as the panel shows it now.
     MemberRecord shownMember() const;
     MemberPanel* memberPanel() const { return m_panel; }
 
@@ -38,6 +39,7 @@ public:
 public Q_SLOTS:
     void Exit_Click();
     void ID_ROOM_Click();
+    void SmsWindow_Click();
     void Command_get_data_Click();
     void Command_ID_SR_Click();
     void Command1_Click();
@@ -56,24 +58,26 @@ private:
     void buildMenus();
     void buildSituationFrame();
     void buildWorkingControls();
-    void startPolling();
-    void openAlarmLine();
-    void showLineState();
-    void stopPolling();
-    void findRoom(const QString& room);
+    void showPolled(const QString& read, const QString& examined);
+    void showAlarm(const Alert& alert);
+    void showFoundRecord(const Alert& alert);
+    void showUnacknowledged();
+    void loadMembers();
+    void showProblems();
 
     MemberStore& m_store;
+    AlarmWatch& m_watch;
+    AlertDesk& m_desk;
     Navigator& m_navigator;
-    SerialLine* m_line = nullptr;
     MemberTable* m_table = nullptr;
     MemberCursor* m_cursor = nullptr;
     MemberPanel* m_panel = nullptr;
     MemberGrid* m_grid = nullptr;
-    std::unique_ptr<AlarmReportReader> m_reader;
 
     QLabel* m_label1 = nullptr;
     QLabel* m_label2 = nullptr;
     QLabel* m_label3 = nullptr;
+    QLabel* m_alarmList = nullptr;
     QLabel* m_imageOk = nullptr;
     QLabel* m_imageError = nullptr;
     QPushButton* m_stop = nullptr;
@@ -84,7 +88,7 @@ private:
     QLineEdit* m_idSr = nullptr;
     QLineEdit* m_chkForm2 = nullptr;
 
-    QTimer* m_pollTimer = nullptr;
     QTimer* m_blinkOnTimer = nullptr;
     QTimer* m_blinkOffTimer = nullptr;
+    QTimer* m_membersRetry = nullptr;
 };

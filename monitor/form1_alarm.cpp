@@ -1,10 +1,11 @@
-// The alarm side of the main window: polling the alarm line, the room search
-// and the blinking intrusion display.
+// The alarm side of the main window: what the alarm line read, the alarms not
+// yet acknowledged and the blinking intrusion display.
 #include "monitor/form1.h"
 
-#include "monitor/alarm_report_reader.h"
+#include "monitor/alarm_watch.h"
+#include "monitor/alert_desk.h"
 #include "platform/navigator.h"
-#include "platform/serial_line.h"
+#include "platform/operator_message.h"
 #include "registry/member_cursor.h"
 #include "registry/member_panel.h"
 #include "registry/member_table.h"
@@ -16,61 +17,75 @@
 
 namespace {
 constexpr int kBlinkPhaseMs = 500;
+constexpr int kListedAlarms = 4; // what the situation frame has room for
+const QString kMoreAlarms = QStringLiteral("และอีก %1 ห้อง");
 } // namespace
 
-void Form1::Command_get_data_Click()
+void Form1::Command_get_data_Click() { m_watch.poll(); }
+
+void Form1::showPolled(const QString& read, const QString& examined)
 {
-    m_blinkOnTimer->stop();
-    m_getData->clear();
-    m_getData2->clear();
-    m_getData3->clear();
-
-    openAlarmLine();
-    const QString read = m_line->readAll();
     m_getData->setText(read);
-
-    const AlarmReportReader::Result result = m_reader->take(read);
-    m_getData2->setText(result.examined.right(2));
-    if (!result.room)
-        return;
-
-    stopPolling();
-    m_getData3->setText(*result.room);
-    m_idSr->setText(*result.room);
-    Command_ID_SR_Click();
+    m_getData2->setText(examined.right(2));
 }
 
 void Form1::Command_ID_SR_Click()
 {
-    // The alarm needs the panel: an unfinished record waits until the stop button.
-    m_panel->putDraftAside();
-    findRoom(m_idSr->text());
-    Command1_Click();
+    // The room in Text_ID_SR is handled as if a device had reported it.
+    m_desk.raise(m_idSr->text());
 }
 
-void Form1::findRoom(const QString& room)
+void Form1::showAlarm(const Alert& alert)
 {
-    // Records without a room number never match: an alarm must not reach
-    // another room's occupant.
-    for (int row = 0; row < m_table->count() && !room.isEmpty(); ++row) {
-        if (m_table->recordAt(row).room == room) {
-            m_cursor->moveTo(row);
-            return;
-        }
+    m_getData3->setText(alert.reportedRoom);
+    m_idSr->setText(alert.reportedRoom);
+    showFoundRecord(alert);
+    showUnacknowledged();
+    Command1_Click();
+    showProblems();
+}
+
+void Form1::showFoundRecord(const Alert& alert)
+{
+    // Never under the operator's hands: an edit, a question or a message keeps
+    // the panel where it is, and the intrusion display names the alarm instead.
+    if (m_panel->isEditing() || OperatorMessage::isAnyOpen())
+        return;
+    if (!alert.member) {
+        m_cursor->moveTo(m_table->count()); // past the last record: nothing shown
+        return;
     }
-    m_cursor->moveTo(m_table->count()); // past the last record: nothing shown
+    std::optional<int> row = m_table->rowOfId(alert.member->rowId);
+    if (!row || m_table->recordAt(*row) != alert.member->record) {
+        m_table->reload(); // another program changed the table since it was read
+        row = m_table->rowOfId(alert.member->rowId);
+    }
+    m_cursor->moveTo(row.value_or(m_table->count()));
+}
+
+void Form1::showUnacknowledged()
+{
+    const QList<Alert>& alarms = m_desk.unacknowledged();
+    QStringList lines;
+    for (int i = 0; i < alarms.size() && i < kListedAlarms; ++i)
+        lines.append(alarms.at(i).caption());
+    if (alarms.size() > kListedAlarms)
+        lines.append(kMoreAlarms.arg(alarms.size() - kListedAlarms));
+    m_alarmList->setText(lines.join(QLatin1Char('\n')));
+    m_alarmList->setToolTip(lines.join(QLatin1Char('\n')));
+    if (alarms.isEmpty() && m_stop->isVisible())
+        Command_Stop_Click();
 }
 
 void Form1::Command1_Click()
 {
     m_label2->setText(m_idSr->text());
     m_stop->show();
+    m_alarmList->show();
     showMaximized();
     m_blinkOnTimer->stop();
     m_blinkOffTimer->stop();
     m_blinkOnTimer->start(kBlinkPhaseMs);
-    if (!m_panel->shownRecord().name.isEmpty())
-        m_navigator.showSmsWindow();
 }
 
 void Form1::Timer1_Timer()
@@ -98,20 +113,20 @@ void Form1::Command2_Click()
     m_imageError->hide();
     m_label1->hide();
     m_label2->hide();
+    m_alarmList->hide();
     m_blinkOnTimer->stop();
     m_blinkOffTimer->stop();
 }
 
 void Form1::Command_Stop_Click()
 {
+    // Acknowledges the alarms shown; the alerts already found are sent all the same.
     m_stop->hide();
     m_navigator.hideStartScreen();
     m_idSr->clear();
-    startPolling();
     m_getData->clear();
     m_getData2->clear();
     m_getData3->clear();
-    m_reader->reset();
     Command2_Click();
-    m_panel->restoreDraft();
+    m_desk.acknowledgeAll();
 }

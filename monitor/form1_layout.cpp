@@ -55,6 +55,9 @@ void Form1::buildMenus()
     QAction* idRoom = menuBar()->addAction(QStringLiteral("&บันทึกหมายเลขห้อง"));
     idRoom->setObjectName(QStringLiteral("ID_ROOM"));
     connect(idRoom, &QAction::triggered, this, &Form1::ID_ROOM_Click);
+    QAction* sms = menuBar()->addAction(QStringLiteral("&ส่งข้อความ SMS"));
+    sms->setObjectName(QStringLiteral("SmsWindow"));
+    connect(sms, &QAction::triggered, this, &Form1::SmsWindow_Click);
     QAction* exit = menuBar()->addAction(QStringLiteral("&กลับสู่เมนูหลัก"));
     exit->setObjectName(QStringLiteral("Exit"));
     connect(exit, &QAction::triggered, this, &Form1::Exit_Click);
@@ -82,6 +85,15 @@ void Form1::buildSituationFrame()
         ThaiFonts::setTextColour(alarmText, Qt::red);
         alarmText->hide();
     }
+
+    // Every alarm not yet acknowledged, oldest first, with the member found.
+    m_alarmList = new QLabel(frame);
+    m_alarmList->setObjectName(QStringLiteral("Label_alarm_list"));
+    m_alarmList->setGeometry(twipRect(3240, 1140, 1815, 1035));
+    m_alarmList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_alarmList->setFont(ThaiFonts::sansSerif(8));
+    ThaiFonts::setTextColour(m_alarmList, Qt::red);
+    m_alarmList->hide();
 
     m_stop = new QPushButton(QIcon(QStringLiteral(":/icons/stop.ico")), QString(), frame);
     m_stop->setObjectName(QStringLiteral("Command_Stop"));
@@ -118,9 +130,6 @@ void Form1::buildWorkingControls()
     m_chkForm2 = addWorkingField(flags, "Text_Chk_Form2");
     hiddenFrame(central, "Frame9", QStringLiteral("Data Base"));
 
-    m_pollTimer = new QTimer(this);
-    m_pollTimer->setObjectName(QStringLiteral("Timer_chk_get_data"));
-    connect(m_pollTimer, &QTimer::timeout, this, &Form1::Command_get_data_Click);
     m_blinkOnTimer = addOneShotTimer(this, "Timer1");
     connect(m_blinkOnTimer, &QTimer::timeout, this, &Form1::Timer1_Timer);
     m_blinkOffTimer = addOneShotTimer(this, "Timer2");

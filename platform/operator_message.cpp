@@ -12,8 +12,19 @@ Answerer& answerer()
     return instance;
 }
 
+int openBoxes = 0;
+
+// Counts the box as open for as long as it is shown.
+struct OpenBox {
+    OpenBox() { ++openBoxes; }
+    ~OpenBox() { --openBoxes; }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
+
 bool show(QWidget* parent, const Request& request)
 {
+    const OpenBox open;
     if (answerer())
         return answerer()(request);
 
@@ -54,6 +65,8 @@ void inform(QWidget* parent, const QString& title, const QString& text)
 {
     show(parent, {Kind::Information, title, text});
 }
+
+bool isAnyOpen() { return openBoxes > 0; }
 
 void setAnswerer(Answerer a) { answerer() = std::move(a); }
 

@@ -28,6 +28,10 @@ void error(QWidget* parent, const QString& title, const QString& text);
 // OK only, no icon.
 void inform(QWidget* parent, const QString& title, const QString& text);
 
+// True while a message box of the program is open: what the operator is
+// answering must not change under the box.
+bool isAnyOpen();
+
 // With an answerer set, no box is shown: the answerer gets each request and
 // its return value answers a question (true = Yes). An empty one restores boxes.
 using Answerer = std::function<bool(const Request&)>;

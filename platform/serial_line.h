@@ -33,6 +33,10 @@ public:
     QString readAll();
     QByteArray readAllBytes();
 
+    // At most this many received bytes wait here for a read; the rest waits in
+    // the operating system, so that a flood on the line costs no memory.
+    void setReadBufferLimit(qint64 bytes) { m_port.setReadBufferSize(bytes); }
+
     QString lastError() const { return m_lastError; }
     QString deviceName() const { return m_ports.deviceFor(m_portNumber); }
 

@@ -72,8 +72,20 @@ void MemberPanel::showCurrentRecord()
 
 void MemberPanel::showRecord(const MemberRecord& record)
 {
-    for (int i = 0; i < MemberRecord::kFieldCount; ++i)
-        m_boxes[i]->setText(record.field(i));
+    // The boxes limit what is typed, never what is stored: a longer value
+    // written by other means is shown, and saved again, whole.
+    for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
+        const QString value = record.field(i);
+        m_boxes[i]->setMaxLength(std::max(kMaxLengths[i], int(value.size())));
+        m_boxes[i]->setText(value);
+    }
+}
+
+std::optional<qint64> MemberPanel::currentId() const
+{
+    if (!m_cursor.isOnRecord())
+        return std::nullopt;
+    return m_table.rowIdAt(m_cursor.position());
 }
 
 void MemberPanel::setEditing(bool editing)
@@ -108,11 +120,13 @@ void MemberPanel::CommandAdd_Click()
 
 void MemberPanel::CommandAddUP_Click()
 {
+    const std::optional<qint64> target = currentId();
     if (!OperatorMessage::ask(window(), kAskEdit))
         return;
     // With no current record there is nothing to change in place: what the
     // operator types becomes a new record.
-    m_adding = !m_cursor.isOnRecord();
+    m_editedId = target;
+    m_adding = !target;
     setEditing(true);
 }
 
@@ -134,6 +148,7 @@ void MemberPanel::CommandAddData_Click()
         return; // still editing, with everything the operator typed
     }
     m_adding = false;
+    m_editedId.reset();
     setEditing(false);
     showCurrentRecord();
 }
@@ -149,18 +164,33 @@ bool MemberPanel::storeShownRecord()
         m_cursor.moveTo(*row);
         return true;
     }
-    if (!m_cursor.isOnRecord() || m_cursor.current() == record)
+    if (!m_editing) {
+        // Saving while browsing stores what the current record holds.
+        if (!m_cursor.isOnRecord() || m_cursor.current() == record)
+            return true;
+        return m_table.replace(m_cursor.position(), record);
+    }
+    const std::optional<int> row = m_editedId ? m_table.rowOfId(*m_editedId) : std::nullopt;
+    if (!row) {
+        // The record went while it was edited: the edit is kept as a new record.
+        m_adding = true;
+        return storeShownRecord();
+    }
+    m_cursor.moveTo(*row);
+    if (m_cursor.current() == record)
         return true;
-    return m_table.replace(m_cursor.position(), record);
+    return m_table.replace(*row, record);
 }
 
 void MemberPanel::CommandDeleAll_Click()
 {
-    if (!OperatorMessage::ask(window(), kAskDelete))
+    const std::optional<qint64> target = currentId();
+    if (!OperatorMessage::ask(window(), kAskDelete) || !target)
         return;
-    if (!m_cursor.isOnRecord())
-        return;
-    const int deleted = m_cursor.position();
+    const std::optional<int> row = m_table.rowOfId(*target);
+    if (!row)
+        return; // already gone
+    const int deleted = *row;
     if (!m_table.erase(deleted)) {
         reportWriteFailure();
         return;
@@ -192,31 +222,8 @@ void MemberPanel::reportWriteFailure()
                            kWriteRefused + QLatin1Char('\n') + m_table.lastError());
 }
 
-void MemberPanel::putDraftAside()
-{
-    if (!m_editing || m_draft)
-        return;
-    m_draft = Draft{shownRecord(), m_adding, m_cursor.position()};
-    m_adding = false;
-    setEditing(false);
-}
-
-void MemberPanel::restoreDraft()
-{
-    if (!m_draft)
-        return;
-    const Draft draft = *m_draft;
-    m_draft.reset();
-    m_adding = draft.adding;
-    if (!m_adding)
-        m_cursor.moveTo(draft.position);
-    setEditing(true);
-    showRecord(draft.shown);
-}
-
 bool MemberPanel::settleBeforeClose()
 {
-    restoreDraft();
     if (!m_editing)
         return true;
     if (!OperatorMessage::ask(window(), kAskSaveOnClose))

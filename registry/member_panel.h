@@ -14,20 +14,19 @@ class MemberCursor;
 // The member panel "ข้อมูลสมาชิก": the current record in seven locked boxes and
 // the six commands that add, edit, save, delete and browse records. It is
 // either browsing or editing; only a save with a room number ends editing.
+// Each command acts on the record that was current when it began, found by
+// its identity, whatever moved meanwhile.
 class MemberPanel : public QGroupBox {
     Q_OBJECT
 public:
     MemberPanel(MemberTable& table, MemberCursor& cursor, QWidget* parent = nullptr);
 
+    // What may be typed into each box, in record order.
+    static constexpr int kMaxLengths[MemberRecord::kFieldCount] = {4, 30, 20, 10, 10, 10, 120};
+
     bool isEditing() const { return m_editing; }
     // The texts the seven boxes show now, typed or stored.
     MemberRecord shownRecord() const;
-
-    // An alarm needs the panel to show the record it finds. An unfinished
-    // addition or edit is put aside meanwhile and comes back afterwards.
-    void putDraftAside();
-    void restoreDraft();
-    bool hasDraftAside() const { return m_draft.has_value(); }
 
     // Asked when the main window closes: an unfinished record is saved or
     // dropped as the operator answers. False when the window must stay open.
@@ -45,12 +44,6 @@ Q_SIGNALS:
     void editingChanged(bool editing);
 
 private:
-    struct Draft {
-        MemberRecord shown;
-        bool adding;
-        int position;
-    };
-
     void buildLayout();
     void connectCommands();
     void showCurrentRecord();
@@ -58,6 +51,7 @@ private:
     void setEditing(bool editing);
     void checkDigits(QLineEdit* box);
     bool storeShownRecord();
+    std::optional<qint64> currentId() const;
     void reportWriteFailure();
     QString roomText() const;
 
@@ -72,5 +66,7 @@ private:
     QToolButton* m_next = nullptr;
     bool m_editing = false;
     bool m_adding = false;
-    std::optional<Draft> m_draft;
+    // The record being edited, by its identity in the file: rows move when
+    // records are added or deleted, identities do not.
+    std::optional<qint64> m_editedId;
 };

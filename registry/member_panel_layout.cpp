@@ -16,18 +16,17 @@ struct BoxPlace {
     const char* caption;
     int left, top, width;
     const char* boxName;
-    int maxLength;
 };
 
 // In record order: room, name, surname, phone 1, phone 2, phone 3, message.
 const BoxPlace kBoxes[MemberRecord::kFieldCount] = {
-    {"Frame4", "หมายเลขห้อง", 120, 360, 4935, "Text_Room", 4},
-    {"Frame42", "ชื่อ", 120, 1200, 2415, "Text_Name", 30},
-    {"Frame2", "นามสกุล", 2640, 1200, 2415, "Text_Surname", 20},
-    {"Frame3", "เบอร์โทรศัพท์ <1>", 120, 2040, 2415, "Text_Phone_1", 10},
-    {"Frame6", "เบอร์โทรศัพท์ <2>", 2640, 2040, 2415, "Text_Phone_2", 10},
-    {"Frame7", "เบอร์โทรศัพท์สถานีตำรวจท้องที่ <3>", 120, 2880, 4935, "Text_Phone_3", 10},
-    {"Frame18", "ข้อความจัดส่ง", 120, 3720, 4935, "Text_data_sms", 120},
+    {"Frame4", "หมายเลขห้อง", 120, 360, 4935, "Text_Room"},
+    {"Frame42", "ชื่อ", 120, 1200, 2415, "Text_Name"},
+    {"Frame2", "นามสกุล", 2640, 1200, 2415, "Text_Surname"},
+    {"Frame3", "เบอร์โทรศัพท์ <1>", 120, 2040, 2415, "Text_Phone_1"},
+    {"Frame6", "เบอร์โทรศัพท์ <2>", 2640, 2040, 2415, "Text_Phone_2"},
+    {"Frame7", "เบอร์โทรศัพท์สถานีตำรวจท้องที่ <3>", 120, 2880, 4935, "Text_Phone_3"},
+    {"Frame18", "ข้อความจัดส่ง", 120, 3720, 4935, "Text_data_sms"},
 };
 
 QGroupBox* captionedFrame(QWidget* parent, const char* name, const QString& caption,
@@ -64,7 +63,7 @@ void MemberPanel::buildLayout()
         auto* box = new QLineEdit(frame);
         box->setObjectName(QLatin1String(place.boxName));
         box->setGeometry(twipRect(120, 240, place.width > 3000 ? 4695 : 2175, 405));
-        box->setMaxLength(place.maxLength);
+        box->setMaxLength(kMaxLengths[i]);
         box->setAlignment(Qt::AlignCenter);
         box->setFont(ThaiFonts::sansSerif(9));
         ThaiFonts::setTextColour(box, Qt::black);

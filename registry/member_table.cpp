@@ -54,6 +54,15 @@ QVariant MemberTable::headerData(int section, Qt::Orientation orientation, int r
     return headers().value(section);
 }
 
+std::optional<int> MemberTable::rowOfId(qint64 rowId) const
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).rowId == rowId)
+            return row;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> MemberTable::append(const MemberRecord& record)
 {
     const auto rowId = m_store.insert(record);

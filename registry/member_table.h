@@ -24,6 +24,9 @@ public:
 
     const MemberRecord& recordAt(int row) const { return m_rows.at(row).record; }
     int count() const { return m_rows.size(); }
+    qint64 rowIdAt(int row) const { return m_rows.at(row).rowId; }
+    // Where the record stored under rowId is now; none when it is gone.
+    std::optional<int> rowOfId(qint64 rowId) const;
 
     std::optional<int> append(const MemberRecord& record);
     bool replace(int row, const MemberRecord& record);

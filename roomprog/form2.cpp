@@ -1,5 +1,6 @@
 #include "roomprog/form2.h"
 
+#include "monitor/alarm_watch.h"
 #include "monitor/hex_text.h"
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
@@ -22,17 +23,18 @@ constexpr int kReplyWaitMs = 2000;
 constexpr int kMaxRoomLength = 4;
 } // namespace
 
-Form2::Form2(const PortMap& ports, Navigator& navigator, QWidget* parent)
-    : QWidget(parent), m_navigator(navigator)
+Form2::Form2(AlarmWatch& watch, Navigator& navigator, QWidget* parent)
+    : QWidget(parent), m_watch(watch), m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("บันทึกหมายเลขห้อง"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
-    m_line = new SerialLine(ports, this);
-    m_line->setObjectName(QStringLiteral("MSComm1"));
+    m_line = m_watch.lendLine();
     m_room->clear(); // Form_Load
 }
+
+Form2::~Form2() { m_watch.giveLineBack(); }
 
 void Form2::Text_ID_Name_Change()
 {
@@ -95,6 +97,7 @@ void Form2::Command1_Click()
     m_replyTimer->stop();
     openLine();
     const QString reply = m_line->readAll();
+    m_watch.takeBorrowedRead(reply); // an alarm that came meanwhile is not lost
     m_text3->setText(hexTextToDecimalText(reply));
     m_line->writeByte(RoomFrame::kAcknowledge);
     if (RoomFrame::replyConfirms(reply, m_room->text()))
@@ -109,7 +112,8 @@ void Form2::Command5_Click() { returnToMainWindow(); }
 
 void Form2::returnToMainWindow()
 {
-    m_line->close();
+    m_replyTimer->stop();
+    m_watch.giveLineBack();
     m_room->clear();
     m_navigator.mainWindow(); // loads it, and its load opens the alarm line
     close();
@@ -118,7 +122,7 @@ void Form2::returnToMainWindow()
 void Form2::closeEvent(QCloseEvent* event)
 {
     m_replyTimer->stop();
-    m_line->close();
+    m_watch.giveLineBack();
     m_room->clear();
     event->accept();
     m_navigator.showMainWindow();

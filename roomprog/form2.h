@@ -1,21 +1,21 @@
 #pragma once
 
-#include "platform/port_map.h"
-
 #include <QWidget>
 
 class QLineEdit;
 class QTimer;
+class AlarmWatch;
 class Navigator;
 class SerialLine;
 
 // The room-number window: writes a room number into an alarm device over
-// serial port 1 and tells the operator whether the device took it. Every way
-// out gives the port back to the main window.
+// serial port 1 and tells the operator whether the device took it. It borrows
+// the alarm line from the watch; every way out gives it back.
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    Form2(const PortMap& ports, Navigator& navigator, QWidget* parent = nullptr);
+    Form2(AlarmWatch& watch, Navigator& navigator, QWidget* parent = nullptr);
+    ~Form2() override;
 
 public Q_SLOTS:
     void Command2_Click(); // OK
@@ -35,6 +35,7 @@ private:
     void openLine();
     void returnToMainWindow();
 
+    AlarmWatch& m_watch;
     Navigator& m_navigator;
     SerialLine* m_line = nullptr;
     QLineEdit* m_room = nullptr;

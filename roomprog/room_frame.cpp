@@ -1,6 +1,7 @@
 #include "roomprog/room_frame.h"
 
 #include "monitor/hex_text.h"
+#include "platform/room_key.h"
 
 namespace RoomFrame {
 
@@ -29,7 +30,11 @@ QByteArray frameFor(int roomNumber)
 
 bool replyConfirms(const QString& reply, const QString& typedRoom)
 {
-    return !typedRoom.isEmpty() && hexTextToDecimalText(reply) == typedRoom;
+    // A device holds a number: 0312 typed comes back as 312.
+    const QString replied = hexTextToDecimalText(reply);
+    if (RoomKey::isDigits(typedRoom))
+        return RoomKey::isDigits(replied) && RoomKey::same(replied, typedRoom);
+    return !typedRoom.isEmpty() && replied == typedRoom;
 }
 
 } // namespace RoomFrame

@@ -15,7 +15,8 @@ std::optional<int> roomNumberOf(const QString& text);
 
 QByteArray frameFor(int roomNumber);
 
-// True when the device's reply, hexadecimal digits, names the room exactly as typed.
+// True when the device's reply, hexadecimal digits, names the room typed,
+// compared as a number.
 bool replyConfirms(const QString& reply, const QString& typedRoom);
 
 } // namespace RoomFrame

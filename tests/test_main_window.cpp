@@ -3,6 +3,11 @@
 #include "monitor/form1.h"
 #include "app/form4.h"
 #include "support/program.h"
+#include "monitor/alert_desk.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <QAction>
 #include <QLabel>
@@ -11,62 +16,89 @@
 #include <QAbstractButton>
 #include <QTimer>
 
+namespace {
+
+// The resident memory of this process.
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * 4096.0 / (1024 * 1024);
+}
+
+QStringList rooms(const QList<Alert>& alerts)
+{
+    QStringList list;
+    for (const Alert& alert : alerts)
+        list.append(alert.reportedRoom);
+    return list;
+}
+
+} // namespace
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void reports_data();
     void reports();
-    void pollingStopsUntilStopButton();
+    void pollingGoesOnDuringIntrusion();
     void intrusionDisplayBlinks();
+    void alarmWhileStartScreenIsShown();
     void leavingShowsStartScreen_data();
     void leavingShowsStartScreen();
     void tableOfAnotherToolIsShown();
     void missingAlarmLineIsShown();
+    void lockedDatabaseIsWaitedFor();
+    void noiseFloodKeepsMemoryFlat();
 
 private:
     static QString text(QObject* window, const char* name)
     {
         return Program::child<QLineEdit>(window, name)->text();
     }
+    static QTimer* polling(Program& program)
+    {
+        return Program::child<QTimer>(&program.station->watch, "Timer_chk_get_data");
+    }
 };
 
 void TestMainWindow::reports_data()
 {
     QTest::addColumn<QStringList>("reads");
-    QTest::addColumn<QString>("room");
-    QTest::newRow("report") << QStringList{"0C2400FD"} << "3108";
-    QTest::newRow("noise before") << QStringList{"\r\n##noise##0C2400FD"} << "3108";
-    QTest::newRow("lower-case fd") << QStringList{"0C2400fd"} << "";
-    QTest::newRow("line end after") << QStringList{"0C2400FD\r\n"} << "";
-    QTest::newRow("split over two polls") << QStringList{"0C24", "00FD"} << "3108";
+    QTest::addColumn<QStringList>("rooms"); // alarms raised, in order
+    QTest::newRow("report") << QStringList{"0C2400FD"} << QStringList{"3108"};
+    QTest::newRow("noise before") << QStringList{"\r\n##noise##0C2400FD"} << QStringList{"3108"};
+    QTest::newRow("two reports in one read") << QStringList{"0C2400FD0C2500FD"}
+                                             << QStringList{"3108", "3109"};
+    QTest::newRow("lower-case fd") << QStringList{"0C2400fd"} << QStringList{};
+    QTest::newRow("split over two polls") << QStringList{"0C24", "00FD"} << QStringList{"3108"};
 }
 
 void TestMainWindow::reports()
 {
     QFETCH(QStringList, reads);
-    QFETCH(QString, room);
+    QFETCH(QStringList, rooms);
     Program program;
     Form1* form = program.startMainWindow();
-    auto* polling = Program::child<QTimer>(form, "Timer_chk_get_data");
-    QVERIFY(polling->isActive());
-    QCOMPARE(polling->interval(), 1000);
+    QVERIFY(polling(program)->isActive());
+    QCOMPARE(polling(program)->interval(), 1000);
 
     for (const QString& read : reads) {
         program.alarm.send(read.toLatin1());
         QTRY_COMPARE(text(form, "Text_get_data"), read); // taken by one poll
     }
-    if (room.isEmpty()) {
-        QCOMPARE(text(form, "Text_ID_SR"), QString());
-        QVERIFY(polling->isActive());
-    } else {
-        QCOMPARE(text(form, "Text_ID_SR"), room);
-        QCOMPARE(text(form, "Text_get_data_3"), room);
-        QVERIFY(!polling->isActive());
-        QCOMPARE(Program::child<QLabel>(form, "Label2")->text(), room);
+    QCOMPARE(::rooms(program.station->desk.unacknowledged()), rooms);
+    QVERIFY(polling(program)->isActive());
+    if (!rooms.isEmpty()) {
+        QCOMPARE(text(form, "Text_ID_SR"), rooms.last());
+        QCOMPARE(Program::child<QLabel>(form, "Label2")->text(), rooms.last());
+        QVERIFY(Program::child<QLabel>(form, "Label_alarm_list")->text().contains(rooms.first()));
     }
 }
 
-void TestMainWindow::pollingStopsUntilStopButton()
+void TestMainWindow::pollingGoesOnDuringIntrusion()
 {
     Program program;
     Form1* form = program.startMainWindow();
@@ -76,23 +108,22 @@ void TestMainWindow::pollingStopsUntilStopButton()
     QVERIFY(stop->isVisible());
     QVERIFY(form->isMaximized());
 
-    program.alarm.sendReport(5); // waits in the line while the alarm is shown
-    QTest::qWait(2200);
-    QCOMPARE(text(form, "Text_ID_SR"), QStringLiteral("3108"));
+    program.alarm.sendReport(5); // read at once, the first alarm still shown
+    QTRY_COMPARE(text(form, "Text_ID_SR"), QStringLiteral("5"));
+    QCOMPARE(rooms(program.station->desk.unacknowledged()), (QStringList{"3108", "5"}));
+    const QString list = Program::child<QLabel>(form, "Label_alarm_list")->text();
+    QVERIFY(list.indexOf("3108") < list.indexOf("5"));
 
     QTest::mouseClick(stop, Qt::LeftButton);
     QVERIFY(!stop->isVisible());
+    QVERIFY(program.station->desk.unacknowledged().isEmpty());
     QCOMPARE(text(form, "Text_ID_SR"), QString());
     QVERIFY(Program::child<QLabel>(form, "Label3")->isVisible());
     QVERIFY(!Program::child<QLabel>(form, "Label1")->isVisible());
     QVERIFY(!Program::child<QLabel>(form, "Image_error")->isVisible());
     // Loaded unseen by the stop button.
     QVERIFY(program.windows->loadedForm4() && !program.windows->loadedForm4()->isVisible());
-
-    QElapsedTimer sinceStop;
-    sinceStop.start();
-    QTRY_COMPARE_WITH_TIMEOUT(text(form, "Text_ID_SR"), QStringLiteral("5"), 3000);
-    QVERIFY(sinceStop.elapsed() >= 900);
+    QVERIFY(polling(program)->isActive());
 }
 
 void TestMainWindow::intrusionDisplayBlinks()
@@ -112,6 +143,24 @@ void TestMainWindow::intrusionDisplayBlinks()
     QVERIFY(phase.elapsed() >= 350);
     QVERIFY(!label1->isVisible() && !okIcon->isVisible());
     QTRY_VERIFY(alarmIcon->isVisible());
+}
+
+void TestMainWindow::alarmWhileStartScreenIsShown()
+{
+    Program program({MemberFile::member("3108", "")});
+    Form1* form = program.startMainWindow();
+    Program::child<QAction>(form, "Exit")->trigger();
+    QTRY_VERIFY(!program.windows->loadedForm1());
+    QVERIFY(program.windows->loadedForm4()->isVisible());
+
+    program.alarm.sendReport(3108);
+    QTRY_VERIFY(program.windows->loadedForm1());
+    form = program.windows->loadedForm1();
+    QVERIFY(form->isVisible());
+    QTRY_VERIFY(form->isMaximized());
+    QCOMPARE(Program::child<QLabel>(form, "Label2")->text(), QStringLiteral("3108"));
+    QVERIFY(Program::child<QAbstractButton>(form, "Command_Stop")->isVisible());
+    QCOMPARE(form->shownMember().room, QStringLiteral("3108"));
 }
 
 void TestMainWindow::leavingShowsStartScreen_data()
@@ -150,8 +199,59 @@ void TestMainWindow::missingAlarmLineIsShown()
     Program program({}, "/dev/no-such-alarm-line");
     Form1* form = program.startMainWindow();
     QVERIFY(form->statusBar()->currentMessage().contains("/dev/no-such-alarm-line"));
-    QVERIFY(Program::child<QTimer>(form, "Timer_chk_get_data")->isActive()); // keeps trying
+    QVERIFY(polling(program)->isActive()); // keeps trying
     QCOMPARE(program.messages.count(), 0);
+}
+
+void TestMainWindow::lockedDatabaseIsWaitedFor()
+{
+    MemberFile file;
+    file.create({MemberFile::member("3108", "Somchai")});
+    QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "other program");
+    holder.setDatabaseName(file.path());
+    QVERIFY(holder.open());
+    QSqlQuery lock(holder);
+    QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+
+    MemberStore store;
+    QVERIFY2(store.open(file.path()), qPrintable(store.lastError())); // not refused for a lock
+    QVERIFY(!store.isReady());
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    Station station(store, {alarm.devicePath(), modem.devicePath()});
+    WindowDirectory windows(station);
+    station.start();
+    windows.showMainWindow();
+    Form1* form = windows.loadedForm1();
+    QTRY_VERIFY(!form->statusBar()->currentMessage().isEmpty());
+    QVERIFY(form->statusBar()->currentMessage().contains(file.path()));
+
+    QVERIFY(lock.exec("COMMIT"));
+    QTRY_COMPARE_WITH_TIMEOUT(text(form, "Text_Room"), QStringLiteral("3108"), 5000);
+    QCOMPARE(form->statusBar()->currentMessage(), QString());
+    lock.finish();
+    holder.close();
+}
+
+void TestMainWindow::noiseFloodKeepsMemoryFlat()
+{
+    Program program({MemberFile::member("3108", "")});
+    Form1* form = program.startMainWindow();
+    const QByteArray chunk(64 * 1024, 'x');
+    const double before = residentMegabytes();
+    QElapsedTimer flood;
+    flood.start();
+    while (flood.elapsed() < 3000) {
+        program.alarm.send(chunk); // as much as the line takes
+        QTest::qWait(5);
+    }
+    QVERIFY2(residentMegabytes() - before < 8,
+             qPrintable(QString::number(residentMegabytes() - before)));
+    // The line takes no more once full; a report sent after the noise has
+    // been read away is heard.
+    QTRY_COMPARE_WITH_TIMEOUT(text(form, "Text_get_data"), QString(), 20000);
+    program.alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(text(form, "Text_ID_SR"), QStringLiteral("3108"), 20000);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -4,6 +4,7 @@
 #include "roomprog/form2.h"
 #include "roomprog/room_frame.h"
 #include "support/program.h"
+#include "monitor/alert_desk.h"
 #include "support/typing.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void closingDuringWaitShowsNothing();
     void everyWayOutReturnsTheLine_data();
     void everyWayOutReturnsTheLine();
+    void reportWhileProgrammingIsReadAfterwards();
 
 private:
     struct Session {
@@ -67,6 +69,8 @@ void TestRoomNumber::programming_data()
     QTest::newRow("3108") << "3108" << frame({0xFE, 0xA1, 0x0C, 0x24, 0x00, 0xFD, 0xFA});
     QTest::newRow("5") << "5" << frame({0xFE, 0xA1, 0x00, 0x05, 0x00, 0xFD, 0xFA});
     QTest::newRow("9999") << "9999" << frame({0xFE, 0xA1, 0x27, 0x0F, 0x00, 0xFD, 0xFA});
+    // The device holds a number: it answers 0138, which is 312 as typed.
+    QTest::newRow("leading zero") << "0312" << frame({0xFE, 0xA1, 0x01, 0x38, 0x00, 0xFD, 0xFA});
 }
 
 void TestRoomNumber::programming()
@@ -93,7 +97,7 @@ void TestRoomNumber::wrongAnswers_data()
     QTest::newRow("no reply") << "3108" << QByteArray();
     QTest::newRow("reply with line end") << "3108" << QByteArray("0C24\r\n");
     QTest::newRow("another number") << "3108" << QByteArray("0C25");
-    QTest::newRow("leading zeros never confirm") << "0005" << QByteArray("0005");
+    QTest::newRow("leading zeros, another number") << "0005" << QByteArray("0006");
 }
 
 void TestRoomNumber::wrongAnswers()
@@ -216,9 +220,20 @@ void TestRoomNumber::everyWayOutReturnsTheLine()
     Form1* main = s.program.windows->loadedForm1();
     QVERIFY(main && main->isVisible());
     QVERIFY(!s.program.windows->loadedForm4());
-    QVERIFY(Program::child<QTimer>(main, "Timer_chk_get_data")->isActive());
+    QVERIFY(Program::child<QTimer>(&s.program.station->watch, "Timer_chk_get_data")->isActive());
     s.program.alarm.sendReport(3108);
     QTRY_COMPARE(Program::child<QLineEdit>(main, "Text_ID_SR")->text(), QStringLiteral("3108"));
+}
+
+void TestRoomNumber::reportWhileProgrammingIsReadAfterwards()
+{
+    Session s;
+    s.program.alarm.sendReport(3108); // waits in the line while the window holds it
+    QTest::qWait(1500);
+    QVERIFY(s.program.station->desk.unacknowledged().isEmpty());
+    Program::child<QAction>(s.form, "Back")->trigger();
+    QTRY_COMPARE(s.program.station->desk.unacknowledged().size(), 1);
+    QCOMPARE(s.program.station->desk.unacknowledged().first().reportedRoom, QStringLiteral("3108"));
 }
 
 QTEST_MAIN(TestRoomNumber)

@@ -32,7 +32,6 @@ QColor background(QWidget* w) { return w->palette().color(QPalette::Base); }
 class TestSmsWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { Form3::setAnswerLimits({}); }
     void threeNumbersSent();
     void rejectedNumbersAreNotSent();
     void noSmsWindow_data();
@@ -88,7 +87,6 @@ void TestSmsWindow::threeNumbersSent()
         QCOMPARE(report(form, i)->text(), kSent + numbers[i - 1]);
         QCOMPARE(background(report(form, i)), kGreenBox);
     }
-    QCOMPARE(form->phoneIndex(), 3);
     QCOMPARE(program.file.read().value(1), named("3108", "0123456789")); // reports never stored
 }
 
@@ -102,7 +100,6 @@ void TestSmsWindow::rejectedNumbersAreNotSent()
              QStringLiteral("ข้อมูลผิดพลาด : เนื่องจากหมายเลขโทรศัพท์ไม่ครบ 10 หลัก"));
     QCOMPARE(background(report(form, 1)), kOrangeBox);
     QCOMPARE(background(report(form, 2)), kOrangeBox);
-    QCOMPARE(form->phoneIndex(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 10000);
     QCOMPARE(program.modem.messages().size(), 1);
     QCOMPARE(report(form, 3)->text(), kSent + "0191919191");
@@ -164,8 +161,9 @@ void TestSmsWindow::modemFailures()
     QFETCH(int, failure);
     QFETCH(int, pdusWritten);
     QFETCH(bool, sendCommandWritten);
-    Form3::setAnswerLimits({400, 400, 800});
     Program program({named("5")});
+    program.sender().setAnswerLimits({400, 400, 800});
+    program.sender().setRetryDelay(100);
     FakeModem::Behaviour& b = program.modem.behaviour;
     switch (failure) {
     case 0: b.submitAnswer = FakeModem::SubmitAnswer::CmsError; break;

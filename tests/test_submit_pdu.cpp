@@ -216,30 +216,27 @@ void TestSubmitPdu::randomTextsSurviveDecoding()
 
 void TestSubmitPdu::recipientCheck_data()
 {
-    QTest::addColumn<int>("start");
-    QTest::addColumn<QStringList>("phones");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("rejected"); // index:reason letters, W wrong length, N no number
-    QTest::newRow("first accepted") << 0 << QStringList{"0812345678", "--", "--"} << 0 << "";
-    QTest::newRow("nine and eleven") << 0 << QStringList{"081234567", "08123456789", "0123456789"} << 2 << "0W1W";
-    QTest::newRow("placeholders") << 1 << QStringList{"0812345678", "--", ""} << 3 << "1N2W";
-    QTest::newRow("ten signs pass") << 0 << QStringList{"+66 812-34", "", ""} << 0 << "";
-    QTest::newRow("done") << 3 << QStringList{"0812345678", "0812345678", "0812345678"} << 3 << "";
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("verdict");
+    const int accepted = int(RecipientCheck::Verdict::Accepted);
+    const int none = int(RecipientCheck::Verdict::NoNumber);
+    const int wrong = int(RecipientCheck::Verdict::WrongNumber);
+    QTest::newRow("ten digits") << "0812345678" << accepted;
+    QTest::newRow("placeholder") << "--" << none;
+    QTest::newRow("empty") << "" << wrong;
+    QTest::newRow("nine") << "081234567" << wrong;
+    QTest::newRow("eleven is never cut") << "66812345678" << wrong;
+    QTest::newRow("blanks") << "081 234 567" << wrong;
+    QTest::newRow("ten signs") << "+66 812-34" << wrong;
+    QTest::newRow("Thai digits") << QStringLiteral("๐๘๑๒๓๔๕๖๗๘") << wrong;
+    QTest::newRow("full-width digits") << QStringLiteral("０８１２３４５６７８") << wrong;
 }
 
 void TestSubmitPdu::recipientCheck()
 {
-    QFETCH(int, start);
-    QFETCH(QStringList, phones);
-    QFETCH(int, index);
-    QFETCH(QString, rejected);
-    const QString numbers[3] = {phones[0], phones[1], phones[2]};
-    const RecipientCheck::Outcome outcome = RecipientCheck::check(start, numbers);
-    QCOMPARE(outcome.phoneIndex, index);
-    QString got;
-    for (const auto& r : outcome.rejected)
-        got += QString::number(r.index) + (r.reason == RecipientCheck::Rejection::NoNumber ? "N" : "W");
-    QCOMPARE(got, rejected);
+    QFETCH(QString, number);
+    QFETCH(int, verdict);
+    QCOMPARE(int(RecipientCheck::judge(number)), verdict);
 }
 
 QTEST_APPLESS_MAIN(TestSubmitPdu)

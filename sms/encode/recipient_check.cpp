@@ -2,21 +2,17 @@
 
 namespace RecipientCheck {
 
-Outcome check(int phoneIndex, const QString (&phones)[3])
+Verdict judge(const QString& number)
 {
-    Outcome outcome;
-    for (int k = phoneIndex; k < kDone; ++k) {
-        const QString& number = phones[k];
-        if (number.size() == kNumberLength) {
-            outcome.phoneIndex = k;
-            return outcome;
-        }
-        // "--" is what the member panel stores for a number left empty.
-        outcome.rejected.append(
-            {k, number == QLatin1String("--") ? Rejection::NoNumber : Rejection::WrongLength});
+    if (number == QLatin1String("--"))
+        return Verdict::NoNumber;
+    if (number.size() != kNumberLength)
+        return Verdict::WrongNumber;
+    for (const QChar c : number) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return Verdict::WrongNumber;
     }
-    outcome.phoneIndex = kDone;
-    return outcome;
+    return Verdict::Accepted;
 }
 
 } // namespace RecipientCheck

@@ -1,29 +1,20 @@
 #pragma once
 
 #include <QString>
-#include <QVector>
 
-// Picks the next number to send to: starting at phoneIndex, numbers that are
-// not 10 characters long are passed over and marked. An index of 3 means that
-// no number is left.
+// Whether a stored number can be sent to. Only exactly ten ASCII digits make
+// a number the modem can dial as the member meant it: a number is never cut,
+// padded or cleaned up, because a changed number reaches another person.
 namespace RecipientCheck {
 
 constexpr int kNumberLength = 10;
-constexpr int kDone = 3;
 
-enum class Rejection { WrongLength, NoNumber };
-
-struct Rejected {
-    int index;
-    Rejection reason;
+enum class Verdict {
+    Accepted,
+    NoNumber,    // "--", what the member panel stores for a number left empty
+    WrongNumber, // anything else that is not ten ASCII digits
 };
 
-struct Outcome {
-    int phoneIndex = kDone;
-    QVector<Rejected> rejected;
-};
-
-// phones: the first number, the second number and the police station's.
-Outcome check(int phoneIndex, const QString (&phones)[3]);
+Verdict judge(const QString& number);
 
 } // namespace RecipientCheck

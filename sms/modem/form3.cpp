@@ -1,27 +1,84 @@
 #include "sms/modem/form3.h"
 
-#include "platform/serial_line.h"
 #include "platform/thai_fonts.h"
-#include "sms/encode/recipient_check.h"
+#include "sms/modem/sms_sender.h"
 
-#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
-const QColor kRejected(255, 192, 128);
-const QColor kFinished(0, 192, 0);
-const QColor kLockedBackground(255, 255, 192);
-const QString kWrongLength =
+
+using State = SmsSender::NumberState;
+
+const QColor kPeach(255, 224, 192);
+const QColor kOrange(255, 192, 128);
+const QColor kGreenBox(128, 255, 128);
+const QColor kFinishedColour(0, 192, 0);
+const QColor kRunningColour(255, 0, 0);
+
+const QString kRunning = QStringLiteral("กำลังทำการส่งข้อความ SMS");
+const QString kFinished = QStringLiteral("การส่งข้อความ SMS เสร็จสิ้น");
+const QString kNotSentCount = QStringLiteral(" (ส่งไม่ได้ %1 หมายเลข)");
+const QString kWrongNumber =
     QStringLiteral("ข้อมูลผิดพลาด : เนื่องจากหมายเลขโทรศัพท์ไม่ครบ 10 หลัก");
 const QString kNoNumber = QStringLiteral("ไม่มีหมายเลขโทรศัพท์ที่ต้องการส่ง");
-const QString kFinishedText = QStringLiteral("การส่งข้อความ SMS เสร็จสิ้น");
-constexpr int kEncoderStageMs = 200;
+const QString kSent = QStringLiteral("สามารถส่งข้อความ SMS ไปยังหมายเลข");
+const QString kNotSent = QStringLiteral("ไม่สามารถส่งข้อความ SMS ไปยังหมายเลข");
+const QString kSending = QStringLiteral("กำลังส่งข้อความ SMS ไปยังหมายเลข");
+const QString kAttempt = QStringLiteral(" ครั้งที่ %1");
+const QString kWillRetry = QStringLiteral(" (จะลองส่งอีกครั้ง)");
+
+const QString kAlertCaption = QStringLiteral("ห้อง %1");
+const QString kNoAlert = QStringLiteral("ยังไม่มีการแจ้งเตือน");
+const QString kIdle = QStringLiteral("ว่าง");
+const QString kEncoding = QStringLiteral("กำลังเตรียมข้อความ");
+const QString kAwaitingModem = QStringLiteral("รอคำตอบจากโมเด็ม อีก %1 วินาที");
+const QString kPausing = QStringLiteral("พักก่อนส่งหมายเลขถัดไป");
+const QString kAwaitingRetry = QStringLiteral("รอส่งซ้ำอีก %1 วินาที");
+const QString kQueue = QStringLiteral("รอส่งต่อ %1 รายการ: %2");
+const QString kNoQueue = QStringLiteral("ไม่มีรายการรอส่ง");
+
+constexpr int kCountdownMs = 500;
+
+QString attemptSuffix(const SmsSender::NumberReport& n)
+{
+    return n.attempt > 1 ? kAttempt.arg(n.attempt) : QString();
+}
+
+QString reportText(const SmsSender::NumberReport& n)
+{
+    switch (n.state) {
+    case State::Waiting: return {};
+    case State::Sending:
+        return n.attempt > 1 ? kSending + QLatin1Char(' ') + n.number + attemptSuffix(n) : QString();
+    case State::RetryWaiting:
+        return kNotSent + QLatin1Char(' ') + n.number + attemptSuffix(n) + kWillRetry;
+    case State::Sent: return kSent + QLatin1Char(' ') + n.number + attemptSuffix(n);
+    case State::NotSent: return kNotSent + QLatin1Char(' ') + n.number + attemptSuffix(n);
+    case State::NoNumber: return kNoNumber;
+    case State::WrongNumber: return kWrongNumber;
+    }
+    return {};
+}
+
+QColor reportBackground(const SmsSender::NumberReport& n)
+{
+    switch (n.state) {
+    case State::Waiting:
+    case State::Sending: return kPeach;
+    case State::Sent: return kGreenBox;
+    default: return kOrange;
+    }
+}
+
+int seconds(int ms) { return (ms + 999) / 1000; }
+
 } // namespace
 
-Form3::Form3(const PortMap& ports, std::function<MemberRecord()> currentMember, QWidget* parent)
-    : QWidget(parent), m_currentMember(std::move(currentMember))
+Form3::Form3(SmsSender& sender, QWidget* parent) : QWidget(parent), m_sender(sender)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("ส่งข้อความ SMS"));
@@ -29,98 +86,79 @@ Form3::Form3(const PortMap& ports, std::function<MemberRecord()> currentMember, 
                    Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
-    buildWorkingControls();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
-    m_line = new SerialLine(ports, this);
-    m_line->setObjectName(QStringLiteral("MSComm2"));
-    m_exchange = new ModemExchange(*m_line, this);
-
-    // Form_Load: one run over the three numbers starts by itself.
-    m_phoneIndex = 0;
-    Command_chk_len_sms_1_Click();
+    connect(&m_sender, &SmsSender::changed, this, &Form3::showSender);
+    m_countdown = new QTimer(this);
+    connect(m_countdown, &QTimer::timeout, this, &Form3::showActivity);
+    m_countdown->start(kCountdownMs);
+    showSender();
 }
 
-QLineEdit* Form3::reportBox(int index) const { return m_reports[index]; }
-
-void Form3::Command_chk_len_sms_1_Click()
+void Form3::showSender()
 {
-    m_smsEndTimer->stop();
-    for (QLineEdit* field : {m_text1P, m_sendSms2, m_phoneSms1, m_phoneSms3, m_lenSms1,
-                             m_sendSmsOk, m_chkSms1, m_sendSms3_3, m_chkSms2, m_chkComplete})
-        field->clear();
+    showReports();
+    showStatus();
+    showActivity();
+}
 
-    const MemberRecord member = m_currentMember();
-    m_text1P->setText(member.message);
-    const QString phones[3] = {member.phone1, member.phone2, member.phone3};
-    const RecipientCheck::Outcome outcome = RecipientCheck::check(m_phoneIndex, phones);
-    for (const RecipientCheck::Rejected& r : outcome.rejected)
-        markRejected(r.index, r.reason == RecipientCheck::Rejection::NoNumber);
-    m_phoneIndex = outcome.phoneIndex;
-    if (m_phoneIndex == RecipientCheck::kDone) {
-        showFinished();
-        return;
+void Form3::showReports()
+{
+    const SmsSender::AlertRun* run = m_sender.shownRun();
+    m_alert->setText(run ? kAlertCaption.arg(run->alert.caption()) : kNoAlert);
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit* box = reportBox(i);
+        if (!run) {
+            box->clear();
+            ThaiFonts::setBackground(box, kPeach);
+            continue;
+        }
+        const SmsSender::NumberReport& n = run->numbers[i];
+        box->setText(reportText(n));
+        box->setToolTip(n.modemWords.isEmpty() ? n.lineError : n.modemWords);
+        ThaiFonts::setBackground(box, reportBackground(n));
     }
-    m_phoneSms1->setText(phones[m_phoneIndex]);
-    m_phoneChk->setText(phones[m_phoneIndex]);
-    Command_PDU1_Click();
 }
 
-void Form3::markRejected(int index, bool noNumber)
+void Form3::showStatus()
 {
-    QLineEdit* box = reportBox(index);
-    box->setText(noNumber ? kNoNumber : kWrongLength);
-    ThaiFonts::setBackground(box, kRejected);
-}
-
-void Form3::showFinished()
-{
-    ThaiFonts::setFittedText(m_status, kFinishedText, ThaiFonts::angsana(24, true));
-    ThaiFonts::setTextColour(m_status, kFinished);
-}
-
-// The encoder works in three stages 200 ms apart, as the window always has.
-void Form3::Command_PDU1_Click()
-{
-    m_message = SubmitPdu::encode(m_phoneSms1->text(), m_text1P->text(),
-                                  SubmitPdu::nextReference());
-    m_partIndex = 0;
-    m_lenSms1->setText(m_message.parts.first().userDataLength);
-    m_hexTimer1->start(kEncoderStageMs);
-}
-
-void Form3::Command_PDU8_Click() { m_hexTimer->start(kEncoderStageMs); }
-
-void Form3::Command_PDU9_Click() { m_hexTimer3->start(kEncoderStageMs); }
-
-void Form3::Command_PDU11_Click()
-{
-    m_sendSms2->setText(m_message.parts.first().userData);
-    m_text1P->clear();
-    Command_send_sms5_Click();
-}
-
-void Form3::clearReport()
-{
-    m_phoneIndex = 0;
-    for (QLineEdit* box : m_reports) {
-        box->clear();
-        ThaiFonts::setBackground(box, kLockedBackground);
+    const SmsSender::AlertRun* run = m_sender.shownRun();
+    QString text = kRunning;
+    QColor colour = kRunningColour;
+    if (run && run->isFinished()) {
+        // Green says that everyone who could be alerted was.
+        const int notSent = run->notSentCount();
+        text = notSent == 0 ? kFinished : kFinished + kNotSentCount.arg(notSent);
+        colour = notSent == 0 ? kFinishedColour : kRunningColour;
     }
-    ThaiFonts::setTextColour(m_status, Qt::red);
+    if (m_status->text() != text)
+        ThaiFonts::setFittedText(m_status, text, ThaiFonts::angsana(24, true));
+    ThaiFonts::setTextColour(m_status, colour);
+}
+
+void Form3::showActivity()
+{
+    switch (m_sender.activity()) {
+    case SmsSender::Activity::Idle: m_activity->setText(kIdle); break;
+    case SmsSender::Activity::Encoding: m_activity->setText(kEncoding); break;
+    case SmsSender::Activity::AwaitingModem:
+        m_activity->setText(kAwaitingModem.arg(seconds(m_sender.msLeft())));
+        break;
+    case SmsSender::Activity::Pausing: m_activity->setText(kPausing); break;
+    case SmsSender::Activity::AwaitingRetry:
+        m_activity->setText(kAwaitingRetry.arg(seconds(m_sender.msLeft())));
+        break;
+    }
+    const QList<Alert> waiting = m_sender.waitingAlerts();
+    QStringList rooms;
+    for (const Alert& alert : waiting)
+        rooms.append(alert.reportedRoom);
+    m_queue->setText(waiting.isEmpty() ? kNoQueue
+                                       : kQueue.arg(waiting.size()).arg(rooms.join(QStringLiteral(", "))));
+    m_queue->setToolTip(rooms.join(QLatin1Char('\n')));
 }
 
 void Form3::close_Click() { close(); }
 
 void Form3::Command2_Click() { close(); }
-
-void Form3::closeEvent(QCloseEvent* event)
-{
-    // The run ends where it stands: no further command reaches the modem.
-    m_closing = true;
-    m_exchange->cancel();
-    for (QTimer* timer : findChildren<QTimer*>())
-        timer->stop();
-    m_line->close();
-    clearReport();
-    event->accept();
-}

@@ -5,18 +5,27 @@
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
 #include "platform/window_parts.h"
-#include "platform/working_field.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QToolButton>
-#include <QTimer>
 
 namespace {
 
 const QColor kReportBackground(255, 224, 192);
+constexpr int kSenderFrameHeight = 1200;
+
+QLabel* senderLine(QWidget* parent, const char* name, int top)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(twipRect(120, top, 4575, 270));
+    label->setFont(ThaiFonts::sansSerif(8.25));
+    ThaiFonts::setTextColour(label, Qt::black);
+    return label;
+}
 
 QGroupBox* numberFrame(QWidget* parent, const char* name, const QString& caption, int top)
 {
@@ -50,7 +59,9 @@ void Form3::buildLayout()
     close->setObjectName(QStringLiteral("close"));
     connect(close, &QAction::triggered, this, &Form3::close_Click);
 
-    QWidget* client = addMenuAndClientArea(this, menuBar, twipSize(5010, 4665));
+    // Below the report, what the sender is doing: the window was drawn 4665
+    // twips high, the sender's frame adds to it.
+    QWidget* client = addMenuAndClientArea(this, menuBar, twipSize(5010, 4665 + kSenderFrameHeight));
 
     auto* report = new QGroupBox(QStringLiteral("รายงานผลการส่ง SMS"), client);
     report->setObjectName(QStringLiteral("Frame2"));
@@ -78,34 +89,13 @@ void Form3::buildLayout()
         addPictureButton(report, "Command2", QStringLiteral("Close"), QStringLiteral(":/icons/exit.bmp"),
                          twipRect(120, 3480, 4575, 855), {32, 28});
     connect(closeButton, &QToolButton::clicked, this, &Form3::Command2_Click);
-}
 
-void Form3::buildWorkingControls()
-{
-    addWorkingField(this, "Text_send_sms1", QStringLiteral("At+cmgf=0"));
-    addWorkingField(this, "Text_send_sms3", QStringLiteral("AT+CMGS="));
-    m_text1P = addWorkingField(this, "Text1_P");
-    m_phoneSms1 = addWorkingField(this, "Text_phone_sms_1");
-    m_phoneChk = addWorkingField(this, "Text_Phone_chk");
-    m_phoneSms3 = addWorkingField(this, "Text_phone_sms_3");
-    m_lenSms1 = addWorkingField(this, "Text_len_sms_1");
-    m_sendSms2 = addWorkingField(this, "Text_send_sms2");
-    m_sendSmsOk = addWorkingField(this, "Text_send_sms_ok");
-    m_sendSms3_3 = addWorkingField(this, "Text_send_sms3_3");
-    m_chkSms1 = addWorkingField(this, "Text_chksms_1");
-    m_chkSms2 = addWorkingField(this, "Text_chksms_2");
-    m_chkComplete = addWorkingField(this, "Text_Chk_sms_complete");
-
-    m_hexTimer1 = addOneShotTimer(this, "Timer_Chk_Hex_1");
-    connect(m_hexTimer1, &QTimer::timeout, this, &Form3::Command_PDU8_Click);
-    m_hexTimer = addOneShotTimer(this, "Timer_Chk_Hex");
-    connect(m_hexTimer, &QTimer::timeout, this, &Form3::Command_PDU9_Click);
-    m_hexTimer3 = addOneShotTimer(this, "Timer_Chk_Hex_3");
-    connect(m_hexTimer3, &QTimer::timeout, this, &Form3::Command_PDU11_Click);
-    // The modem's answer timers: ModemExchange starts and stops them.
-    m_smsTimer1 = addOneShotTimer(this, "Timer_sms_1");
-    m_smsTimer2 = addOneShotTimer(this, "Timer_sms_2");
-    m_smsTimer3 = addOneShotTimer(this, "Timer_sms_3");
-    m_smsEndTimer = addOneShotTimer(this, "Timer_sms_end");
-    connect(m_smsEndTimer, &QTimer::timeout, this, &Form3::Timer_sms_end_Timer);
+    auto* senderFrame = new QGroupBox(QStringLiteral("การส่ง"), client);
+    senderFrame->setObjectName(QStringLiteral("Frame_sender"));
+    senderFrame->setGeometry(twipRect(120, 4560, 4815, kSenderFrameHeight - 60));
+    senderFrame->setFont(ThaiFonts::sansSerif(8.25, true));
+    ThaiFonts::setTextColour(senderFrame, Qt::blue);
+    m_alert = senderLine(senderFrame, "Label_alert", 240);
+    m_activity = senderLine(senderFrame, "Label_activity", 540);
+    m_queue = senderLine(senderFrame, "Label_queue", 840);
 }

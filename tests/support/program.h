@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/station.h"
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
@@ -24,8 +25,12 @@ struct Program {
             qFatal("cannot open the member file: %s", qPrintable(store.lastError()));
         const PortMap ports{alarmDevice.isEmpty() ? alarm.devicePath() : alarmDevice,
                             modemDevice.isEmpty() ? modem.devicePath() : modemDevice};
-        windows = std::make_unique<WindowDirectory>(store, ports);
+        station = std::make_unique<Station>(store, ports);
+        windows = std::make_unique<WindowDirectory>(*station);
+        station->start();
     }
+
+    SmsSender& sender() { return station->sender; }
 
     Form1* startMainWindow()
     {
@@ -47,5 +52,6 @@ struct Program {
     MemberStore store;
     FakeAlarmDevice alarm;
     FakeModem modem;
+    std::unique_ptr<Station> station;
     std::unique_ptr<WindowDirectory> windows; // first to go
 };

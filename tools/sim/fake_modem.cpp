@@ -89,12 +89,17 @@ void FakeModem::takePdu(const QString& pdu)
     m_messages.append(sms);
     Q_EMIT smsReceived(sms);
 
-    if (behaviour.submitAnswer == SubmitAnswer::None)
+    SubmitAnswer submitAnswer = behaviour.submitAnswer;
+    if (behaviour.failures == 0)
+        submitAnswer = SubmitAnswer::Ok;
+    else if (behaviour.failures > 0)
+        --behaviour.failures;
+    if (submitAnswer == SubmitAnswer::None)
         return;
     m_busy = true;
-    QTimer::singleShot(behaviour.submitDelayMs, this, [this] {
+    QTimer::singleShot(behaviour.submitDelayMs, this, [this, submitAnswer] {
         m_busy = false;
-        switch (behaviour.submitAnswer) {
+        switch (submitAnswer) {
         case SubmitAnswer::Ok:
             answer(QStringLiteral("\r\n+CMGS: %1\r\n\r\nOK\r\n").arg(m_nextReference++).toLatin1());
             break;

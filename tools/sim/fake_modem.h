@@ -23,6 +23,9 @@ public:
         bool acceptPduMode = true;
         bool prompt = true;
         SubmitAnswer submitAnswer = SubmitAnswer::Ok;
+        // How many messages get submitAnswer before the modem works again;
+        // -1: all of them.
+        int failures = -1;
         int submitDelayMs = 50;
     };
 

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/port_map.h"
+#include "sms/encode/alert.h"
+#include "sms/encode/submit_pdu.h"
+#include "sms/modem/modem_exchange.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+
+class QTimer;
+class SerialLine;
+
+// Sends the alerts through the GSM modem on serial port 2, which it owns for
+// the whole life of the program. Alerts are taken in arrival order; each
+// accepted number gets the alert's message with the modem dialogue ("At+cmgf=0",
+// then per part "AT+CMGS=" and the PDU), 500 ms apart. A number that was not
+// sent is tried again, at most twice more, no sooner than kRetryDelayMs after
+// its failure and only after the first attempts of every queued alert. A queued
+// alert starts by itself when the one before it ends: nobody needs to be at
+// the station. The SMS window only shows what happens here.
+class SmsSender : public QObject {
+    Q_OBJECT
+public:
+    // How long the modem may take for each answer. Real networks take up to
+    // about 15 s to take a message.
+    struct AnswerLimits {
+        int pduModeMs = 5000;
+        int promptMs = 10000;
+        int submitMs = 60000;
+    };
+
+    static constexpr int kEncoderStageMs = 200;
+    static constexpr int kPauseBetweenNumbersMs = 500;
+    static constexpr int kRetryDelayMs = 10000;
+    static constexpr int kMostAttempts = 3;
+
+    enum class NumberState { Waiting, Sending, RetryWaiting, Sent, NotSent, NoNumber, WrongNumber };
+
+    struct NumberReport {
+        QString number;
+        NumberState state = NumberState::Waiting;
+        int attempt = 0; // attempts made or under way
+        QString modemWords; // the modem's answer to the latest attempt
+        QString lineError;  // why the modem line could not be used, if it could not
+        qint64 retryAtMs = 0;
+
+        bool isFinal() const;
+    };
+
+    struct AlertRun {
+        Alert alert;
+        NumberReport numbers[Alert::kNumberCount];
+
+        bool isFinished() const;
+        int notSentCount() const;
+    };
+
+    enum class Activity { Idle, Encoding, AwaitingModem, Pausing, AwaitingRetry };
+
+    explicit SmsSender(const PortMap& ports, QObject* parent = nullptr);
+    ~SmsSender() override;
+
+    void setAnswerLimits(const AnswerLimits& limits) { m_limits = limits; }
+    void setRetryDelay(int ms) { m_retryDelayMs = ms; }
+
+    void enqueue(const Alert& alert);
+
+    // Alerts queued or being sent, retries still due included.
+    bool isBusy() const;
+    // The alert being sent, else the oldest one not finished, else the last
+    // one finished; null before the first alert.
+    const AlertRun* shownRun() const;
+    // Alerts not finished other than the shown one, oldest first.
+    QList<Alert> waitingAlerts() const;
+    Activity activity() const { return m_activity; }
+    // Time left of the current wait: the modem's answer limit or the retry wait.
+    int msLeft() const;
+
+    // Before the program ends: a modem left in text entry is sent back to
+    // commands, and nothing more is written.
+    void shutdown();
+
+Q_SIGNALS:
+    void changed();
+    void alertFinished(const SmsSender::AlertRun& run);
+
+private:
+    enum class Step { PduMode, Prompt, Submit };
+
+    AlertRun* runOf(int alertId);
+    void prune();
+    void scheduleNext();
+    bool startFirstAttempt();
+    bool startDueRetry();
+    void startAttempt(AlertRun& run, int index);
+    void encoderStageDone();
+    void sendPduMode();
+    void sendCommand();
+    void sendPdu();
+    void takeAnswer(const ModemExchange::Answer& answer);
+    void finishAttempt(bool sent, const QString& modemWords);
+    void setActivity(Activity activity);
+
+    SerialLine* m_line = nullptr;
+    ModemExchange* m_exchange = nullptr;
+    AnswerLimits m_limits;
+    int m_retryDelayMs = kRetryDelayMs;
+    QList<AlertRun> m_runs;
+    QElapsedTimer m_clock;
+
+    // The attempt under way.
+    int m_alertId = 0;
+    int m_number = -1;
+    Step m_step = Step::PduMode;
+    SubmitPdu::Message m_message;
+    int m_part = 0;
+    int m_encoderStage = 0;
+    bool m_textEntryPossible = false;
+    bool m_shutDown = false;
+    Activity m_activity = Activity::Idle;
+
+    QTimer* m_encoderTimers[3] = {};
+    QTimer* m_answerTimers[3] = {};
+    QTimer* m_pauseTimer = nullptr;
+    QTimer* m_retryTimer = nullptr;
+};
