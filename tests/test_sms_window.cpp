@@ -1,65 +1,35 @@
-// From an alarm report to SMS alerts: the room search, the SMS window and its
-// dialogue with a simulated GSM modem, all over real pseudo-terminals.
-#include "monitor/form1.h"
-#include "registry/member_panel.h"
-#include "sms/modem/form3.h"
-#include "support/program.h"
-#include "support/typing.h"
+// The sender and its view, the SMS window, over a simulated GSM modem on a
+// real pseudo-terminal: the dialogue, the report of each number, retries and
+// the queue of alerts.
+#include "alert_fixture.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QAbstractButton>
+#include <QAction>
 
-namespace {
-
-const QString kFinished = QStringLiteral("การส่งข้อความ SMS เสร็จสิ้น");
-const QString kSent = QStringLiteral("สามารถส่งข้อความ SMS ไปยังหมายเลข ");
-const QString kNotSent = QStringLiteral("ไม่สามารถส่งข้อความ SMS ไปยังหมายเลข ");
-const QColor kGreenBox(128, 255, 128);
-const QColor kOrangeBox(255, 192, 128);
-
-MemberRecord named(const QString& room, const QString& phone1 = "0811111111",
-                   const QString& phone2 = "0822222222", const QString& phone3 = "0191919191",
-                   const QString& message = "Emergency")
-{
-    return MemberFile::member(room, "Somchai", phone1, phone2, phone3, message);
-}
-
-QColor background(QWidget* w) { return w->palette().color(QPalette::Base); }
-
-} // namespace
+using namespace AlertFixture;
 
 class TestSmsWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void threeNumbersSent();
-    void rejectedNumbersAreNotSent();
+    void numbersAreSentOnlyAsStored_data();
+    void numbersAreSentOnlyAsStored();
+    void textsGoWhole_data();
+    void textsGoWhole();
     void noSmsWindow_data();
     void noSmsWindow();
+    void roomsCompareAsNumbers();
     void recordWithoutRoomIsPassedOver();
     void modemFailures_data();
     void modemFailures();
+    void failedNumberIsTriedAgain();
+    void retriesWaitForQueuedAlerts();
     void slowNetworkIsAwaited();
     void missingModemLineIsReported();
-    void closingMidRunSendsNothingMore();
+    void twoReportsInOneReadAreBothSent();
+    void alarmDuringRunIsSentAfterIt();
+    void closingTheWindowKeepsSending();
     void showingAgainStartsNothing();
-    void longThaiMessageGoesInParts();
-    void alarmWhileEditingKeepsUnfinishedRecord();
-
-private:
-    static Form3* alarmFor(Program& program, int room)
-    {
-        program.windows->showMainWindow();
-        program.alarm.sendReport(room);
-        // The caller checks for the window; a null one fails its test.
-        (void)QTest::qWaitFor([&] { return program.windows->loadedForm3() != nullptr; }, 5000);
-        return program.windows->loadedForm3();
-    }
-    static QLineEdit* report(Form3* form, int i)
-    {
-        return Program::child<QLineEdit>(form, qPrintable(QStringLiteral("Text_Phone_%1").arg(i)));
-    }
-    static QLabel* status(Form3* form) { return Program::child<QLabel>(form, "Label_sus"); }
+    void quittingMidExchangeLeavesTextEntry();
 };
 
 void TestSmsWindow::threeNumbersSent()
@@ -68,18 +38,17 @@ void TestSmsWindow::threeNumbersSent()
     Form3* form = alarmFor(program, 3108);
     QVERIFY(form);
     QCOMPARE(status(form)->text(), QStringLiteral("กำลังทำการส่งข้อความ SMS"));
+    QVERIFY(Program::child<QLabel>(form, "Label_alert")->text().contains("3108 Somchai"));
     QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 15000);
-    QCOMPARE(status(form)->palette().color(QPalette::WindowText), QColor(0, 192, 0));
+    QCOMPARE(status(form)->palette().color(QPalette::WindowText), kGreenText);
 
     const auto& sms = program.modem.messages();
     QCOMPARE(sms.size(), 3);
     QCOMPARE(sms[0].pdu, QStringLiteral("0011000a8110325476980000aa09C576597E2EBBC779"));
     QCOMPARE(sms[0].announcedLength, 21);
-    QCOMPARE(sms[1].decoded.number, QStringLiteral("0822222222"));
-    QCOMPARE(sms[2].decoded.number, QStringLiteral("0191919191"));
+    QCOMPARE(sentTo(program), (QStringList{"0123456789", "0822222222", "0191919191"}));
     QCOMPARE(sms[2].decoded.text, QStringLiteral("Emergency"));
-    QCOMPARE(program.modem.commands().mid(0, 2),
-             (QStringList{"At+cmgf=0", "AT+CMGS=21"}));
+    QCOMPARE(program.modem.commands().mid(0, 2), (QStringList{"At+cmgf=0", "AT+CMGS=21"}));
     QCOMPARE(program.modem.commands().size(), 6);
 
     const QString numbers[] = {"0123456789", "0822222222", "0191919191"};
@@ -90,19 +59,57 @@ void TestSmsWindow::threeNumbersSent()
     QCOMPARE(program.file.read().value(1), named("3108", "0123456789")); // reports never stored
 }
 
-void TestSmsWindow::rejectedNumbersAreNotSent()
+void TestSmsWindow::numbersAreSentOnlyAsStored_data()
 {
-    Program program({named("7", "--", "081234567")});
+    QTest::addColumn<QString>("phone1");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("placeholder") << "--" << QStringLiteral("ไม่มีหมายเลขโทรศัพท์ที่ต้องการส่ง");
+    QTest::newRow("nine digits") << "081234567" << kWrongNumber;
+    QTest::newRow("eleven digits, never cut") << "66812345678" << kWrongNumber;
+    QTest::newRow("blanks") << "081 234 56" << kWrongNumber;
+    QTest::newRow("dashes") << "081-234-56" << kWrongNumber;
+    QTest::newRow("plus") << "+668123456" << kWrongNumber;
+    QTest::newRow("Thai digits") << QStringLiteral("๐๘๑๒๓๔๕๖๗๘") << kWrongNumber;
+}
+
+void TestSmsWindow::numbersAreSentOnlyAsStored()
+{
+    QFETCH(QString, phone1);
+    QFETCH(QString, shown);
+    Program program({named("7", phone1)});
     Form3* form = alarmFor(program, 7);
     QVERIFY(form);
-    QCOMPARE(report(form, 1)->text(), QStringLiteral("ไม่มีหมายเลขโทรศัพท์ที่ต้องการส่ง"));
-    QCOMPARE(report(form, 2)->text(),
-             QStringLiteral("ข้อมูลผิดพลาด : เนื่องจากหมายเลขโทรศัพท์ไม่ครบ 10 หลัก"));
+    QCOMPARE(report(form, 1)->text(), shown);
     QCOMPARE(background(report(form, 1)), kOrangeBox);
-    QCOMPARE(background(report(form, 2)), kOrangeBox);
-    QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 10000);
-    QCOMPARE(program.modem.messages().size(), 1);
-    QCOMPARE(report(form, 3)->text(), kSent + "0191919191");
+    QVERIFY(waitUntilIdle(program, 15000));
+    QCOMPARE(sentTo(program), (QStringList{"0822222222", "0191919191"}));
+    QCOMPARE(report(form, 1)->text(), shown); // rejected numbers are not retried
+    QCOMPARE(status(form)->text(), kFinished);
+}
+
+void TestSmsWindow::textsGoWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("150 characters") << QString(150, QLatin1Char('a')) << 1;
+    QTest::newRow("Thai, 120 characters")
+        << QStringLiteral("มีผู้บุกรุกห้องพัก กรุณาตรวจสอบ").repeated(4).left(120) << 2;
+    QTest::newRow("emoji") << QStringLiteral("🚨").repeated(40) << 2;
+}
+
+void TestSmsWindow::textsGoWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, parts);
+    Program program({named("9", "0811111111", "--", "--", text)});
+    QVERIFY(alarmFor(program, 9));
+    QVERIFY(waitUntilIdle(program, 15000));
+    const auto& sms = program.modem.messages();
+    QCOMPARE(sms.size(), parts);
+    QString received;
+    for (const FakeModem::ReceivedSms& part : sms)
+        received += part.decoded.text;
+    QCOMPARE(received, text);
 }
 
 void TestSmsWindow::noSmsWindow_data()
@@ -110,11 +117,9 @@ void TestSmsWindow::noSmsWindow_data()
     QTest::addColumn<QVector<MemberRecord>>("records");
     QTest::addColumn<int>("room");
     QTest::addColumn<QString>("shownRoom"); // empty: ran past the last record
-    QTest::newRow("unknown room")
-        << QVector<MemberRecord>{named("1"), named("2")} << 3 << "";
+    QTest::newRow("unknown room") << QVector<MemberRecord>{named("1"), named("2")} << 3 << "";
     QTest::newRow("empty table") << QVector<MemberRecord>{} << 3 << "";
     QTest::newRow("no name") << QVector<MemberRecord>{MemberFile::member("3", "")} << 3 << "3";
-    QTest::newRow("0312 is not 312") << QVector<MemberRecord>{named("0312")} << 312 << "";
 }
 
 void TestSmsWindow::noSmsWindow()
@@ -130,7 +135,20 @@ void TestSmsWindow::noSmsWindow()
     QVERIFY(Program::child<QAbstractButton>(main, "Command_Stop")->isVisible());
     QTest::qWait(300);
     QVERIFY(!program.windows->loadedForm3());
+    QVERIFY(!program.sender().isBusy());
     QCOMPARE(main->shownMember().room, shownRoom);
+}
+
+void TestSmsWindow::roomsCompareAsNumbers()
+{
+    Program program({named("312", "0899999999"), named("0312")});
+    // The first record in table order that is the same number.
+    program.file.execute("UPDATE sms_1 SET \"id room\" = 'x312' WHERE rowid = 1");
+    Form3* form = alarmFor(program, 312);
+    QVERIFY(form);
+    QCOMPARE(program.windows->loadedForm1()->shownMember().room, QStringLiteral("0312"));
+    QVERIFY(waitUntilIdle(program, 15000));
+    QCOMPARE(sentTo(program).value(0), QStringLiteral("0811111111"));
 }
 
 void TestSmsWindow::recordWithoutRoomIsPassedOver()
@@ -147,11 +165,11 @@ void TestSmsWindow::recordWithoutRoomIsPassedOver()
 void TestSmsWindow::modemFailures_data()
 {
     QTest::addColumn<int>("failure");
-    QTest::addColumn<int>("pdusWritten");
+    QTest::addColumn<int>("pdusPerAttempt");
     QTest::addColumn<bool>("sendCommandWritten");
-    QTest::newRow("+CMS ERROR: 500") << 0 << 3 << true;
-    QTest::newRow("ERROR") << 1 << 3 << true;
-    QTest::newRow("no answer") << 2 << 3 << true;
+    QTest::newRow("+CMS ERROR: 500") << 0 << 1 << true;
+    QTest::newRow("ERROR") << 1 << 1 << true;
+    QTest::newRow("no answer") << 2 << 1 << true;
     QTest::newRow("no prompt") << 3 << 0 << true;
     QTest::newRow("PDU mode refused") << 4 << 0 << false;
 }
@@ -159,7 +177,7 @@ void TestSmsWindow::modemFailures_data()
 void TestSmsWindow::modemFailures()
 {
     QFETCH(int, failure);
-    QFETCH(int, pdusWritten);
+    QFETCH(int, pdusPerAttempt);
     QFETCH(bool, sendCommandWritten);
     Program program({named("5")});
     program.sender().setAnswerLimits({400, 400, 800});
@@ -174,21 +192,56 @@ void TestSmsWindow::modemFailures()
     }
     Form3* form = alarmFor(program, 5);
     QVERIFY(form);
-    QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 15000);
+    QVERIFY(waitUntilIdle(program, 40000));
     const QString numbers[] = {"0811111111", "0822222222", "0191919191"};
     for (int i = 1; i <= 3; ++i) {
-        QCOMPARE(report(form, i)->text(), kNotSent + numbers[i - 1]);
+        QCOMPARE(report(form, i)->text(), kNotSent + numbers[i - 1] + " ครั้งที่ 3");
         QCOMPARE(background(report(form, i)), kOrangeBox);
     }
-    QCOMPARE(program.modem.messages().size(), pdusWritten);
+    // Finished, but not green: nobody may read it as a success.
+    QCOMPARE(status(form)->text(), kFinished + " (ส่งไม่ได้ 3 หมายเลข)");
+    QCOMPARE(status(form)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(program.modem.messages().size(), 3 * 3 * pdusPerAttempt);
     bool anySendCommand = false;
     for (const QString& c : program.modem.commands())
         anySendCommand |= c.startsWith("AT+CMGS=");
     QCOMPARE(anySendCommand, sendCommandWritten);
     if (failure == 3)
-        QTRY_COMPARE(program.modem.received().count('\x1B'), 3); // text entry left each time
+        QTRY_COMPARE(program.modem.received().count('\x1B'), 9); // text entry left each time
     if (failure == 0)
         QCOMPARE(report(form, 1)->toolTip(), QStringLiteral("+CMS ERROR: 500"));
+}
+
+void TestSmsWindow::failedNumberIsTriedAgain()
+{
+    Program program({named("5")});
+    program.sender().setRetryDelay(1000);
+    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+    program.modem.behaviour.failures = 1;
+    Form3* form = alarmFor(program, 5);
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(report(form, 1)->text().startsWith(kNotSent), 5000);
+    QVERIFY(report(form, 1)->text().contains("จะลองส่งอีกครั้ง"));
+    QVERIFY(waitUntilIdle(program, 20000));
+    QCOMPARE(report(form, 1)->text(), kSent + "0811111111 ครั้งที่ 2");
+    QCOMPARE(background(report(form, 1)), kGreenBox);
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191", "0811111111"}));
+    QCOMPARE(status(form)->text(), kFinished);
+    QCOMPARE(status(form)->palette().color(QPalette::WindowText), kGreenText);
+}
+
+void TestSmsWindow::retriesWaitForQueuedAlerts()
+{
+    Program program({named("1"), named("2", "0833333333", "0844444444", "0855555555")});
+    program.sender().setRetryDelay(100);
+    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::Error;
+    program.modem.behaviour.failures = 1;
+    program.startMainWindow();
+    program.alarm.send(FakeAlarmDevice::reportFor(1) + FakeAlarmDevice::reportFor(2));
+    QTRY_VERIFY(program.sender().isBusy());
+    QVERIFY(waitUntilIdle(program, 30000));
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191", "0833333333",
+                                           "0844444444", "0855555555", "0811111111"}));
 }
 
 void TestSmsWindow::slowNetworkIsAwaited()
@@ -197,7 +250,9 @@ void TestSmsWindow::slowNetworkIsAwaited()
     program.modem.behaviour.submitDelayMs = 3000;
     Form3* form = alarmFor(program, 9);
     QVERIFY(form);
-    QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 20000);
+    auto* activity = Program::child<QLabel>(form, "Label_activity");
+    QTRY_VERIFY_WITH_TIMEOUT(activity->text().startsWith("รอคำตอบจากโมเด็ม"), 3000);
+    QVERIFY(waitUntilIdle(program, 20000));
     for (int i = 1; i <= 3; ++i)
         QVERIFY(report(form, i)->text().startsWith(kSent));
     QCOMPARE(program.modem.messages().size(), 3);
@@ -207,9 +262,10 @@ void TestSmsWindow::slowNetworkIsAwaited()
 void TestSmsWindow::missingModemLineIsReported()
 {
     Program program({named("9")}, {}, "/dev/no-such-modem");
+    program.sender().setRetryDelay(100);
     Form3* form = alarmFor(program, 9);
     QVERIFY(form);
-    QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 10000);
+    QVERIFY(waitUntilIdle(program, 20000));
     for (int i = 1; i <= 3; ++i) {
         QVERIFY(report(form, i)->text().startsWith(kNotSent));
         QVERIFY(report(form, i)->toolTip().contains("/dev/no-such-modem"));
@@ -217,19 +273,51 @@ void TestSmsWindow::missingModemLineIsReported()
     QCOMPARE(program.messages.count(), 0);
 }
 
-void TestSmsWindow::closingMidRunSendsNothingMore()
+void TestSmsWindow::twoReportsInOneReadAreBothSent()
+{
+    Program program({named("1"), named("2", "0833333333", "0844444444", "0855555555")});
+    program.startMainWindow();
+    program.alarm.send(FakeAlarmDevice::reportFor(1) + FakeAlarmDevice::reportFor(2));
+    QTRY_VERIFY(program.sender().isBusy());
+    QVERIFY(waitUntilIdle(program, 30000));
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191", "0833333333",
+                                           "0844444444", "0855555555"}));
+}
+
+void TestSmsWindow::alarmDuringRunIsSentAfterIt()
+{
+    Program program({named("1"), named("2", "0833333333", "0844444444", "0855555555")});
+    Form3* form = alarmFor(program, 1);
+    QVERIFY(form);
+    QTRY_COMPARE(program.modem.messages().size(), 1);
+    program.alarm.sendReport(2); // no click: it waits behind the first
+    auto* queue = Program::child<QLabel>(form, "Label_queue");
+    QTRY_VERIFY(queue->text().contains("2"));
+    QVERIFY(Program::child<QLabel>(form, "Label_alert")->text().contains("1 Somchai"));
+    QVERIFY(waitUntilIdle(program, 30000));
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191", "0833333333",
+                                           "0844444444", "0855555555"}));
+    QVERIFY(Program::child<QLabel>(form, "Label_alert")->text().contains("2 Somchai"));
+    QCOMPARE(report(form, 1)->text(), kSent + "0833333333");
+}
+
+void TestSmsWindow::closingTheWindowKeepsSending()
 {
     Program program({named("9")});
-    program.modem.behaviour.submitDelayMs = 800;
     Form3* form = alarmFor(program, 9);
     QVERIFY(form);
     QTRY_COMPARE(program.modem.messages().size(), 1);
-    QTest::mouseClick(Program::child<QAbstractButton>(form, "Command2"), Qt::LeftButton);
+    click(form, "Command2");
     QTRY_VERIFY(!program.windows->loadedForm3());
-    const QByteArray before = program.modem.received();
-    QTest::qWait(2000);
-    QCOMPARE(program.modem.received(), before);
-    QCOMPARE(program.modem.messages().size(), 1);
+    QVERIFY(waitUntilIdle(program, 15000));
+    QCOMPARE(program.modem.messages().size(), 3);
+
+    // Shown again from the main window's menu, as the sender stands.
+    Program::child<QAction>(program.windows->loadedForm1(), "SmsWindow")->trigger();
+    form = program.windows->loadedForm3();
+    QVERIFY(form);
+    QCOMPARE(status(form)->text(), kFinished);
+    QCOMPARE(report(form, 3)->text(), kSent + "0191919191");
 }
 
 void TestSmsWindow::showingAgainStartsNothing()
@@ -239,47 +327,20 @@ void TestSmsWindow::showingAgainStartsNothing()
     QVERIFY(form);
     program.windows->showSmsWindow();
     QCOMPARE(program.windows->loadedForm3(), form);
-    QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 15000);
+    QVERIFY(waitUntilIdle(program, 15000));
     QTest::qWait(700);
     QCOMPARE(program.modem.messages().size(), 3);
 }
 
-void TestSmsWindow::longThaiMessageGoesInParts()
+void TestSmsWindow::quittingMidExchangeLeavesTextEntry()
 {
-    const QString thai = QStringLiteral("มีผู้บุกรุกห้องพัก กรุณาตรวจสอบ").repeated(4).left(120);
-    Program program({named("9", "0811111111", "--", "--", thai)});
-    Form3* form = alarmFor(program, 9);
-    QVERIFY(form);
-    QTRY_COMPARE_WITH_TIMEOUT(status(form)->text(), kFinished, 15000);
-    QCOMPARE(report(form, 1)->text(), kSent + "0811111111");
-    const auto& sms = program.modem.messages();
-    QCOMPARE(sms.size(), 2);
-    QCOMPARE(sms[0].decoded.partNumber, 1);
-    QCOMPARE(sms[1].decoded.partNumber, 2);
-    QCOMPARE(sms[0].decoded.text + sms[1].decoded.text, thai);
-}
-
-void TestSmsWindow::alarmWhileEditingKeepsUnfinishedRecord()
-{
-    Program program({named("1"), MemberFile::member("3108", "")});
-    Form1* main = program.startMainWindow();
-    QTest::mouseClick(Program::child<QAbstractButton>(main, "CommandAdd"), Qt::LeftButton);
-    typeText(Program::child<QLineEdit>(main, "Text_Room"), "44");
-    typeText(Program::child<QLineEdit>(main, "Text_Name"), "Draft");
-
-    program.alarm.sendReport(3108);
-    QTRY_VERIFY(main->isMaximized());
-    QCOMPARE(main->shownMember().room, QStringLiteral("3108")); // the alarm's record
-    QVERIFY(!main->memberPanel()->isEditing());
-
-    QTest::mouseClick(Program::child<QAbstractButton>(main, "Command_Stop"), Qt::LeftButton);
-    QVERIFY(main->memberPanel()->isEditing());
-    QCOMPARE(main->shownMember().room, QStringLiteral("44"));
-    QCOMPARE(main->shownMember().name, QStringLiteral("Draft"));
-    QTest::mouseClick(Program::child<QAbstractButton>(main, "CommandAddData"), Qt::LeftButton);
-    QCOMPARE(program.file.read().size(), 3);
-    QCOMPARE(program.file.read().value(1).room, QStringLiteral("3108")); // untouched
-    QCOMPARE(program.file.read().value(2).name, QStringLiteral("Draft"));
+    Program program({named("9")});
+    program.modem.behaviour.prompt = false; // as if the prompt were still to come
+    QVERIFY(alarmFor(program, 9));
+    QTRY_VERIFY_WITH_TIMEOUT(program.modem.commands().contains("AT+CMGS=21"), 5000);
+    program.windows.reset();
+    program.station.reset();
+    QTRY_VERIFY(program.modem.received().endsWith('\x1B'));
 }
 
 QTEST_MAIN(TestSmsWindow)

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the alert tests share: members with three good numbers, the SMS window
+// of an alarm and the numbers the simulated modem was given, in order.
+#include "monitor/form1.h"
+#include "sms/modem/form3.h"
+#include "sms/modem/sms_sender.h"
+#include "support/program.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace AlertFixture {
+
+inline const QString kFinished = QStringLiteral("การส่งข้อความ SMS เสร็จสิ้น");
+inline const QString kSent = QStringLiteral("สามารถส่งข้อความ SMS ไปยังหมายเลข ");
+inline const QString kNotSent = QStringLiteral("ไม่สามารถส่งข้อความ SMS ไปยังหมายเลข ");
+inline const QString kWrongNumber =
+    QStringLiteral("ข้อมูลผิดพลาด : เนื่องจากหมายเลขโทรศัพท์ไม่ครบ 10 หลัก");
+inline const QColor kGreenBox(128, 255, 128);
+inline const QColor kOrangeBox(255, 192, 128);
+inline const QColor kGreenText(0, 192, 0);
+
+inline MemberRecord named(const QString& room, const QString& phone1 = "0811111111",
+                          const QString& phone2 = "0822222222",
+                          const QString& phone3 = "0191919191",
+                          const QString& message = "Emergency")
+{
+    return MemberFile::member(room, "Somchai", phone1, phone2, phone3, message);
+}
+
+inline Form3* alarmFor(Program& program, int room)
+{
+    if (!program.windows->loadedForm1())
+        program.windows->showMainWindow();
+    program.alarm.sendReport(room);
+    // The caller checks for the window; a null one fails its test.
+    (void)QTest::qWaitFor([&] { return program.windows->loadedForm3() != nullptr; }, 5000);
+    return program.windows->loadedForm3();
+}
+
+inline QLineEdit* report(Form3* form, int i)
+{
+    return Program::child<QLineEdit>(form, qPrintable(QStringLiteral("Text_Phone_%1").arg(i)));
+}
+
+inline QLabel* status(Form3* form) { return Program::child<QLabel>(form, "Label_sus"); }
+
+inline QColor background(QWidget* w) { return w->palette().color(QPalette::Base); }
+
+// The numbers the modem was asked to send to, in order.
+inline QStringList sentTo(const Program& program)
+{
+    QStringList numbers;
+    for (const FakeModem::ReceivedSms& sms : program.modem.messages())
+        numbers.append(sms.decoded.number);
+    return numbers;
+}
+
+inline bool waitUntilIdle(Program& program, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return !program.sender().isBusy(); }, timeoutMs);
+}
+
+inline void click(QWidget* window, const char* name)
+{
+    QTest::mouseClick(Program::child<QAbstractButton>(window, name), Qt::LeftButton);
+}
+
+} // namespace AlertFixture
