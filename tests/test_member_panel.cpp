@@ -29,6 +29,7 @@ private Q_SLOTS:
     void digitCheck();
     void storedValuesAreShownUnchanged();
     void refusedWriteKeepsTypedValues();
+    void longStoredValuesStayWhole();
     void gridRowBecomesCurrent();
     void unfinishedRecordOnClose_data();
     void unfinishedRecordOnClose();
@@ -246,6 +247,25 @@ void TestMemberPanel::refusedWriteKeepsTypedValues()
     panel.click("CommandAddData"); // the same values, now stored
     QVERIFY(!panel.editing());
     QCOMPARE(panel.program.file.read().value(1).name, QStringLiteral("Malee"));
+}
+
+void TestMemberPanel::longStoredValuesStayWhole()
+{
+    // Written by other means, longer than the boxes let anyone type.
+    const MemberRecord longer = MemberFile::member("12345", "N", "66812345678", "0812345678",
+                                                   "0191234567", QString(150, 'a'));
+    Panel panel({longer});
+    QCOMPARE(panel.shown(), longer);
+    panel.click("CommandAddUP");
+    auto* name = panel.box("Text_Name");
+    name->clear();
+    typeText(name, "Malee");
+    panel.click("CommandAddData");
+    MemberRecord expected = longer;
+    expected.name = "Malee";
+    QCOMPARE(panel.program.file.read().value(0), expected);
+    panel.click("CommandAddData"); // saving while browsing changes nothing
+    QCOMPARE(panel.program.file.read().value(0), expected);
 }
 
 void TestMemberPanel::gridRowBecomesCurrent()

@@ -8,6 +8,8 @@
 #include "support/member_file.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +26,9 @@ private Q_SLOTS:
     void storeCreatesFolderFileAndTable();
     void storeRefusesOtherFiles();
     void storeReportsRefusedWrite();
+    void storeFindsRoom_data();
+    void storeFindsRoom();
+    void storeStartsOnLockedFileWithoutWriting();
 };
 
 void TestPlatform::lineSettings_data()
@@ -168,6 +173,72 @@ void TestPlatform::storeReportsRefusedWrite()
     QVERIFY(!store.update(id, MemberFile::member("2")));
     QVERIFY(store.lastError().contains("records are locked"));
     QCOMPARE(file.read().at(0).room, QStringLiteral("1"));
+}
+
+void TestPlatform::storeFindsRoom_data()
+{
+    QTest::addColumn<QStringList>("rooms"); // stored, in table order
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<int>("found"); // index in rooms, -1 for none
+    QTest::newRow("exact") << QStringList{"1", "3108"} << "3108" << 1;
+    QTest::newRow("leading zero stored") << QStringList{"0312"} << "312" << 0;
+    QTest::newRow("leading zero reported") << QStringList{"312"} << "0312" << 0;
+    QTest::newRow("first in table order") << QStringList{"5", "0005", "5"} << "5" << 0;
+    QTest::newRow("zeros") << QStringList{"000"} << "0" << 0;
+    QTest::newRow("empty room never") << QStringList{"", "7"} << "" << -1;
+    QTest::newRow("other text exactly") << QStringList{"A1", "a1"} << "a1" << 1;
+    QTest::newRow("digits with a blank are text") << QStringList{" 12"} << "12" << -1;
+    QTest::newRow("none") << QStringList{"1", "2"} << "3" << -1;
+}
+
+void TestPlatform::storeFindsRoom()
+{
+    QFETCH(QStringList, rooms);
+    QFETCH(QString, reported);
+    QFETCH(int, found);
+    MemberFile file;
+    QVector<MemberRecord> records;
+    for (const QString& room : rooms)
+        records.append(MemberFile::member(room, QStringLiteral("Member %1").arg(records.size())));
+    file.create(records);
+    MemberStore store;
+    QVERIFY(store.open(file.path()));
+    const MemberStore::Lookup lookup = store.findRoom(reported);
+    QVERIFY(!lookup.fromMemory);
+    QCOMPARE(lookup.member.has_value(), found >= 0);
+    if (found >= 0)
+        QCOMPARE(lookup.member->record, records[found]);
+
+    // The same rule when the file cannot be read and the members last read answer.
+    QVERIFY(store.loadAll());
+    file.execute("DROP TABLE sms_1");
+    const MemberStore::Lookup remembered = store.findRoom(reported);
+    QVERIFY(remembered.fromMemory || reported.isEmpty());
+    QCOMPARE(remembered.member.has_value(), found >= 0);
+    if (found >= 0)
+        QCOMPARE(remembered.member->record, records[found]);
+}
+
+void TestPlatform::storeStartsOnLockedFileWithoutWriting()
+{
+    MemberFile file;
+    file.create({MemberFile::member("1")});
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        holder.setDatabaseName(file.path());
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+        MemberStore store;
+        QVERIFY2(store.open(file.path()), qPrintable(store.lastError()));
+        QVERIFY(!store.isReady());
+        QVERIFY(store.isLocked());
+        QVERIFY(!store.loadAll());
+        QVERIFY(lock.exec("COMMIT"));
+        QVERIFY(store.prepare());
+        QCOMPARE(store.loadAll()->size(), 1);
+    }
+    QSqlDatabase::removeDatabase("other program");
 }
 
 QTEST_MAIN(TestPlatform)

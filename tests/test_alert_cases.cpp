@@ -1,0 +1,268 @@
+// What the operator does while alarms come in never changes who an alert
+// reaches: questions and messages open, editing, deleting, browsing, the stop
+// button and leaving the main window, over the real windows and a simulated
+// modem on a pseudo-terminal.
+#include "alert_fixture.h"
+#include "app/form4.h"
+#include "monitor/alert_desk.h"
+#include "registry/member_panel.h"
+#include "support/typing.h"
+
+#include <QAction>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTableView>
+
+using namespace AlertFixture;
+
+namespace {
+
+const QStringList kAlarmNumbers{"0831083108", "0831083109", "0191919191"};
+
+MemberRecord alarmRoom()
+{
+    return named("3108", kAlarmNumbers[0], kAlarmNumbers[1], kAlarmNumbers[2], "Intruder 3108");
+}
+
+// Three members; the alarm comes for the last one.
+QVector<MemberRecord> building()
+{
+    return {named("1", "0810000001", "0810000002"), named("2", "0820000001", "0820000002"),
+            alarmRoom()};
+}
+
+bool alarmRaised(Program& program, int count = 1)
+{
+    return QTest::qWaitFor(
+        [&] { return program.station->desk.unacknowledged().size() >= count; }, 3000);
+}
+
+void expectAlarmNumbersOnly(Program& program)
+{
+    QVERIFY(waitUntilIdle(program, 20000));
+    QCOMPARE(sentTo(program), kAlarmNumbers);
+    for (const FakeModem::ReceivedSms& sms : program.modem.messages())
+        QCOMPARE(sms.decoded.text, QStringLiteral("Intruder 3108"));
+}
+
+} // namespace
+
+class TestAlertCases : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void alarmWhileDeleteQuestionIsOpen();
+    void alarmWhileDigitMessageIsOpen();
+    void operatorActionsDuringRun_data();
+    void operatorActionsDuringRun();
+    void unfinishedRecordStaysThroughIntrusion_data();
+    void unfinishedRecordStaysThroughIntrusion();
+    void deleteDuringIntrusionThenSave();
+    void memberAddedByAnotherProgramIsFound();
+    void lockedFileUsesMembersLastRead();
+    void quittingWhileSendingAsksFirst();
+};
+
+void TestAlertCases::alarmWhileDeleteQuestionIsOpen()
+{
+    Program program(building());
+    Form1* main = program.startMainWindow();
+    QCOMPARE(main->shownMember().room, QStringLiteral("1"));
+    program.messages.whileOpen = [&](const OperatorMessage::Request&) {
+        program.alarm.sendReport(3108);
+        QVERIFY(alarmRaised(program));
+    };
+    click(main, "CommandDeleAll"); // Yes, after the alarm came
+    const QVector<MemberRecord> left = program.file.read();
+    QCOMPARE(left.size(), 2);
+    QCOMPARE(left.value(0).room, QStringLiteral("2")); // the chosen record went
+    QCOMPARE(left.value(1), alarmRoom());
+    expectAlarmNumbersOnly(program);
+}
+
+void TestAlertCases::alarmWhileDigitMessageIsOpen()
+{
+    Program program(building());
+    Form1* main = program.startMainWindow();
+    click(main, "CommandAddUP");
+    auto* phone = Program::child<QLineEdit>(main, "Text_Phone_1");
+    program.messages.whileOpen = [&](const OperatorMessage::Request&) {
+        program.alarm.sendReport(3108);
+        QVERIFY(alarmRaised(program));
+    };
+    phone->clear();
+    typeText(phone, "08x");
+    QCOMPARE(program.messages.last().text, QStringLiteral("กรุณาใส่ข้อความตัวเลข"));
+    // The check emptied the operator's box, in the record being edited.
+    QCOMPARE(phone->text(), QString());
+    QCOMPARE(main->shownMember().room, QStringLiteral("1"));
+    QVERIFY(main->memberPanel()->isEditing());
+    expectAlarmNumbersOnly(program);
+}
+
+void TestAlertCases::operatorActionsDuringRun_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("stop button") << "stop";
+    QTest::newRow("leave the main window") << "leave";
+    QTest::newRow("add, Yes") << "add";
+    QTest::newRow("browse") << "browse";
+    QTest::newRow("edit and save another record") << "edit";
+}
+
+void TestAlertCases::operatorActionsDuringRun()
+{
+    QFETCH(QString, action);
+    Program program(building());
+    Form1* main = program.startMainWindow();
+    program.alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(program.modem.messages().size(), 1, 5000);
+
+    if (action == "stop") {
+        click(main, "Command_Stop");
+    } else if (action == "leave") {
+        Program::child<QAction>(main, "Exit")->trigger();
+        QTRY_VERIFY(!program.windows->loadedForm1());
+    } else if (action == "add") {
+        click(main, "CommandAdd");
+        QVERIFY(main->memberPanel()->isEditing());
+    } else if (action == "browse") {
+        click(main, "CommandNext");
+        click(main, "CommandNext");
+    } else if (action == "edit") {
+        click(main, "CommandBack"); // from the alarm's record to "2"
+        click(main, "CommandAddUP");
+        auto* phone = Program::child<QLineEdit>(main, "Text_Phone_2");
+        phone->clear();
+        typeText(phone, "0899999999");
+        click(main, "CommandAddData");
+        QCOMPARE(program.file.read().value(1).phone2, QStringLiteral("0899999999"));
+    }
+    expectAlarmNumbersOnly(program);
+    QCOMPARE(program.file.read().value(2), alarmRoom());
+}
+
+void TestAlertCases::unfinishedRecordStaysThroughIntrusion_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::newRow("edit") << false;
+    QTest::newRow("addition") << true;
+}
+
+void TestAlertCases::unfinishedRecordStaysThroughIntrusion()
+{
+    QFETCH(bool, adding);
+    Program program(building());
+    Form1* main = program.startMainWindow();
+    click(main, "CommandNext"); // record "2"
+    click(main, adding ? "CommandAdd" : "CommandAddUP");
+    auto* name = Program::child<QLineEdit>(main, "Text_Name");
+    name->clear();
+    typeText(name, "Malee");
+    if (adding)
+        typeText(Program::child<QLineEdit>(main, "Text_Room"), "44");
+
+    program.alarm.sendReport(3108);
+    QVERIFY(alarmRaised(program));
+    QTRY_VERIFY(main->isMaximized());
+    // The panel stays as the operator left it; the alarm is named beside it.
+    QVERIFY(main->memberPanel()->isEditing());
+    QCOMPARE(name->text(), QStringLiteral("Malee"));
+    QVERIFY(Program::child<QLabel>(main, "Label_alarm_list")->text().contains("3108 Somchai"));
+
+    click(main, "Command_Stop");
+    QVERIFY(main->memberPanel()->isEditing());
+    QCOMPARE(name->text(), QStringLiteral("Malee"));
+    click(main, "CommandAddData");
+    QVERIFY(!main->memberPanel()->isEditing());
+
+    const QVector<MemberRecord> stored = program.file.read();
+    QCOMPARE(stored.size(), adding ? 4 : 3);
+    QCOMPARE(stored.value(adding ? 3 : 1).name, QStringLiteral("Malee"));
+    QCOMPARE(stored.value(2), alarmRoom());
+    expectAlarmNumbersOnly(program);
+}
+
+void TestAlertCases::deleteDuringIntrusionThenSave()
+{
+    Program program(building());
+    Form1* main = program.startMainWindow();
+    program.alarm.sendReport(3108);
+    QVERIFY(alarmRaised(program));
+    QCOMPARE(main->shownMember().room, QStringLiteral("3108"));
+
+    click(main, "CommandNext"); // wraps to the first record
+    QCOMPARE(main->shownMember().room, QStringLiteral("1"));
+    click(main, "CommandDeleAll"); // rows move up
+    QCOMPARE(main->shownMember().room, QStringLiteral("2"));
+    click(main, "CommandAddUP");
+    auto* name = Program::child<QLineEdit>(main, "Text_Name");
+    name->clear();
+    typeText(name, "Edited");
+    click(main, "Command_Stop");
+    click(main, "CommandAddData");
+
+    const QVector<MemberRecord> stored = program.file.read();
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.value(0).room, QStringLiteral("2"));
+    QCOMPARE(stored.value(0).name, QStringLiteral("Edited"));
+    QCOMPARE(stored.value(1), alarmRoom());
+    expectAlarmNumbersOnly(program);
+}
+
+void TestAlertCases::memberAddedByAnotherProgramIsFound()
+{
+    Program program({named("1")});
+    program.startMainWindow();
+    program.file.execute("INSERT INTO sms_1 VALUES ('3108', 'Somchai', 'Jaidee', '0831083108', "
+                         "'0831083109', '0191919191', 'Intruder 3108')");
+    program.alarm.sendReport(3108);
+    QVERIFY(alarmRaised(program));
+    QCOMPARE(program.windows->loadedForm1()->shownMember().room, QStringLiteral("3108"));
+    expectAlarmNumbersOnly(program);
+}
+
+void TestAlertCases::lockedFileUsesMembersLastRead()
+{
+    Program program(building());
+    Form1* main = program.startMainWindow();
+    QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "other program");
+    holder.setDatabaseName(program.file.path());
+    QVERIFY(holder.open());
+    {
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+        program.alarm.sendReport(3108);
+        QVERIFY(QTest::qWaitFor([&] { return program.modem.messages().size() >= 1; }, 8000));
+        QVERIFY(main->statusBar()->currentMessage().contains(program.file.path()));
+        QVERIFY(lock.exec("COMMIT"));
+    }
+    holder.close();
+    expectAlarmNumbersOnly(program);
+}
+
+void TestAlertCases::quittingWhileSendingAsksFirst()
+{
+    Program program(building());
+    Form1* main = program.startMainWindow();
+    program.alarm.sendReport(3108);
+    QTRY_VERIFY(program.sender().isBusy());
+    Program::child<QAction>(main, "Exit")->trigger();
+    QTRY_VERIFY(program.windows->loadedForm4());
+    Form4* start = program.windows->loadedForm4();
+
+    program.messages.answers.enqueue(false);
+    click(start, "CommandDeleAll");
+    QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Question);
+    QCOMPARE(program.messages.last().title, QStringLiteral("Kestravo "));
+    QVERIFY(program.messages.last().text.contains("SMS"));
+    QVERIFY(program.windows->loadedForm4());
+    expectAlarmNumbersOnly(program);
+
+    // Nothing left to send: the usual question.
+    click(start, "CommandDeleAll");
+    QCOMPARE(program.messages.last().text, QStringLiteral("คุณต้องการออกจากโปรแกรมหรือไม่"));
+}
+
+QTEST_MAIN(TestAlertCases)
+#include "test_alert_cases.moc"
