@@ -1,11 +1,13 @@
 // kestravo-bench [--idle-seconds N]: with 10,000 members, the time from an
 // alarm report to the modem's first byte (less the design's fixed waits), the
-// start to the main window, browsing, idle processor use and peak memory.
+// start to the main window, browsing, idle processor use, ten alerts of three
+// numbers from one read, the memory that 1,000 alarms take and peak memory.
 #include "app/station.h"
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
 #include "monitor/form1.h"
+#include "monitor/alert_desk.h"
 #include "platform/member_store.h"
 #include "support/member_file.h"
 #include "support/message_log.h"
@@ -14,6 +16,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <functional>
 #include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +28,31 @@ namespace {
 
 constexpr int kMembers = 10000;
 constexpr int kEncoderStagesMs = 3 * 200;
+constexpr int kQueuedAlerts = 10;
+constexpr int kFirstQueuedRoom = kMembers + 1;
+constexpr int kModemAnswerMs = 100;
+constexpr int kAlarmsForMemory = 1000;
+constexpr int kFirstUnknownRoom = 20001;
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4096.0 / (1024 * 1024);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
 
 double processorSeconds()
 {
@@ -47,6 +76,12 @@ QVector<MemberRecord> members()
     for (int i = 1; i <= kMembers; ++i) {
         list.append(MemberFile::member(QString::number(i), QStringLiteral("Member %1").arg(i),
                                        QStringLiteral("08%1").arg(i, 8, 10, QChar('0')), "--",
+                                       "0191234567"));
+    }
+    for (int room = kFirstQueuedRoom; room < kFirstQueuedRoom + kQueuedAlerts; ++room) {
+        list.append(MemberFile::member(QString::number(room), QStringLiteral("Queued %1").arg(room),
+                                       QStringLiteral("081%1").arg(room, 7, 10, QChar('0')),
+                                       QStringLiteral("082%1").arg(room, 7, 10, QChar('0')),
                                        "0191234567"));
     }
     return list;
@@ -131,12 +166,62 @@ int main(int argc, char* argv[])
     untilModem.exec();
     const double alarmMs = firstModemByteNs / 1e6 - kEncoderStagesMs;
 
+    waitUntil([&] { return !station.sender.isBusy(); }, 30000);
+
+    // Ten reports in one read, ten rooms of three numbers, a modem that takes
+    // 100 ms to answer each message. What is left once the fixed waits and the
+    // modem's answers are taken off is the program's own time.
+    modem.behaviour.submitDelayMs = kModemAnswerMs;
+    const int messagesBefore = modem.messages().size();
+    QByteArray reports;
+    for (int room = kFirstQueuedRoom; room < kFirstQueuedRoom + kQueuedAlerts; ++room)
+        reports += FakeAlarmDevice::reportFor(room);
+    alarm.send(reports);
+    waitUntil([] { return false; }, 100); // the reports are in the line's buffer
+    QElapsedTimer queueClock;
+    queueClock.start();
+    main->Command_get_data_Click();
+    waitUntil([&] { return !station.sender.isBusy(); }, 120000);
+    const double queueMs = queueClock.nsecsElapsed() / 1e6;
+    const int numbers = kQueuedAlerts * 3;
+    const int queuedSent = modem.messages().size() - messagesBefore;
+    const double fixedMs = numbers * (kEncoderStagesMs + SmsSender::kPauseBetweenNumbersMs +
+                                      kModemAnswerMs);
+    const double ownMsPerAlert = (queueMs - fixedMs) / kQueuedAlerts;
+
+    // Memory: a thousand alarms for rooms without a member, ten to a read,
+    // acknowledged now and then as an operator would.
+    QAbstractButton* stop = main->findChild<QAbstractButton*>("Command_Stop");
+    stop->click();
+    int alarmsRaised = 0;
+    QObject::connect(&station.desk, &AlertDesk::alarmRaised, [&] { ++alarmsRaised; });
+    const double memoryBefore = residentMegabytes();
+    for (int first = 0; first < kAlarmsForMemory; first += 10) {
+        QByteArray read;
+        for (int i = first; i < first + 10; ++i)
+            read += FakeAlarmDevice::reportFor(kFirstUnknownRoom + i);
+        alarm.send(read);
+        const int expected = (first % 100) + 10;
+        waitUntil([&] {
+            main->Command_get_data_Click();
+            return station.desk.unacknowledged().size() >= expected;
+        }, 2000);
+        if ((first + 10) % 100 == 0)
+            stop->click();
+    }
+    const double memoryGrowth = residentMegabytes() - memoryBefore;
+
     std::printf("Kestravo with %d members\n", kMembers);
     report("report to first modem byte, less waits", alarmMs, "ms", 50);
     report("start to main window shown", startMs, "ms", 1000);
     report("one browse step (next/back)", browseMs, "ms", 50);
     report(qPrintable(QStringLiteral("idle processor use over %1 s").arg(idleSeconds)),
            idlePercent, "%", 0.5);
+    std::printf("%-44s %10d of %d\n", "ten queued alerts: messages sent", queuedSent, numbers);
+    report("ten queued alerts: own time per alert", ownMsPerAlert, "ms", 50);
+    std::printf("%-44s %10d of %d\n", "alarms raised for the memory figure", alarmsRaised,
+                kAlarmsForMemory);
+    report("memory growth over 1,000 alarms", memoryGrowth, "MB", 5);
     report("peak memory", peakMegabytes(), "MB", 120);
     return 0;
 }

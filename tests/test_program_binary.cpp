@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void commandLine();
     void refusesFileThatIsNotADatabase();
     void alarmReachesTheModem();
+    void waitsForLockedDatabase();
 };
 
 void TestProgramBinary::commandLine_data()
@@ -105,6 +108,37 @@ void TestProgramBinary::alarmReachesTheModem()
     QCOMPARE(modem.messages()[1].decoded.number, QStringLiteral("0191234567"));
     QCOMPARE(modem.messages()[1].decoded.text, QStringLiteral("Alarm in room 3108"));
 
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000) || (program.kill(), program.waitForFinished(5000)));
+}
+
+void TestProgramBinary::waitsForLockedDatabase()
+{
+    MemberFile members;
+    members.create({MemberFile::member("3108", "Somchai", "0812345678", "--", "--")});
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    QProcess program;
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "other program");
+        holder.setDatabaseName(members.path());
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+
+        program.setProcessEnvironment(headless());
+        program.start(KESTRAVO_BINARY, {"--database", members.path(), "--alarm-port",
+                                        alarm.devicePath(), "--modem-port", modem.devicePath()});
+        QVERIFY(program.waitForStarted(10000));
+        // Longer than any busy timeout: the program waits instead of ending.
+        QVERIFY(!program.waitForFinished(6000));
+        QVERIFY(lock.exec("COMMIT"));
+    }
+    QSqlDatabase::removeDatabase("other program");
+
+    alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 1, 15000);
+    QCOMPARE(modem.messages()[0].decoded.number, QStringLiteral("0812345678"));
     program.terminate();
     QVERIFY(program.waitForFinished(10000) || (program.kill(), program.waitForFinished(5000)));
 }
