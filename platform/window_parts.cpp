@@ -1,17 +1,8 @@
 #include "platform/window_parts.h"
 
 #include <QMenuBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
-QTimer* addOneShotTimer(QObject* parent, const char* name)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QLatin1String(name));
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    return timer;
-}
 
 QWidget* addMenuAndClientArea(QWidget* window, QMenuBar* menuBar, QSize clientSize)
 {

@@ -6,11 +6,10 @@
 #include "app/form4.h"
 #include "monitor/alert_desk.h"
 #include "registry/member_panel.h"
+#include "support/file_lock.h"
 #include "support/typing.h"
 
 #include <QAction>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -226,18 +225,13 @@ void TestAlertCases::lockedFileUsesMembersLastRead()
 {
     Program program(building());
     Form1* main = program.startMainWindow();
-    QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "other program");
-    holder.setDatabaseName(program.file.path());
-    QVERIFY(holder.open());
     {
-        QSqlQuery lock(holder);
-        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+        FileLock lock(program.file.path());
+        QVERIFY(lock.isLocked());
         program.alarm.sendReport(3108);
         QVERIFY(QTest::qWaitFor([&] { return program.modem.messages().size() >= 1; }, 8000));
         QVERIFY(main->statusBar()->currentMessage().contains(program.file.path()));
-        QVERIFY(lock.exec("COMMIT"));
     }
-    holder.close();
     expectAlarmNumbersOnly(program);
 }
 

@@ -2,12 +2,11 @@
 // decoding, the intrusion display and the ways out of the window.
 #include "monitor/form1.h"
 #include "app/form4.h"
+#include "support/file_lock.h"
 #include "support/program.h"
 #include "monitor/alert_desk.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <QAction>
 #include <QLabel>
@@ -207,11 +206,8 @@ void TestMainWindow::lockedDatabaseIsWaitedFor()
 {
     MemberFile file;
     file.create({MemberFile::member("3108", "Somchai")});
-    QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "other program");
-    holder.setDatabaseName(file.path());
-    QVERIFY(holder.open());
-    QSqlQuery lock(holder);
-    QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+    FileLock lock(file.path());
+    QVERIFY(lock.isLocked());
 
     MemberStore store;
     QVERIFY2(store.open(file.path()), qPrintable(store.lastError())); // not refused for a lock
@@ -226,11 +222,9 @@ void TestMainWindow::lockedDatabaseIsWaitedFor()
     QTRY_VERIFY(!form->statusBar()->currentMessage().isEmpty());
     QVERIFY(form->statusBar()->currentMessage().contains(file.path()));
 
-    QVERIFY(lock.exec("COMMIT"));
+    lock.release();
     QTRY_COMPARE_WITH_TIMEOUT(text(form, "Text_Room"), QStringLiteral("3108"), 5000);
     QCOMPARE(form->statusBar()->currentMessage(), QString());
-    lock.finish();
-    holder.close();
 }
 
 void TestMainWindow::noiseFloodKeepsMemoryFlat()

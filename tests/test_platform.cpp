@@ -5,11 +5,10 @@
 #include "platform/member_store.h"
 #include "platform/serial_line.h"
 #include "pty_pair.h"
+#include "support/file_lock.h"
 #include "support/member_file.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -224,21 +223,17 @@ void TestPlatform::storeStartsOnLockedFileWithoutWriting()
     MemberFile file;
     file.create({MemberFile::member("1")});
     {
-        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "other program");
-        holder.setDatabaseName(file.path());
-        QVERIFY(holder.open());
-        QSqlQuery lock(holder);
-        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+        FileLock lock(file.path());
+        QVERIFY(lock.isLocked());
         MemberStore store;
         QVERIFY2(store.open(file.path()), qPrintable(store.lastError()));
         QVERIFY(!store.isReady());
         QVERIFY(store.isLocked());
         QVERIFY(!store.loadAll());
-        QVERIFY(lock.exec("COMMIT"));
+        lock.release();
         QVERIFY(store.prepare());
         QCOMPARE(store.loadAll()->size(), 1);
     }
-    QSqlDatabase::removeDatabase("other program");
 }
 
 QTEST_MAIN(TestPlatform)

@@ -2,13 +2,12 @@
 // from the alarm line to the modem.
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
+#include "support/file_lock.h"
 #include "support/member_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -120,11 +119,8 @@ void TestProgramBinary::waitsForLockedDatabase()
     FakeModem modem;
     QProcess program;
     {
-        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "other program");
-        holder.setDatabaseName(members.path());
-        QVERIFY(holder.open());
-        QSqlQuery lock(holder);
-        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+        FileLock lock(members.path());
+        QVERIFY(lock.isLocked());
 
         program.setProcessEnvironment(headless());
         program.start(KESTRAVO_BINARY, {"--database", members.path(), "--alarm-port",
@@ -132,9 +128,7 @@ void TestProgramBinary::waitsForLockedDatabase()
         QVERIFY(program.waitForStarted(10000));
         // Longer than any busy timeout: the program waits instead of ending.
         QVERIFY(!program.waitForFinished(6000));
-        QVERIFY(lock.exec("COMMIT"));
     }
-    QSqlDatabase::removeDatabase("other program");
 
     alarm.sendReport(3108);
     QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 1, 15000);

@@ -1,5 +1,6 @@
 #include "sms/modem/sms_sender.h"
 
+#include "platform/one_shot_timer.h"
 #include "platform/serial_line.h"
 #include "sms/encode/recipient_check.h"
 
@@ -15,15 +16,6 @@ constexpr char kEscape = 27;
 constexpr int kModemPort = 2;
 
 QByteArray command(const QString& text) { return text.toLatin1() + kCarriageReturn; }
-
-QTimer* oneShot(QObject* parent, const char* name)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(QLatin1String(name));
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    return timer;
-}
 } // namespace
 
 bool SmsSender::NumberReport::isFinal() const
@@ -59,13 +51,13 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
     const char* encoderNames[] = {"Timer_Chk_Hex_1", "Timer_Chk_Hex", "Timer_Chk_Hex_3"};
     const char* answerNames[] = {"Timer_sms_1", "Timer_sms_2", "Timer_sms_3"};
     for (int i = 0; i < 3; ++i) {
-        m_encoderTimers[i] = oneShot(this, encoderNames[i]);
+        m_encoderTimers[i] = addOneShotTimer(this, encoderNames[i]);
         connect(m_encoderTimers[i], &QTimer::timeout, this, &SmsSender::encoderStageDone);
-        m_answerTimers[i] = oneShot(this, answerNames[i]);
+        m_answerTimers[i] = addOneShotTimer(this, answerNames[i]);
     }
-    m_pauseTimer = oneShot(this, "Timer_sms_end");
+    m_pauseTimer = addOneShotTimer(this, "Timer_sms_end");
     connect(m_pauseTimer, &QTimer::timeout, this, &SmsSender::scheduleNext);
-    m_retryTimer = oneShot(this, "Timer_retry");
+    m_retryTimer = addOneShotTimer(this, "Timer_retry");
     connect(m_retryTimer, &QTimer::timeout, this, &SmsSender::scheduleNext);
     m_clock.start();
 }
