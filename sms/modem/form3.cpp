@@ -38,7 +38,7 @@ const QString kEncoding = QStringLiteral("กำลังเตรียมข�
 const QString kAwaitingModem = QStringLiteral("รอคำตอบจากโมเด็ม อีก %1 วินาที");
 const QString kPausing = QStringLiteral("พักก่อนส่งหมายเลขถัดไป");
 const QString kAwaitingRetry = QStringLiteral("รอส่งซ้ำอีก %1 วินาที");
-const QString kQueue = QStringLiteral("รอส่งต่อ %1 รายการ: %2");
+const QString kQueue = QStringLiteral("รอส่งต่อ %1 รายการ: ห้อง %2");
 const QString kNoQueue = QStringLiteral("ไม่มีรายการรอส่ง");
 
 constexpr int kCountdownMs = 500;

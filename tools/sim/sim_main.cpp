@@ -19,6 +19,8 @@ const char* kHelp =
     "raw TEXT            send TEXT as it is on the alarm line\n"
     "modem ok|error|cms|silent|noprompt|refuse\n"
     "                    how the modem answers from now on\n"
+    "modem error|cms|silent N\n"
+    "                    the next N messages fail so, then the modem works again\n"
     "modem delay MS      how long the network takes to answer a message\n"
     "device correct|wrong|none\n"
     "                    how a device answers a room-number frame\n"
@@ -31,8 +33,11 @@ void applyModemCommand(FakeModem& modem, const QStringList& words)
         modem.behaviour.submitDelayMs = words.value(2).toInt();
         return;
     }
-    modem.behaviour = FakeModem::Behaviour{true, true, true, FakeModem::SubmitAnswer::Ok,
-                                           modem.behaviour.submitDelayMs};
+    const int delayMs = modem.behaviour.submitDelayMs;
+    modem.behaviour = FakeModem::Behaviour{};
+    modem.behaviour.submitDelayMs = delayMs;
+    if (words.size() > 2)
+        modem.behaviour.failures = words.value(2).toInt();
     if (what == QLatin1String("error"))
         modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::Error;
     else if (what == QLatin1String("cms"))
