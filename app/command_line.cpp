@@ -35,7 +35,23 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption modemPort(QStringLiteral("modem-port"),
                                        QStringLiteral("Serial port 2: GSM modem."),
                                        QStringLiteral("device"), defaultPorts().modemDevice);
-    parser.addOptions({database, alarmPort, modemPort});
+    const QCommandLineOption station(QStringLiteral("station"),
+                                     QStringLiteral("This station's name in the history (default: the host name)."),
+                                     QStringLiteral("name"));
+    const QCommandLineOption history(QStringLiteral("history"),
+                                     QStringLiteral("Print the history of alarms and sends, then exit."));
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("History from this day (YYYY-MM-DD)."),
+                                  QStringLiteral("date"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("History up to this day, inclusive (YYYY-MM-DD)."),
+                                QStringLiteral("date"));
+    const QCommandLineOption room(QStringLiteral("room"), QStringLiteral("History of this room only."),
+                                  QStringLiteral("room"));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("Write the history to this CSV file instead."),
+                                 QStringLiteral("file"));
+    parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -62,6 +78,34 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return result;
         }
     }
+    options.station = parser.value(station);
+    options.history = parser.isSet(history);
+    for (const auto& [option, day] : {std::pair{&from, &options.historyFilter.from},
+                                      std::pair{&to, &options.historyFilter.to}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *day = QDate::fromString(parser.value(*option), Qt::ISODate);
+        if (!day->isValid()) {
+            result.error = QStringLiteral("not a date (YYYY-MM-DD): %1").arg(parser.value(*option));
+            return result;
+        }
+    }
+    options.historyFilter.room = parser.value(room);
+    options.csvPath = parser.value(csv);
+    if (!options.history && (parser.isSet(from) || parser.isSet(to) || parser.isSet(room) ||
+                             parser.isSet(csv))) {
+        result.error = QStringLiteral("--from, --to, --room and --csv go with --history");
+        return result;
+    }
     result.options = options;
     return result;
+}
+
+bool asksForHistory(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--history") == 0)
+            return true;
+    }
+    return false;
 }

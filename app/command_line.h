@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/history_store.h"
 #include "platform/port_map.h"
 
 #include <QString>
@@ -9,16 +10,25 @@
 struct StartOptions {
     QString databasePath;
     PortMap ports;
+    QString station; // empty: the host name
+    // --history: print or export the history instead of opening a window.
+    bool history = false;
+    HistoryStore::Filter historyFilter;
+    QString csvPath;
 };
 
-// Reads --database, --alarm-port and --modem-port; --help and --version print
-// and end the program. On a bad option, error holds what to tell the operator.
+// Reads --database, --alarm-port, --modem-port, --station and the history
+// options; --help and --version print and end the program. On a bad option,
+// error holds what to tell the operator.
 struct CommandLine {
     std::optional<StartOptions> options;
     QString error;
 };
 
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// Whether the program is asked for the history only, which needs no display.
+bool asksForHistory(int argc, char* argv[]);
 
 QString defaultDatabasePath();
 PortMap defaultPorts();

@@ -1,37 +1,58 @@
 #include "app/command_line.h"
+#include "app/history_command.h"
 #include "app/station.h"
 #include "app/window_directory.h"
 #include "platform/member_store.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("kestravo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestravo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
+}
+
+int runStation(const StartOptions& options)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    MemberStore store;
+    if (!store.open(options.databasePath)) {
+        std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
+                     qPrintable(store.lastError()));
+        return 1;
+    }
+    Station station(store, options.ports, options.station);
+    WindowDirectory windows(station);
+    QObject::connect(&windows, &WindowDirectory::allWindowsClosed, qApp, &QCoreApplication::quit);
+    station.start();
+    windows.showMainWindow();
+    return QCoreApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kestravo"));
-    QApplication::setOrganizationName(QStringLiteral("Kestravo"));
-    QApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
-    QApplication::setQuitOnLastWindowClosed(false);
+    // The history is read on stations checked remotely, where no display may be.
+    std::unique_ptr<QCoreApplication> app;
+    if (asksForHistory(argc, argv))
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    nameApplication();
 
-    const CommandLine commandLine = parseCommandLine(QApplication::arguments());
+    const CommandLine commandLine = parseCommandLine(QCoreApplication::arguments());
     if (!commandLine.options) {
         std::fprintf(stderr, "kestravo: %s\nTry 'kestravo --help'.\n",
                      qPrintable(commandLine.error));
         return 2;
     }
-
-    MemberStore store;
-    if (!store.open(commandLine.options->databasePath)) {
-        std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
-                     qPrintable(store.lastError()));
-        return 1;
-    }
-
-    Station station(store, commandLine.options->ports);
-    WindowDirectory windows(station);
-    QObject::connect(&windows, &WindowDirectory::allWindowsClosed, &app, &QApplication::quit);
-    station.start();
-    windows.showMainWindow();
-    return app.exec();
+    if (commandLine.options->history)
+        return runHistoryCommand(*commandLine.options);
+    return runStation(*commandLine.options);
 }

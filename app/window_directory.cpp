@@ -3,6 +3,7 @@
 #include "app/form4.h"
 #include "app/station.h"
 #include "monitor/form1.h"
+#include "monitor/history_window.h"
 #include "roomprog/form2.h"
 #include "sms/modem/form3.h"
 
@@ -28,12 +29,13 @@ WindowDirectory::~WindowDirectory()
     delete m_form2.data();
     delete m_form1.data();
     delete m_form4.data();
+    delete m_history.data();
 }
 
 Form1* WindowDirectory::form1()
 {
     if (!m_form1) {
-        m_form1 = new Form1(m_station.store, m_station.watch, m_station.desk, *this);
+        m_form1 = new Form1(m_station.store, m_station.watch, m_station.desk, m_station.history, *this);
         watch(m_form1);
     }
     return m_form1;
@@ -83,12 +85,23 @@ void WindowDirectory::showSmsWindow()
     window->activateWindow();
 }
 
+void WindowDirectory::showHistoryWindow()
+{
+    if (!m_history) {
+        m_history = new HistoryWindow(m_station.history);
+        watch(m_history);
+    }
+    m_history->show();
+    m_history->raise();
+}
+
 QWidget* WindowDirectory::mainWindow() { return form1(); }
 
 Form1* WindowDirectory::loadedForm1() const { return m_form1; }
 Form2* WindowDirectory::loadedForm2() const { return m_form2; }
 Form3* WindowDirectory::loadedForm3() const { return m_form3; }
 Form4* WindowDirectory::loadedForm4() const { return m_form4; }
+HistoryWindow* WindowDirectory::loadedHistoryWindow() const { return m_history; }
 
 void WindowDirectory::watch(QObject* window)
 {
@@ -98,6 +111,6 @@ void WindowDirectory::watch(QObject* window)
 
 void WindowDirectory::checkAnyWindowLeft()
 {
-    if (!m_form1 && !m_form2 && !m_form3 && !m_form4)
+    if (!m_form1 && !m_form2 && !m_form3 && !m_form4 && !m_history)
         Q_EMIT allWindowsClosed();
 }

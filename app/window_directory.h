@@ -11,6 +11,7 @@ class Form1;
 class Form2;
 class Form3;
 class Form4;
+class HistoryWindow;
 
 // One instance of each window: loaded when first shown or referred to,
 // unloaded (deleted) when left, loaded afresh the next time. When no window is
@@ -27,6 +28,7 @@ public:
     void hideStartScreen() override;
     void showRoomNumberWindow() override;
     void showSmsWindow() override;
+    void showHistoryWindow() override;
     QWidget* mainWindow() override;
 
     Form1* form1();
@@ -38,6 +40,7 @@ public:
     Form2* loadedForm2() const;
     Form3* loadedForm3() const;
     Form4* loadedForm4() const;
+    HistoryWindow* loadedHistoryWindow() const;
 
 Q_SIGNALS:
     void allWindowsClosed();
@@ -52,4 +55,5 @@ private:
     QPointer<Form2> m_form2;
     QPointer<Form3> m_form3;
     QPointer<Form4> m_form4;
+    QPointer<HistoryWindow> m_history;
 };

@@ -3,6 +3,8 @@
 #include "platform/member_store.h"
 #include "sms/modem/sms_sender.h"
 
+#include <QUuid>
+
 AlertDesk::AlertDesk(MemberStore& store, SmsSender& sender, QObject* parent)
     : QObject(parent), m_store(store), m_sender(sender)
 {
@@ -12,6 +14,7 @@ void AlertDesk::raise(const QString& room)
 {
     Alert alert;
     alert.id = ++m_lastId;
+    alert.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
     alert.readAt = QDateTime::currentDateTime();
     alert.reportedRoom = room;
     // An alert to the numbers last read beats no alert when the file cannot
@@ -20,6 +23,7 @@ void AlertDesk::raise(const QString& room)
     alert.member = lookup.member;
     m_lookupProblem = lookup.fromMemory ? m_store.lastError() : QString();
 
+    Q_EMIT alarmDecided(alert);
     m_unacknowledged.append(alert);
     if (alert.isNamed())
         m_sender.enqueue(alert);
@@ -31,6 +35,7 @@ void AlertDesk::acknowledgeAll()
 {
     if (m_unacknowledged.isEmpty())
         return;
-    m_unacknowledged.clear();
+    const QList<Alert> alerts = std::exchange(m_unacknowledged, {});
+    Q_EMIT acknowledged(alerts);
     Q_EMIT changed();
 }

@@ -28,7 +28,10 @@ public Q_SLOTS:
     void raise(const QString& room);
 
 Q_SIGNALS:
+    // First, before anything is sent or shown: for the record.
+    void alarmDecided(const Alert& alert);
     void alarmRaised(const Alert& alert);
+    void acknowledged(const QList<Alert>& alerts);
     void changed();
 
 private:

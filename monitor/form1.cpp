@@ -2,6 +2,7 @@
 
 #include "monitor/alarm_watch.h"
 #include "monitor/alert_desk.h"
+#include "platform/history_store.h"
 #include "platform/member_store.h"
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
@@ -25,12 +26,15 @@ const QString kDatabaseLocked =
     QStringLiteral("ฐานข้อมูลสมาชิกถูกใช้งานโดยโปรแกรมอื่น กำลังลองใหม่ (%1)");
 const QString kLookupFromMemory =
     QStringLiteral("ค้นหาห้องจากข้อมูลสมาชิกที่อ่านไว้ล่าสุด เพราะอ่านฐานข้อมูลไม่ได้ (%1)");
+const QString kHistoryNotWritten =
+    QStringLiteral("บันทึกประวัติการแจ้งเตือนไม่ได้ จะลองใหม่ (%1)");
 constexpr int kMembersRetryMs = 2000;
 } // namespace
 
-Form1::Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, Navigator& navigator,
-             QWidget* parent)
-    : QMainWindow(parent), m_store(store), m_watch(watch), m_desk(desk), m_navigator(navigator)
+Form1::Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, const HistoryStore& history,
+             Navigator& navigator, QWidget* parent)
+    : QMainWindow(parent), m_store(store), m_watch(watch), m_desk(desk), m_history(history),
+      m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kestravo "));
@@ -59,6 +63,7 @@ Form1::Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, Navigator& 
     connect(&m_watch, &AlarmWatch::lineStateChanged, this, &Form1::showProblems);
     connect(&m_desk, &AlertDesk::alarmRaised, this, &Form1::showAlarm);
     connect(&m_desk, &AlertDesk::changed, this, &Form1::showUnacknowledged);
+    connect(&m_history, &HistoryStore::problemChanged, this, &Form1::showProblems);
     Form_Load();
 }
 
@@ -107,6 +112,8 @@ void Form1::showProblems()
         problems.append(kAlarmLineClosed.arg(m_watch.lineError()));
     if (m_membersRetry->isActive())
         problems.append(kDatabaseLocked.arg(m_store.lastError()));
+    if (!m_history.problem().isEmpty())
+        problems.append(kHistoryNotWritten.arg(m_history.problem()));
     if (!m_desk.lookupProblem().isEmpty())
         problems.append(kLookupFromMemory.arg(m_desk.lookupProblem()));
     if (problems.isEmpty())
@@ -152,3 +159,5 @@ void Form1::ID_ROOM_Click()
 }
 
 void Form1::SmsWindow_Click() { m_navigator.showSmsWindow(); }
+
+void Form1::History_Click() { m_navigator.showHistoryWindow(); }

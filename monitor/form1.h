@@ -10,6 +10,7 @@ class QPushButton;
 class QTimer;
 class AlarmWatch;
 class AlertDesk;
+class HistoryStore;
 class MemberCursor;
 class MemberGrid;
 class MemberPanel;
@@ -25,8 +26,8 @@ struct Alert;
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, Navigator& navigator,
-          QWidget* parent = nullptr);
+    Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, const HistoryStore& history,
+          Navigator& navigator, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The member record as the panel shows it now.
@@ -40,6 +41,7 @@ public Q_SLOTS:
     void Exit_Click();
     void ID_ROOM_Click();
     void SmsWindow_Click();
+    void History_Click();
     void Command_get_data_Click();
     void Command_ID_SR_Click();
     void Command1_Click();
@@ -68,6 +70,7 @@ private:
     MemberStore& m_store;
     AlarmWatch& m_watch;
     AlertDesk& m_desk;
+    const HistoryStore& m_history;
     Navigator& m_navigator;
     MemberTable* m_table = nullptr;
     MemberCursor* m_cursor = nullptr;

@@ -58,6 +58,9 @@ void Form1::buildMenus()
     QAction* sms = menuBar()->addAction(QStringLiteral("&ส่งข้อความ SMS"));
     sms->setObjectName(QStringLiteral("SmsWindow"));
     connect(sms, &QAction::triggered, this, &Form1::SmsWindow_Click);
+    QAction* history = menuBar()->addAction(QStringLiteral("ประวัติการแจ้งเตือน"));
+    history->setObjectName(QStringLiteral("History"));
+    connect(history, &QAction::triggered, this, &Form1::History_Click);
     QAction* exit = menuBar()->addAction(QStringLiteral("&กลับสู่เมนูหลัก"));
     exit->setObjectName(QStringLiteral("Exit"));
     connect(exit, &QAction::triggered, this, &Form1::Exit_Click);

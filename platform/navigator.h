@@ -13,6 +13,7 @@ public:
     virtual void hideStartScreen() = 0;
     virtual void showRoomNumberWindow() = 0;
     virtual void showSmsWindow() = 0;
+    virtual void showHistoryWindow() = 0;
     // The main window, loaded when it is not: the room-number window hands the
     // alarm line back through it.
     virtual QWidget* mainWindow() = 0;

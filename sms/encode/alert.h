@@ -12,6 +12,7 @@
 // afterwards in the windows changes them.
 struct Alert {
     int id = 0; // counts the alarms of this run of the program, from 1
+    QString key; // unique across runs and stations: names the alarm in the history
     QDateTime readAt;
     QString reportedRoom;
     std::optional<StoredMember> member;

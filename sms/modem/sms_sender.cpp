@@ -4,6 +4,7 @@
 #include "platform/serial_line.h"
 #include "sms/encode/recipient_check.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -81,6 +82,10 @@ void SmsSender::enqueue(const Alert& alert)
     }
     prune();
     m_runs.append(run);
+    for (int i = 0; i < Alert::kNumberCount; ++i) {
+        if (run.numbers[i].isFinal())
+            record(run, i, {});
+    }
     if (run.isFinished())
         Q_EMIT alertFinished(run);
     Q_EMIT changed();
@@ -210,6 +215,7 @@ void SmsSender::startAttempt(AlertRun& run, int index)
     n.lineError.clear();
     m_alertId = run.alert.id;
     m_number = index;
+    m_attemptStartedAt = QDateTime::currentDateTime();
     m_message = SubmitPdu::encode(n.number, run.alert.message(), SubmitPdu::nextReference());
     m_part = 0;
     // The encoder's three stages, 200 ms apart, as the station always had.
@@ -308,11 +314,29 @@ void SmsSender::finishAttempt(bool sent, const QString& modemWords)
         } else {
             n.state = NumberState::NotSent;
         }
+        record(*run, index, modemWords);
         if (run->isFinished())
             Q_EMIT alertFinished(*run);
     }
     m_pauseTimer->start(kPauseBetweenNumbersMs);
     setActivity(Activity::Pausing);
+}
+
+void SmsSender::record(const AlertRun& run, int index, const QString& modemWords)
+{
+    static const QRegularExpression reference(QStringLiteral("\\+CMGS:\\s*(\\d+)"));
+    AttemptRecord r;
+    r.alert = run.alert;
+    r.index = index;
+    r.report = run.numbers[index];
+    r.verdictAt = QDateTime::currentDateTime();
+    if (r.report.attempt > 0) {
+        r.coding = m_message.coding;
+        r.parts = m_message.parts.size();
+        r.startedAt = m_attemptStartedAt;
+        r.messageReference = reference.match(modemWords).captured(1);
+    }
+    Q_EMIT attemptRecorded(r);
 }
 
 void SmsSender::setActivity(Activity activity)

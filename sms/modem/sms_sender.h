@@ -59,6 +59,17 @@ public:
 
     enum class Activity { Idle, Encoding, AwaitingModem, Pausing, AwaitingRetry };
 
+    // One number's attempt as it ended, or its rejection (attempt 0).
+    struct AttemptRecord {
+        Alert alert;
+        int index = 0;
+        NumberReport report;
+        SubmitPdu::Coding coding = SubmitPdu::Coding::Gsm7Bit;
+        int parts = 0; // 0 when nothing was encoded
+        QString messageReference; // from "+CMGS: n"
+        QDateTime startedAt, verdictAt;
+    };
+
     explicit SmsSender(const PortMap& ports, QObject* parent = nullptr);
     ~SmsSender() override;
 
@@ -83,6 +94,8 @@ public:
     void shutdown();
 
 Q_SIGNALS:
+    // Comes before changed(), so that what the view shows is already recorded.
+    void attemptRecorded(const SmsSender::AttemptRecord& record);
     void changed();
     void alertFinished(const SmsSender::AlertRun& run);
 
@@ -102,6 +115,7 @@ private:
     void takeAnswer(const ModemExchange::Answer& answer);
     void finishAttempt(bool sent, const QString& modemWords);
     void setActivity(Activity activity);
+    void record(const AlertRun& run, int index, const QString& modemWords);
 
     SerialLine* m_line = nullptr;
     ModemExchange* m_exchange = nullptr;
@@ -118,6 +132,7 @@ private:
     int m_part = 0;
     int m_encoderStage = 0;
     bool m_textEntryPossible = false;
+    QDateTime m_attemptStartedAt;
     bool m_shutDown = false;
     Activity m_activity = Activity::Idle;
 

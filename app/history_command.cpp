@@ -1,0 +1,54 @@
+#include "app/history_command.h"
+
+#include "app/command_line.h"
+#include "platform/history_csv.h"
+#include "platform/history_store.h"
+#include "platform/member_store.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+
+int runHistoryCommand(const StartOptions& options)
+{
+    MemberStore members; // refuses a file that is no member database
+    if (!members.open(options.databasePath)) {
+        std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
+                     qPrintable(members.lastError()));
+        return 1;
+    }
+    HistoryStore history;
+    if (!history.open(options.databasePath)) {
+        std::fprintf(stderr, "kestravo: cannot read the history: %s\n", qPrintable(history.problem()));
+        return 1;
+    }
+    QVariantList binds;
+    QSqlQuery query(QSqlDatabase::database(history.connectionName(), false));
+    query.setForwardOnly(true);
+    query.prepare(HistoryStore::alarmsQuery(options.historyFilter, &binds));
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        std::fprintf(stderr, "kestravo: cannot read the history: %s\n",
+                     qPrintable(query.lastError().text()));
+        return 1;
+    }
+
+    if (options.csvPath.isEmpty()) {
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        return HistoryCsv::write(query, out, false) < 0 ? 1 : 0;
+    }
+    QSaveFile file(options.csvPath);
+    const int rows = file.open(QIODevice::WriteOnly) ? HistoryCsv::write(query, file, true) : -1;
+    if (rows < 0 || !file.commit()) {
+        std::fprintf(stderr, "kestravo: cannot write %s: %s\n", qPrintable(options.csvPath),
+                     qPrintable(file.errorString()));
+        return 1;
+    }
+    std::printf("%d alarms written to %s\n", rows, qPrintable(options.csvPath));
+    return 0;
+}

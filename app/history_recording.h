@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/history_store.h"
+#include "sms/encode/alert.h"
+#include "sms/modem/sms_sender.h"
+
+// What the history keeps of an alarm and of a send attempt.
+namespace HistoryRecording {
+
+HistoryStore::AlarmEntry alarmEntry(const Alert& alert, const QString& station);
+HistoryStore::AttemptEntry attemptEntry(const SmsSender::AttemptRecord& record);
+
+} // namespace HistoryRecording

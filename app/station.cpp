@@ -1,0 +1,29 @@
+#include "app/station.h"
+
+#include "app/history_recording.h"
+#include "platform/member_store.h"
+
+#include <QSysInfo>
+
+Station::Station(MemberStore& memberStore, const PortMap& portMap, const QString& stationName)
+    : store(memberStore), ports(portMap),
+      name(stationName.isEmpty() ? QSysInfo::machineHostName() : stationName), watch(ports),
+      sender(ports), desk(store, sender)
+{
+    history.open(store.path());
+    // Connected before any window is: an event is recorded before it is shown.
+    QObject::connect(&desk, &AlertDesk::alarmDecided, &history, [this](const Alert& alert) {
+        history.recordAlarm(HistoryRecording::alarmEntry(alert, name));
+    });
+    QObject::connect(&desk, &AlertDesk::acknowledged, &history, [this](const QList<Alert>& alerts) {
+        QStringList keys;
+        for (const Alert& alert : alerts)
+            keys.append(alert.key);
+        history.recordAcknowledged(keys, QDateTime::currentDateTime());
+    });
+    QObject::connect(&sender, &SmsSender::attemptRecorded, &history,
+                     [this](const SmsSender::AttemptRecord& record) {
+                         history.recordAttempt(HistoryRecording::attemptEntry(record));
+                     });
+    QObject::connect(&watch, &AlarmWatch::reportRead, &desk, &AlertDesk::raise);
+}

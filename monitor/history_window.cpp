@@ -1,0 +1,217 @@
+#include "monitor/history_window.h"
+
+#include "monitor/history_model.h"
+#include "platform/history_csv.h"
+#include "platform/history_store.h"
+#include "platform/operator_message.h"
+#include "platform/thai_fonts.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("ประวัติการแจ้งเตือน");
+const QString kUnreadable = QStringLiteral("ไม่สามารถอ่านประวัติการแจ้งเตือนได้");
+const QString kNotWritten = QStringLiteral("ไม่สามารถบันทึกไฟล์ได้");
+const QString kExported = QStringLiteral("ส่งออกประวัติ %1 รายการไปยัง %2 แล้ว");
+const QStringList kAttemptHeaders = {
+    QStringLiteral("ลำดับเบอร์"), QStringLiteral("หมายเลข"), QStringLiteral("ครั้งที่"),
+    QStringLiteral("ผล"), QStringLiteral("คำตอบของโมเด็ม"), QStringLiteral("เลขอ้างอิง"),
+    QStringLiteral("การเข้ารหัส"), QStringLiteral("จำนวนส่วน"), QStringLiteral("เริ่มส่ง"),
+    QStringLiteral("ได้ผลเมื่อ")};
+constexpr int kProgressShownAfterMs = 500;
+constexpr int kVerdictColumn = 3;
+
+// An alarm's attempts, their verdicts named in Thai.
+class AttemptsModel : public QSqlQueryModel {
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QVariant value = QSqlQueryModel::data(index, role);
+        if (role == Qt::DisplayRole && index.column() == kVerdictColumn)
+            return HistoryCsv::verdictText(value.toString());
+        return value;
+    }
+};
+} // namespace
+
+HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
+    : QWidget(parent), m_history(history)
+{
+    setObjectName(QStringLiteral("FormHistory"));
+    setWindowTitle(kTitle);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(ThaiFonts::sansSerif(9));
+    m_model = new HistoryModel(m_history, this);
+    buildLayout();
+    resize(900, 600);
+    applyFilter();
+}
+
+void HistoryWindow::buildLayout()
+{
+    auto* filters = new QHBoxLayout;
+    m_useDates = new QCheckBox(QStringLiteral("ช่วงวันที่"), this);
+    m_useDates->setObjectName(QStringLiteral("Check_dates"));
+    m_from = new QDateEdit(QDate::currentDate().addDays(-30), this);
+    m_from->setObjectName(QStringLiteral("Date_from"));
+    m_to = new QDateEdit(QDate::currentDate(), this);
+    m_to->setObjectName(QStringLiteral("Date_to"));
+    for (QDateEdit* date : {m_from, m_to}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    m_room = new QLineEdit(this);
+    m_room->setObjectName(QStringLiteral("Text_room"));
+    m_room->setPlaceholderText(QStringLiteral("ห้อง"));
+    m_room->setMaxLength(10);
+    m_notSentOnly = new QCheckBox(QStringLiteral("เฉพาะที่ส่งไม่ได้"), this);
+    m_notSentOnly->setObjectName(QStringLiteral("Check_not_sent"));
+    auto* exportButton = new QPushButton(QStringLiteral("ส่งออก CSV"), this);
+    exportButton->setObjectName(QStringLiteral("Command_export"));
+
+    filters->addWidget(m_useDates);
+    filters->addWidget(m_from);
+    filters->addWidget(new QLabel(QStringLiteral("ถึง"), this));
+    filters->addWidget(m_to);
+    filters->addWidget(m_room);
+    filters->addWidget(m_notSentOnly);
+    filters->addStretch();
+    filters->addWidget(exportButton);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("Grid_history"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_grid);
+
+    connect(m_useDates, &QCheckBox::toggled, this, &HistoryWindow::applyFilter);
+    connect(m_from, &QDateEdit::dateChanged, this, &HistoryWindow::applyFilter);
+    connect(m_to, &QDateEdit::dateChanged, this, &HistoryWindow::applyFilter);
+    connect(m_room, &QLineEdit::textChanged, this, &HistoryWindow::applyFilter);
+    connect(m_notSentOnly, &QCheckBox::toggled, this, &HistoryWindow::applyFilter);
+    connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::Command_export_Click);
+    connect(m_grid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { showAttempts(index.row()); });
+}
+
+namespace {
+HistoryStore::Filter filterOf(const QCheckBox* useDates, const QDateEdit* from,
+                              const QDateEdit* to, const QLineEdit* room,
+                              const QCheckBox* notSentOnly)
+{
+    HistoryStore::Filter filter;
+    if (useDates->isChecked()) {
+        filter.from = from->date();
+        filter.to = to->date();
+    }
+    filter.room = room->text().trimmed();
+    filter.notSentOnly = notSentOnly->isChecked();
+    return filter;
+}
+} // namespace
+
+void HistoryWindow::applyFilter()
+{
+    if (!m_model->setFilter(filterOf(m_useDates, m_from, m_to, m_room, m_notSentOnly)))
+        m_grid->setToolTip(kUnreadable + QLatin1Char('\n') + m_model->lastError().text());
+    else
+        m_grid->setToolTip({});
+}
+
+void HistoryWindow::Command_export_Click()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("ส่งออก CSV"), QStringLiteral("kestravo-history.csv"),
+        QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+bool HistoryWindow::exportTo(const QString& path)
+{
+    QVariantList binds;
+    QSqlQuery query(QSqlDatabase::database(m_history.connectionName(), false));
+    query.setForwardOnly(true);
+    query.prepare(HistoryStore::alarmsQuery(
+        filterOf(m_useDates, m_from, m_to, m_room, m_notSentOnly), &binds));
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    QSaveFile file(path);
+    if (!query.exec() || !file.open(QIODevice::WriteOnly)) {
+        const QString reason = query.lastError().isValid() ? query.lastError().text() : file.errorString();
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle,
+                               kNotWritten + QLatin1Char('\n') + path + QLatin1Char('\n') + reason);
+        return false;
+    }
+    QProgressDialog progress(QStringLiteral("กำลังส่งออกประวัติ"), QStringLiteral("ยกเลิก"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("Progress_export"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressShownAfterMs);
+    const int rows = HistoryCsv::write(query, file, true, [&progress](int written) {
+        progress.setLabelText(QStringLiteral("กำลังส่งออกประวัติ %1 รายการ").arg(written));
+        progress.setValue(0);
+        return !progress.wasCanceled();
+    });
+    if (rows < 0 || progress.wasCanceled() || !file.commit()) {
+        if (!progress.wasCanceled())
+            OperatorMessage::error(this, OperatorMessage::kErrorTitle,
+                                   kNotWritten + QLatin1Char('\n') + path + QLatin1Char('\n') +
+                                       file.errorString());
+        return false;
+    }
+    OperatorMessage::inform(this, kTitle, kExported.arg(rows).arg(path));
+    return true;
+}
+
+void HistoryWindow::showAttempts(int row)
+{
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("FormAttempts"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(kTitle);
+    auto* model = new AttemptsModel(dialog);
+    QSqlQuery query(QSqlDatabase::database(m_history.connectionName(), false));
+    query.prepare(HistoryStore::attemptsQuery());
+    query.addBindValue(m_model->alarmKeyAt(row));
+    query.exec();
+    model->setQuery(std::move(query));
+    for (int i = 0; i < kAttemptHeaders.size(); ++i)
+        model->setHeaderData(i, Qt::Horizontal, kAttemptHeaders[i]);
+    auto* view = new QTableView(dialog);
+    view->setObjectName(QStringLiteral("Grid_attempts"));
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel(QStringLiteral("ห้อง %1  %2")
+                                     .arg(m_model->data(m_model->index(row, 1), Qt::DisplayRole).toString(),
+                                          m_model->data(m_model->index(row, 0), Qt::DisplayRole).toString()),
+                                 dialog));
+    layout->addWidget(view);
+    dialog->resize(900, 300);
+    dialog->show();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QTableView;
+class HistoryModel;
+class HistoryStore;
+
+// "ประวัติการแจ้งเตือน": the alarms of the history, newest first, with the
+// outcome of each number; filters by date, room and "not sent only"; a
+// double-click shows an alarm's attempts with the modem's words; what the
+// filter shows can be exported as CSV.
+class HistoryWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistoryWindow(HistoryStore& history, QWidget* parent = nullptr);
+
+    HistoryModel* model() const { return m_model; }
+    // Writes what the filter shows; false after telling the operator why not.
+    bool exportTo(const QString& path);
+
+public Q_SLOTS:
+    void applyFilter();
+    void Command_export_Click();
+    void showAttempts(int row);
+
+private:
+    void buildLayout();
+
+    HistoryStore& m_history;
+    HistoryModel* m_model = nullptr;
+    QCheckBox* m_useDates = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QLineEdit* m_room = nullptr;
+    QCheckBox* m_notSentOnly = nullptr;
+    QTableView* m_grid = nullptr;
+};

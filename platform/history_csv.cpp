@@ -1,0 +1,90 @@
+#include "platform/history_csv.h"
+
+#include "platform/history_store.h"
+
+#include <QIODevice>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace HistoryCsv {
+
+namespace {
+constexpr int kProgressEvery = 1000;
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
+enum Column { Key, ReadAt, Room, Name, Surname, Found, Phone1, Phone2, Phone3, Acknowledged, Station };
+} // namespace
+
+QString verdictText(const QString& verdict)
+{
+    if (verdict == HistoryStore::kSent)
+        return QStringLiteral("ส่งแล้ว");
+    if (verdict == HistoryStore::kNotSent)
+        return QStringLiteral("ส่งไม่ได้");
+    if (verdict == HistoryStore::kNoNumber)
+        return QStringLiteral("ไม่มีหมายเลข");
+    if (verdict == HistoryStore::kNotTenDigits)
+        return QStringLiteral("หมายเลขไม่ครบ 10 หลัก");
+    return verdict;
+}
+
+QString foundText(const QString& found)
+{
+    if (found == HistoryStore::kNamed)
+        return QStringLiteral("พบสมาชิก");
+    if (found == HistoryStore::kNoName)
+        return QStringLiteral("พบห้องแต่ไม่มีชื่อ");
+    if (found == HistoryStore::kNotFound)
+        return QStringLiteral("ไม่พบห้อง");
+    return found;
+}
+
+QStringList header()
+{
+    return {QStringLiteral("เวลาแจ้งเตือน"), QStringLiteral("ห้อง"), QStringLiteral("ชื่อ"),
+            QStringLiteral("นามสกุล"), QStringLiteral("ผลการค้นหา"),
+            QStringLiteral("เบอร์โทรศัพท์ <1>"), QStringLiteral("เบอร์โทรศัพท์ <2>"),
+            QStringLiteral("สถานีตำรวจ"), QStringLiteral("รับทราบเมื่อ"), QStringLiteral("สถานี")};
+}
+
+QStringList rowOf(const QSqlQuery& query)
+{
+    auto text = [&](int column) { return query.value(column).toString(); };
+    return {text(ReadAt),          text(Room),          text(Name),
+            text(Surname),         foundText(text(Found)), verdictText(text(Phone1)),
+            verdictText(text(Phone2)), verdictText(text(Phone3)), text(Acknowledged),
+            text(Station)};
+}
+
+QString line(const QStringList& fields)
+{
+    QStringList quoted;
+    for (QString field : fields) {
+        if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+            field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))) {
+            field.replace(QLatin1String("\""), QLatin1String("\"\""));
+            field = QLatin1Char('"') + field + QLatin1Char('"');
+        }
+        quoted.append(field);
+    }
+    return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+int write(QSqlQuery& query, QIODevice& out, bool byteOrderMark,
+          const std::function<bool(int rows)>& progress)
+{
+    auto put = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
+    if ((byteOrderMark && !put(kByteOrderMark)) || !put(line(header()).toUtf8()))
+        return -1;
+    int rows = 0;
+    while (query.next()) {
+        if (!put(line(rowOf(query)).toUtf8()))
+            return -1;
+        ++rows;
+        if (progress && rows % kProgressEvery == 0 && !progress(rows))
+            break;
+    }
+    return rows;
+}
+
+} // namespace HistoryCsv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QIODevice;
+class QSqlQuery;
+
+// The history as text: Thai names of what the history stores as codes, and
+// CSV that spreadsheet programs open with Thai intact (UTF-8, fields quoted
+// where they hold a comma, a quote or a line end).
+namespace HistoryCsv {
+
+QString verdictText(const QString& verdict);
+QString foundText(const QString& found);
+
+QStringList header();
+// The row of an alarm, from a query of HistoryStore::alarmsQuery().
+QStringList rowOf(const QSqlQuery& query);
+QString line(const QStringList& fields);
+
+// Writes the header and every row of the executed query. progress is called
+// now and then with the rows written; returning false stops the export.
+// Returns the rows written, or -1 when the device refused a write.
+int write(QSqlQuery& query, QIODevice& out, bool byteOrderMark,
+          const std::function<bool(int rows)>& progress = {});
+
+} // namespace HistoryCsv

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class QTimer;
+
+// The history of alarms and send attempts, in tables of their own beside the
+// members in the same database file. Every entry is committed when it is
+// recorded; an entry that cannot be written now (the file locked, the disk
+// full) waits here, in order, and is written as soon as the file takes it, so
+// that recording never stops or delays an alert. Tables that another version
+// or another tool made are used as they are when they hold the columns needed,
+// and never altered or dropped.
+class HistoryStore : public QObject {
+    Q_OBJECT
+public:
+    struct AlarmEntry {
+        QString key; // unique, ties the attempts to their alarm
+        QString station;
+        QDateTime readAt;
+        QString reportedRoom;
+        QString found; // kNamed, kNoName or kNotFound
+        QString memberRoom, memberName, memberSurname;
+    };
+
+    struct AttemptEntry {
+        QString alarmKey;
+        QString number;
+        int position = 1;   // 1, 2, 3 (police)
+        int attempt = 0;    // 0 for a number rejected before any attempt
+        QString coding;     // "gsm7", "ucs2", empty when nothing was sent
+        int parts = 0;
+        QString verdict;    // kSent, kNotSent, kNoNumber, kNotTenDigits
+        bool final = true;  // no further attempt follows for this number
+        QString modemWords;
+        QString messageReference;
+        QDateTime startedAt, verdictAt;
+    };
+
+    struct Filter {
+        QDate from, to; // inclusive, local days; invalid for no limit
+        QString room;
+        bool notSentOnly = false;
+    };
+
+    static inline const QString kNamed = QStringLiteral("named");
+    static inline const QString kNoName = QStringLiteral("no name");
+    static inline const QString kNotFound = QStringLiteral("not found");
+    static inline const QString kSent = QStringLiteral("sent");
+    static inline const QString kNotSent = QStringLiteral("not sent");
+    static inline const QString kNoNumber = QStringLiteral("no number");
+    static inline const QString kNotTenDigits = QStringLiteral("not 10 digits");
+
+    static constexpr int kBusyTimeoutMs = 100; // an alert never waits longer for history
+    static constexpr int kRetryMs = 2000;
+
+    explicit HistoryStore(QObject* parent = nullptr);
+    ~HistoryStore() override;
+
+    // Opens the history of the member file at path; false with problem() set
+    // when it cannot be used now. Opening again later is allowed.
+    bool open(const QString& path);
+    bool isAvailable() const { return m_available; }
+    // Empty when every entry is written; otherwise why not.
+    QString problem() const { return m_problem; }
+    int pendingCount() const { return m_pending.size(); }
+
+    void recordAlarm(const AlarmEntry& entry);
+    void recordAcknowledged(const QStringList& alarmKeys, const QDateTime& at);
+    void recordAttempt(const AttemptEntry& entry);
+
+    // The connection that views and exports read through.
+    QString connectionName() const { return m_connectionName; }
+
+    // The alarms the filter lets through, newest first, in the columns of
+    // alarmColumns(); binds receives the values to bind in order.
+    static QString alarmsQuery(const Filter& filter, QVariantList* binds);
+    static QStringList alarmColumns();
+    static QString attemptsQuery(); // one bound value: the alarm's key
+
+    static QString timeText(const QDateTime& time); // local time with its UTC offset
+
+Q_SIGNALS:
+    void problemChanged(const QString& problem);
+
+private:
+    using Write = std::function<bool(QString* error)>;
+
+    bool ensureTables(QString* error);
+    void enqueue(Write write);
+    void flush();
+    void setProblem(const QString& problem);
+
+    QString m_connectionName;
+    QString m_path;
+    bool m_available = false;
+    QString m_problem;
+    QList<Write> m_pending;
+    QTimer* m_retry = nullptr;
+};
