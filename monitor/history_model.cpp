@@ -36,14 +36,18 @@ bool HistoryModel::setFilter(const HistoryStore::Filter& filter)
     return !lastError().isValid();
 }
 
-QString HistoryModel::alarmKeyAt(int row) const { return record(row).value(0).toString(); }
+QString HistoryModel::alarmKeyAt(int row) const
+{
+    return QSqlQueryModel::data(createIndex(row, 0), Qt::DisplayRole).toString();
+}
 
 QVariant HistoryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
     const int column = kShownColumns[index.column()];
-    const QString value = record(index.row()).value(column).toString();
+    const QString value =
+        QSqlQueryModel::data(createIndex(index.row(), column), Qt::DisplayRole).toString();
     const bool outcome = column >= kFirstOutcome && column <= kLastOutcome;
     if (role == Qt::BackgroundRole && outcome && !value.isEmpty())
         return value == HistoryStore::kSent ? kSentBackground : kNotSentBackground;

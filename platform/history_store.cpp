@@ -200,6 +200,8 @@ void HistoryStore::recordAttempt(const AttemptEntry& e)
 
 void HistoryStore::enqueue(Write write)
 {
+    if (m_pending.size() >= kMostPending)
+        m_pending.removeFirst();
     m_pending.append(std::move(write));
     flush();
 }

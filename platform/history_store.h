@@ -59,6 +59,9 @@ public:
 
     static constexpr int kBusyTimeoutMs = 100; // an alert never waits longer for history
     static constexpr int kRetryMs = 2000;
+    // Entries that wait longer than this many others are the oldest to go:
+    // a history that cannot be written for months must not eat the memory.
+    static constexpr int kMostPending = 100000;
 
     explicit HistoryStore(QObject* parent = nullptr);
     ~HistoryStore() override;

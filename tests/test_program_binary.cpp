@@ -2,12 +2,14 @@
 // from the alarm line to the modem.
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
+#include "platform/history_store.h"
 #include "support/file_lock.h"
 #include "support/member_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void refusesFileThatIsNotADatabase();
     void alarmReachesTheModem();
     void waitsForLockedDatabase();
+    void printsAndExportsHistory();
 };
 
 void TestProgramBinary::commandLine_data()
@@ -135,6 +138,46 @@ void TestProgramBinary::waitsForLockedDatabase()
     QCOMPARE(modem.messages()[0].decoded.number, QStringLiteral("0812345678"));
     program.terminate();
     QVERIFY(program.waitForFinished(10000) || (program.kill(), program.waitForFinished(5000)));
+}
+
+void TestProgramBinary::printsAndExportsHistory()
+{
+    MemberFile members;
+    members.create({});
+    {
+        HistoryStore history;
+        QVERIFY(history.open(members.path()));
+        for (const QString& room : {"3108", "12"}) {
+            history.recordAlarm({room + "-key", "guard post", QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
+                                 room, HistoryStore::kNamed, room, QStringLiteral("สมชาย"), "Jaidee"});
+        }
+    }
+    auto run = [&](const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY"); // a station checked remotely
+        env.remove("QT_QPA_PLATFORM");
+        process.setProcessEnvironment(env);
+        process.start(KESTRAVO_BINARY, QStringList{"--database", members.path(), "--history"} + arguments);
+        process.waitForFinished(10000);
+        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+    };
+    const auto [printed, text] = run({"--room", "3108"});
+    QCOMPARE(printed, 0);
+    QVERIFY(text.contains(QStringLiteral(",3108,สมชาย,Jaidee,")));
+    QVERIFY(!text.contains(",12,"));
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("out.csv");
+    const auto [exported, report] = run({"--from", "2026-12-01", "--to", "2026-12-01", "--csv", csv});
+    QCOMPARE(exported, 0);
+    QVERIFY(report.contains("2 alarms"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("\xEF\xBB\xBF"));
+
+    QCOMPARE(run({"--from", "2026-12-32"}).first, 2);
+    QCOMPARE(run({"--csv", "/no/such/folder/out.csv"}).first, 1);
 }
 
 QTEST_GUILESS_MAIN(TestProgramBinary)

@@ -1,0 +1,277 @@
+// The history of alarms and send attempts: recorded as it happens in the
+// member file, read back through the window's filters, exported as CSV, and
+// never in the way of an alert when it cannot be written.
+#include "alert_fixture.h"
+#include "monitor/history_model.h"
+#include "monitor/history_window.h"
+#include "platform/history_store.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+using namespace AlertFixture;
+
+namespace {
+
+// The rows a query gives, read with a connection of its own.
+QList<QStringList> rows(const QString& path, const QString& sql)
+{
+    QList<QStringList> result;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec(sql);
+        while (query.next()) {
+            QStringList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row.append(query.value(i).toString());
+            result.append(row);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+const QString kAttempts = QStringLiteral(
+    "SELECT position, attempt, verdict, final, modem_words, message_reference, coding, parts, "
+    "number, started_at <= verdict_at FROM kestravo_sms_attempt ORDER BY rowid");
+
+HistoryStore::AlarmEntry alarmAt(const QString& room, const QDateTime& at)
+{
+    return {QUuid::createUuid().toString(), "station", at, room, HistoryStore::kNamed, room,
+            QStringLiteral("สมชาย"), "Jaidee"};
+}
+
+HistoryStore::AttemptEntry attempt(const QString& key, const QString& verdict, bool final)
+{
+    HistoryStore::AttemptEntry e;
+    e.alarmKey = key;
+    e.number = "0811111111";
+    e.attempt = 1;
+    e.verdict = verdict;
+    e.final = final;
+    e.verdictAt = QDateTime::currentDateTime();
+    return e;
+}
+
+} // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void oneRunIsRecordedAsItHappens();
+    void acknowledgmentIsRecorded();
+    void filters_data();
+    void filters();
+    void exportReadsBack();
+    void exportToUnwritablePlaceIsTold();
+    void refusedWriteIsShownAndAlertSent();
+    void tablesOfAnotherVersionAreLeftAlone();
+};
+
+void TestHistory::oneRunIsRecordedAsItHappens()
+{
+    Program program({named("3108", "0811111111", "--", "0191919191")});
+    program.sender().setRetryDelay(200);
+    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+    program.modem.behaviour.failures = 1;
+    // Whatever the SMS window shows is in the file already.
+    bool shownBeforeRecorded = false;
+    connect(&program.sender(), &SmsSender::changed, this, [&] {
+        const SmsSender::AlertRun* run = program.sender().shownRun();
+        int decided = 0;
+        for (const SmsSender::NumberReport& n : run->numbers)
+            decided += n.state != SmsSender::NumberState::Waiting &&
+                       n.state != SmsSender::NumberState::Sending;
+        const int recorded =
+            rows(program.file.path(), "SELECT DISTINCT position FROM kestravo_sms_attempt").size();
+        shownBeforeRecorded |= recorded < decided;
+    });
+    QVERIFY(alarmFor(program, 3108));
+    QVERIFY(waitUntilIdle(program, 20000));
+    QVERIFY(!shownBeforeRecorded);
+
+    const QList<QStringList> alarms = rows(
+        program.file.path(), "SELECT reported_room, found, member_room, member_name, station, "
+                             "read_at, acknowledged_at FROM kestravo_alarm");
+    QCOMPARE(alarms.size(), 1);
+    QCOMPARE(alarms[0].mid(0, 5), (QStringList{"3108", "named", "3108", "Somchai",
+                                               QSysInfo::machineHostName()}));
+    QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}([+-]\d\d:\d\d|Z)$)")
+                .match(alarms[0][5]).hasMatch());
+    QCOMPARE(alarms[0][6], QString()); // not yet acknowledged
+
+    const QList<QStringList> attempts = rows(program.file.path(), kAttempts);
+    QCOMPARE(attempts.size(), 4);
+    QCOMPARE(attempts[0], (QStringList{"2", "0", "no number", "1", "", "", "", "0", "--", ""}));
+    QCOMPARE(attempts[1], (QStringList{"1", "1", "not sent", "0", "+CMS ERROR: 500", "", "gsm7", "1",
+                                       "0811111111", "1"}));
+    QCOMPARE(attempts[2], (QStringList{"3", "1", "sent", "1", "+CMGS: 1 OK", "1", "gsm7", "1",
+                                       "0191919191", "1"}));
+    QCOMPARE(attempts[3], (QStringList{"1", "2", "sent", "1", "+CMGS: 2 OK", "2", "gsm7", "1",
+                                       "0811111111", "1"}));
+}
+
+void TestHistory::acknowledgmentIsRecorded()
+{
+    Program program({MemberFile::member("1", "")});
+    Form1* main = program.startMainWindow();
+    program.alarm.send(FakeAlarmDevice::reportFor(1) + FakeAlarmDevice::reportFor(2));
+    QTRY_COMPARE(rows(program.file.path(), "SELECT found FROM kestravo_alarm ORDER BY rowid"),
+                 (QList<QStringList>{{"no name"}, {"not found"}}));
+    QCOMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm WHERE acknowledged_at IS NULL").size(), 2);
+    click(main, "Command_Stop");
+    QCOMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm WHERE acknowledged_at IS NULL").size(), 0);
+    program.alarm.sendReport(1);
+    QTRY_COMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm").size(), 3);
+    QCOMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm WHERE acknowledged_at IS NULL").size(), 1);
+}
+
+void TestHistory::filters_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<bool>("notSentOnly");
+    QTest::addColumn<QStringList>("rooms"); // newest first
+    const QDate day(2026, 12, 1);
+    QTest::newRow("everything") << QDate() << QDate() << "" << false
+                                << QStringList{"312", "7", "312", "5"};
+    QTest::newRow("one day") << day.addDays(1) << day.addDays(1) << "" << false
+                             << QStringList{"7", "312"};
+    QTest::newRow("from a day on") << day.addDays(1) << QDate() << "" << false
+                                   << QStringList{"312", "7", "312"};
+    QTest::newRow("room with a leading zero") << QDate() << QDate() << "0312" << false
+                                              << QStringList{"312", "312"};
+    QTest::newRow("not sent only") << QDate() << QDate() << "" << true << QStringList{"7"};
+}
+
+void TestHistory::filters()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, room);
+    QFETCH(bool, notSentOnly);
+    QFETCH(QStringList, rooms);
+    MemberFile file;
+    file.create({});
+    HistoryStore history;
+    QVERIFY(history.open(file.path()));
+    const QDateTime noon(QDate(2026, 12, 1), QTime(12, 0));
+    const HistoryStore::AlarmEntry alarms[] = {alarmAt("5", noon), alarmAt("312", noon.addDays(1)),
+                                               alarmAt("7", noon.addDays(1).addSecs(60)),
+                                               alarmAt("312", noon.addDays(2))};
+    for (const auto& alarm : alarms)
+        history.recordAlarm(alarm);
+    history.recordAttempt(attempt(alarms[1].key, HistoryStore::kNotSent, false)); // retried,
+    history.recordAttempt(attempt(alarms[1].key, HistoryStore::kSent, true));     // then sent
+    history.recordAttempt(attempt(alarms[2].key, HistoryStore::kNotSent, true));
+    QCOMPARE(history.problem(), QString());
+
+    HistoryModel model(history);
+    QVERIFY(model.setFilter({from, to, room, notSentOnly}));
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown.append(model.data(model.index(row, 1), Qt::DisplayRole).toString());
+    QCOMPARE(shown, rooms);
+}
+
+void TestHistory::exportReadsBack()
+{
+    MemberFile file;
+    file.create({});
+    HistoryStore history;
+    QVERIFY(history.open(file.path()));
+    HistoryStore::AlarmEntry alarm = alarmAt("3108", QDateTime::currentDateTime());
+    alarm.memberName = QStringLiteral("สมชาย, \"ใหญ่\"");
+    history.recordAlarm(alarm);
+    history.recordAttempt(attempt(alarm.key, HistoryStore::kSent, true));
+
+    MessageLog messages;
+    HistoryWindow window(history);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.csv");
+    QVERIFY(window.exportTo(path));
+    QCOMPARE(messages.last().kind, OperatorMessage::Kind::Information);
+    QFile csv(path);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+    QCOMPARE(lines.size(), 3); // header, one alarm, the end
+    QVERIFY(lines[0].startsWith(QStringLiteral("เวลาแจ้งเตือน,ห้อง,ชื่อ")));
+    QVERIFY2(lines[1].contains(QStringLiteral(",3108,\"สมชาย, \"\"ใหญ่\"\"\",Jaidee,พบสมาชิก,ส่งแล้ว,")),
+             qPrintable(lines[1]));
+}
+
+void TestHistory::exportToUnwritablePlaceIsTold()
+{
+    MemberFile file;
+    file.create({});
+    HistoryStore history;
+    QVERIFY(history.open(file.path()));
+    MessageLog messages;
+    HistoryWindow window(history);
+    QVERIFY(!window.exportTo("/no/such/folder/history.csv"));
+    QCOMPARE(messages.last().kind, OperatorMessage::Kind::Error);
+    QVERIFY(messages.last().text.contains("/no/such/folder/history.csv"));
+}
+
+void TestHistory::refusedWriteIsShownAndAlertSent()
+{
+    Program program({named("3108")});
+    Form1* main = program.startMainWindow();
+    program.file.execute("CREATE TRIGGER refuse BEFORE INSERT ON kestravo_sms_attempt "
+                         "BEGIN SELECT RAISE(ABORT, 'history refused'); END");
+    program.alarm.sendReport(3108);
+    QTRY_VERIFY(main->statusBar()->currentMessage().contains("history refused"));
+    QVERIFY(waitUntilIdle(program, 20000));
+    QCOMPARE(sentTo(program).size(), 3); // the alert went out all the same
+
+    // Once the file takes them, the waiting entries are written, in order, once each.
+    program.file.execute("DROP TRIGGER refuse");
+    QTRY_COMPARE_WITH_TIMEOUT(
+        rows(program.file.path(), "SELECT position FROM kestravo_sms_attempt ORDER BY rowid"),
+        (QList<QStringList>{{"1"}, {"2"}, {"3"}}), 5000);
+    QTRY_COMPARE(main->statusBar()->currentMessage(), QString());
+}
+
+void TestHistory::tablesOfAnotherVersionAreLeftAlone()
+{
+    MemberFile file;
+    file.create({named("3108")});
+    file.execute("CREATE TABLE kestravo_alarm (alarm_key TEXT, what TEXT)");
+    file.execute("INSERT INTO kestravo_alarm VALUES ('k', 'theirs')");
+    Program program({}, {}, {});
+    program.windows.reset();
+    program.station.reset();
+    // A station on that file: the members work, the history says why it cannot.
+    MemberStore store;
+    QVERIFY(store.open(file.path()));
+    Station station(store, {program.alarm.devicePath(), program.modem.devicePath()});
+    WindowDirectory windows(station);
+    station.start();
+    windows.showMainWindow();
+    QVERIFY(!station.history.isAvailable());
+    QVERIFY(station.history.problem().contains("columns"));
+    Form1* main = windows.loadedForm1();
+    QVERIFY(main->statusBar()->currentMessage().contains("columns"));
+    program.alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(program.modem.messages().size(), 3, 15000);
+    QCOMPARE(rows(file.path(), "SELECT * FROM kestravo_alarm"), (QList<QStringList>{{"k", "theirs"}}));
+}
+
+QTEST_MAIN(TestHistory)
+#include "test_history.moc"
