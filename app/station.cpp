@@ -25,5 +25,30 @@ Station::Station(MemberStore& memberStore, const PortMap& portMap, const QString
                      [this](const SmsSender::AttemptRecord& record) {
                          history.recordAttempt(HistoryRecording::attemptEntry(record));
                      });
+    QObject::connect(&sender, &SmsSender::modemChecked, &history,
+                     [this](const ModemStatus& status, const ModemStatus& previous) {
+                         // A change between ready and not ready, and a first check that fails.
+                         const bool first = previous.state == ModemStatus::State::Unknown;
+                         const bool changed = first ? !status.isReady()
+                                                    : status.isReady() != previous.isReady();
+                         if (!changed)
+                             return;
+                         history.recordEvent({name, status.checkedAt,
+                                              status.isReady() ? HistoryStore::kModemReady
+                                                               : HistoryStore::kModemNotReady,
+                                              status.text(), status.words});
+                     });
+    QObject::connect(&sender, &SmsSender::alertFinished, &history,
+                     [this](const SmsSender::AlertRun& run) {
+                         if (!run.alert.isTest)
+                             return;
+                         const SmsSender::NumberReport& n = run.numbers[0];
+                         history.recordEvent({name, QDateTime::currentDateTime(), HistoryStore::kTestSms,
+                                              n.number + QLatin1Char(' ') +
+                                                  (n.state == SmsSender::NumberState::Sent
+                                                       ? HistoryStore::kSent
+                                                       : HistoryStore::kNotSent),
+                                              n.modemWords});
+                     });
     QObject::connect(&watch, &AlarmWatch::reportRead, &desk, &AlertDesk::raise);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/alarm_services.h"
 #include "monitor/alarm_watch.h"
 #include "monitor/alert_desk.h"
 #include "platform/history_store.h"
@@ -15,7 +16,13 @@ class MemberStore;
 struct Station {
     Station(MemberStore& memberStore, const PortMap& portMap, const QString& stationName = {});
 
-    void start() { watch.start(); }
+    void start()
+    {
+        watch.start();
+        sender.checkModem();
+    }
+
+    AlarmServices services() { return {store, watch, desk, sender, history, name}; }
 
     MemberStore& store;
     PortMap ports;

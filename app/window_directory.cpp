@@ -35,7 +35,7 @@ WindowDirectory::~WindowDirectory()
 Form1* WindowDirectory::form1()
 {
     if (!m_form1) {
-        m_form1 = new Form1(m_station.store, m_station.watch, m_station.desk, m_station.history, *this);
+        m_form1 = new Form1(m_station.services(), *this);
         watch(m_form1);
     }
     return m_form1;

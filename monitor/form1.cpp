@@ -1,18 +1,23 @@
 #include "monitor/form1.h"
 
+#include "monitor/alarm_services.h"
 #include "monitor/alarm_watch.h"
+#include "monitor/test_sms_dialog.h"
 #include "monitor/alert_desk.h"
 #include "platform/history_store.h"
 #include "platform/member_store.h"
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
+#include "platform/thai_fonts.h"
 #include "platform/twips.h"
 #include "registry/member_cursor.h"
 #include "registry/member_grid.h"
 #include "registry/member_panel.h"
 #include "registry/member_table.h"
+#include "sms/modem/sms_sender.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
@@ -28,13 +33,17 @@ const QString kLookupFromMemory =
     QStringLiteral("ค้นหาห้องจากข้อมูลสมาชิกที่อ่านไว้ล่าสุด เพราะอ่านฐานข้อมูลไม่ได้ (%1)");
 const QString kHistoryNotWritten =
     QStringLiteral("บันทึกประวัติการแจ้งเตือนไม่ได้ จะลองใหม่ (%1)");
+const QString kCheckedAt = QStringLiteral(" (ตรวจเมื่อ %1)");
+const QString kTestTitle = QStringLiteral("ส่ง SMS ทดสอบ");
+const QString kTestSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ");
+const QString kTestNotSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 ไม่สำเร็จ");
 constexpr int kMembersRetryMs = 2000;
 } // namespace
 
-Form1::Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, const HistoryStore& history,
-             Navigator& navigator, QWidget* parent)
-    : QMainWindow(parent), m_store(store), m_watch(watch), m_desk(desk), m_history(history),
-      m_navigator(navigator)
+Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* parent)
+    : QMainWindow(parent), m_store(services.store), m_watch(services.watch), m_desk(services.desk),
+      m_sender(services.sender), m_history(services.history),
+      m_stationName(services.stationName), m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kestravo "));
@@ -64,6 +73,23 @@ Form1::Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, const Histo
     connect(&m_desk, &AlertDesk::alarmRaised, this, &Form1::showAlarm);
     connect(&m_desk, &AlertDesk::changed, this, &Form1::showUnacknowledged);
     connect(&m_history, &HistoryStore::problemChanged, this, &Form1::showProblems);
+
+    // The modem's readiness stays in sight, whatever else the status bar says.
+    m_modem = new QLabel(this);
+    m_modem->setObjectName(QStringLiteral("Label_modem"));
+    statusBar()->addPermanentWidget(m_modem);
+    showModem(m_sender.modemStatus());
+    connect(&m_sender, &SmsSender::modemChecked, this,
+            [this](const ModemStatus& status) { showModem(status); });
+    // Queued: the verdict's box must not hold up the sender that reports it.
+    connect(&m_sender, &SmsSender::alertFinished, this,
+            [this](const SmsSender::AlertRun& run) {
+                if (run.alert.isTest)
+                    showTestVerdict(run.numbers[0].number,
+                                    run.numbers[0].state == SmsSender::NumberState::Sent,
+                                    run.numbers[0].modemWords);
+            },
+            Qt::QueuedConnection);
     Form_Load();
 }
 
@@ -161,3 +187,28 @@ void Form1::ID_ROOM_Click()
 void Form1::SmsWindow_Click() { m_navigator.showSmsWindow(); }
 
 void Form1::History_Click() { m_navigator.showHistoryWindow(); }
+
+void Form1::CheckModem_Click() { m_sender.checkModem(); }
+
+void Form1::TestSms_Click()
+{
+    auto* dialog = new TestSmsDialog(m_sender, m_stationName, this);
+    dialog->show();
+}
+
+void Form1::showModem(const ModemStatus& status)
+{
+    QString text = status.text();
+    if (status.checkedAt.isValid())
+        text += kCheckedAt.arg(status.checkedAt.toString(QStringLiteral("HH:mm:ss")));
+    m_modem->setText(text);
+    m_modem->setToolTip(status.words);
+    ThaiFonts::setTextColour(m_modem, status.isReady() ? QColor(0, 128, 0) : QColor(Qt::red));
+}
+
+void Form1::showTestVerdict(const QString& number, bool sent, const QString& modemWords)
+{
+    const QString text = (sent ? kTestSent : kTestNotSent).arg(number);
+    OperatorMessage::inform(this, kTestTitle,
+                            modemWords.isEmpty() ? text : text + QLatin1Char('\n') + modemWords);
+}

@@ -11,6 +11,9 @@ class QTimer;
 class AlarmWatch;
 class AlertDesk;
 class HistoryStore;
+class SmsSender;
+struct AlarmServices;
+struct ModemStatus;
 class MemberCursor;
 class MemberGrid;
 class MemberPanel;
@@ -26,8 +29,7 @@ struct Alert;
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    Form1(MemberStore& store, AlarmWatch& watch, AlertDesk& desk, const HistoryStore& history,
-          Navigator& navigator, QWidget* parent = nullptr);
+    Form1(const AlarmServices& services, Navigator& navigator, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The member record as the panel shows it now.
@@ -42,6 +44,8 @@ public Q_SLOTS:
     void ID_ROOM_Click();
     void SmsWindow_Click();
     void History_Click();
+    void CheckModem_Click();
+    void TestSms_Click();
     void Command_get_data_Click();
     void Command_ID_SR_Click();
     void Command1_Click();
@@ -66,11 +70,15 @@ private:
     void showUnacknowledged();
     void loadMembers();
     void showProblems();
+    void showModem(const ModemStatus& status);
+    void showTestVerdict(const QString& number, bool sent, const QString& modemWords);
 
     MemberStore& m_store;
     AlarmWatch& m_watch;
     AlertDesk& m_desk;
+    SmsSender& m_sender;
     const HistoryStore& m_history;
+    QString m_stationName;
     Navigator& m_navigator;
     MemberTable* m_table = nullptr;
     MemberCursor* m_cursor = nullptr;
@@ -81,6 +89,7 @@ private:
     QLabel* m_label2 = nullptr;
     QLabel* m_label3 = nullptr;
     QLabel* m_alarmList = nullptr;
+    QLabel* m_modem = nullptr;
     QLabel* m_imageOk = nullptr;
     QLabel* m_imageError = nullptr;
     QPushButton* m_stop = nullptr;

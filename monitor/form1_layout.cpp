@@ -61,6 +61,12 @@ void Form1::buildMenus()
     QAction* history = menuBar()->addAction(QStringLiteral("ประวัติการแจ้งเตือน"));
     history->setObjectName(QStringLiteral("History"));
     connect(history, &QAction::triggered, this, &Form1::History_Click);
+    QAction* check = menuBar()->addAction(QStringLiteral("ตรวจสอบโมเด็ม"));
+    check->setObjectName(QStringLiteral("CheckModem"));
+    connect(check, &QAction::triggered, this, &Form1::CheckModem_Click);
+    QAction* test = menuBar()->addAction(QStringLiteral("ส่ง SMS ทดสอบ"));
+    test->setObjectName(QStringLiteral("TestSms"));
+    connect(test, &QAction::triggered, this, &Form1::TestSms_Click);
     QAction* exit = menuBar()->addAction(QStringLiteral("&กลับสู่เมนูหลัก"));
     exit->setObjectName(QStringLiteral("Exit"));
     connect(exit, &QAction::triggered, this, &Form1::Exit_Click);

@@ -22,6 +22,12 @@ const QString kCreateAttempts = QStringLiteral(
     "alarm_key TEXT, number TEXT, position INTEGER, attempt INTEGER, coding TEXT, "
     "parts INTEGER, verdict TEXT, final INTEGER, modem_words TEXT, message_reference TEXT, "
     "started_at TEXT, verdict_at TEXT)");
+const QString kCreateEvents = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS kestravo_event (station TEXT, at TEXT, at_utc TEXT, kind TEXT, "
+    "text TEXT, words TEXT)");
+const QStringList kEventColumns = {"station", "at", "at_utc", "kind", "text", "words"};
+const QString kInsertEvent = QStringLiteral(
+    "INSERT INTO kestravo_event (station, at, at_utc, kind, text, words) VALUES (?, ?, ?, ?, ?, ?)");
 const QStringList kIndexes = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_alarm_time ON kestravo_alarm (read_at_utc)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_alarm_room ON kestravo_alarm "
@@ -129,14 +135,16 @@ bool HistoryStore::ensureTables(QString* error)
     // Nothing is written when the tables are there: a locked file costs a read.
     QSqlQuery query(db);
     for (const auto& [table, create] : {std::pair{QStringLiteral("kestravo_alarm"), kCreateAlarms},
-                                        std::pair{QStringLiteral("kestravo_sms_attempt"), kCreateAttempts}}) {
+                                        std::pair{QStringLiteral("kestravo_sms_attempt"), kCreateAttempts},
+                                        std::pair{QStringLiteral("kestravo_event"), kCreateEvents}}) {
         if (!existing.contains(table) && !query.exec(create)) {
             *error = query.lastError().text();
             return false;
         }
     }
     if (!hasColumns(db, QStringLiteral("kestravo_alarm"), kAlarmColumns) ||
-        !hasColumns(db, QStringLiteral("kestravo_sms_attempt"), kAttemptColumns)) {
+        !hasColumns(db, QStringLiteral("kestravo_sms_attempt"), kAttemptColumns) ||
+        !hasColumns(db, QStringLiteral("kestravo_event"), kEventColumns)) {
         *error = QStringLiteral("the history tables in %1 lack columns this program needs").arg(m_path);
         return false;
     }
@@ -193,6 +201,19 @@ void HistoryStore::recordAttempt(const AttemptEntry& e)
               QVariant(e.modemWords), QVariant(e.messageReference),
               QVariant(e.startedAt.isValid() ? timeText(e.startedAt) : QString()),
               QVariant(timeText(e.verdictAt))})
+            query.addBindValue(value);
+        return run(query, error);
+    });
+}
+
+void HistoryStore::recordEvent(const EventEntry& e)
+{
+    enqueue([this, e](QString* error) {
+        QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+        query.prepare(kInsertEvent);
+        for (const QVariant& value : {QVariant(e.station), QVariant(timeText(e.at)),
+                                      QVariant(utcText(e.at)), QVariant(e.kind), QVariant(e.text),
+                                      QVariant(e.words)})
             query.addBindValue(value);
         return run(query, error);
     });

@@ -43,6 +43,15 @@ public:
         QDateTime startedAt, verdictAt;
     };
 
+    // What else a station keeps: the modem's readiness changing, test messages.
+    struct EventEntry {
+        QString station;
+        QDateTime at;
+        QString kind; // kModemNotReady, kModemReady, kTestSms
+        QString text;
+        QString words; // the modem's
+    };
+
     struct Filter {
         QDate from, to; // inclusive, local days; invalid for no limit
         QString room;
@@ -56,6 +65,9 @@ public:
     static inline const QString kNotSent = QStringLiteral("not sent");
     static inline const QString kNoNumber = QStringLiteral("no number");
     static inline const QString kNotTenDigits = QStringLiteral("not 10 digits");
+    static inline const QString kModemNotReady = QStringLiteral("modem not ready");
+    static inline const QString kModemReady = QStringLiteral("modem ready");
+    static inline const QString kTestSms = QStringLiteral("test sms");
 
     static constexpr int kBusyTimeoutMs = 100; // an alert never waits longer for history
     static constexpr int kRetryMs = 2000;
@@ -77,6 +89,7 @@ public:
     void recordAlarm(const AlarmEntry& entry);
     void recordAcknowledged(const QStringList& alarmKeys, const QDateTime& at);
     void recordAttempt(const AttemptEntry& entry);
+    void recordEvent(const EventEntry& entry);
 
     // The connection that views and exports read through.
     QString connectionName() const { return m_connectionName; }

@@ -10,9 +10,10 @@ SerialLine::SerialLine(PortMap ports, QObject* parent) : QObject(parent), m_port
         if (e == QSerialPort::NoError || e == QSerialPort::UnsupportedOperationError)
             return;
         remember(QStringLiteral("%1: %2").arg(deviceName(), m_port.errorString()));
-        // A device that went away (an unplugged adapter) is closed, so that the
-        // next open finds it again once it is back.
-        if (e == QSerialPort::ResourceError && m_port.isOpen())
+        // A device that went away (an unplugged adapter, a hung-up line) is
+        // closed, so that the next open finds it again once it is back. Left
+        // open, its end-of-file would wake the event loop without pause.
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && m_port.isOpen())
             m_port.close();
     });
 }

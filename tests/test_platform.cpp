@@ -9,6 +9,7 @@
 #include "support/member_file.h"
 
 #include <QFile>
+#include <ctime>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void lineWritesOneBytePerCharacter();
     void lineReadsEverythingSinceLastRead();
     void lineIgnoresImpossibleCalls();
+    void lineThatHangsUpCostsNoProcessor();
     void codePage();
     void storeOpensFileOfAnotherTool();
     void storeCreatesFolderFileAndTable();
@@ -102,6 +104,21 @@ void TestPlatform::lineIgnoresImpossibleCalls()
     line.open();           // already open: nothing happens
     QVERIFY(line.isOpen());
     QCOMPARE(line.deviceName(), pty.slavePath());
+}
+
+void TestPlatform::lineThatHangsUpCostsNoProcessor()
+{
+    PtyPair pty;
+    SerialLine line({pty.slavePath(), QString()});
+    line.open();
+    QVERIFY(line.isOpen());
+    pty.hangUp();
+    QTRY_VERIFY(!line.isOpen()); // closed, to be looked for again at the next open
+    const std::clock_t before = std::clock();
+    QTest::qWait(1000);
+    const double seconds = double(std::clock() - before) / CLOCKS_PER_SEC;
+    QVERIFY2(seconds < 0.2, qPrintable(QString::number(seconds)));
+    QVERIFY(!line.lastError().isEmpty());
 }
 
 void TestPlatform::codePage()

@@ -43,8 +43,10 @@ void TestSmsWindow::threeNumbersSent()
     QCOMPARE(sms[0].announcedLength, 21);
     QCOMPARE(sentTo(program), (QStringList{"0123456789", "0822222222", "0191919191"}));
     QCOMPARE(sms[2].decoded.text, QStringLiteral("Emergency"));
-    QCOMPARE(program.modem.commands().mid(0, 2), (QStringList{"At+cmgf=0", "AT+CMGS=21"}));
-    QCOMPARE(program.modem.commands().size(), 6);
+    // An alert begins by bringing the modem back to commands: escape, then "AT".
+    QVERIFY(program.modem.received().startsWith("\x1B" "AT\r"));
+    QCOMPARE(program.modem.commands().mid(0, 3), (QStringList{"AT", "At+cmgf=0", "AT+CMGS=21"}));
+    QCOMPARE(program.modem.commands().size(), 7);
 
     const QString numbers[] = {"0123456789", "0822222222", "0191919191"};
     for (int i = 1; i <= 3; ++i) {
@@ -201,8 +203,10 @@ void TestSmsWindow::modemFailures()
     for (const QString& c : program.modem.commands())
         anySendCommand |= c.startsWith("AT+CMGS=");
     QCOMPARE(anySendCommand, sendCommandWritten);
+    // Text entry left after each missing prompt, and each attempt after one
+    // begins with an escape.
     if (failure == 3)
-        QTRY_COMPARE(program.modem.received().count('\x1B'), 9); // text entry left each time
+        QTRY_COMPARE(program.modem.received().count('\x1B'), 18);
     if (failure == 0)
         QCOMPARE(report(form, 1)->toolTip(), QStringLiteral("+CMS ERROR: 500"));
 }

@@ -16,6 +16,7 @@ struct Alert {
     QDateTime readAt;
     QString reportedRoom;
     std::optional<StoredMember> member;
+    bool isTest = false; // a test message the operator sent, no alarm
 
     static constexpr int kNumberCount = 3; // the occupant's two, the police station's
 

@@ -38,6 +38,7 @@ const QString kEncoding = QStringLiteral("กำลังเตรียมข�
 const QString kAwaitingModem = QStringLiteral("รอคำตอบจากโมเด็ม อีก %1 วินาที");
 const QString kPausing = QStringLiteral("พักก่อนส่งหมายเลขถัดไป");
 const QString kAwaitingRetry = QStringLiteral("รอส่งซ้ำอีก %1 วินาที");
+const QString kChecking = QStringLiteral("กำลังตรวจสอบโมเด็ม");
 const QString kQueue = QStringLiteral("รอส่งต่อ %1 รายการ: ห้อง %2");
 const QString kNoQueue = QStringLiteral("ไม่มีรายการรอส่ง");
 
@@ -51,7 +52,8 @@ QString attemptSuffix(const SmsSender::NumberReport& n)
 QString reportText(const SmsSender::NumberReport& n)
 {
     switch (n.state) {
-    case State::Waiting: return {};
+    case State::Waiting:
+    case State::Unused: return {};
     case State::Sending:
         return n.attempt > 1 ? kSending + QLatin1Char(' ') + n.number + attemptSuffix(n) : QString();
     case State::RetryWaiting:
@@ -68,6 +70,7 @@ QColor reportBackground(const SmsSender::NumberReport& n)
 {
     switch (n.state) {
     case State::Waiting:
+    case State::Unused:
     case State::Sending: return kPeach;
     case State::Sent: return kGreenBox;
     default: return kOrange;
@@ -149,7 +152,12 @@ void Form3::showActivity()
     case SmsSender::Activity::AwaitingRetry:
         m_activity->setText(kAwaitingRetry.arg(seconds(m_sender.msLeft())));
         break;
+    case SmsSender::Activity::Checking: m_activity->setText(kChecking); break;
     }
+    const ModemStatus modem = m_sender.modemStatus();
+    m_modem->setText(modem.text());
+    ThaiFonts::setTextColour(m_modem, modem.isReady() ? Qt::darkGreen : Qt::red);
+    m_modem->setToolTip(modem.words);
     const QList<Alert> waiting = m_sender.waitingAlerts();
     QStringList rooms;
     for (const Alert& alert : waiting)

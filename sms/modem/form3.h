@@ -34,5 +34,6 @@ private:
     QLabel* m_alert = nullptr;
     QLabel* m_activity = nullptr;
     QLabel* m_queue = nullptr;
+    QLabel* m_modem = nullptr;
     QTimer* m_countdown = nullptr;
 };

@@ -15,7 +15,7 @@
 namespace {
 
 const QColor kReportBackground(255, 224, 192);
-constexpr int kSenderFrameHeight = 1200;
+constexpr int kSenderFrameHeight = 1500;
 
 QLabel* senderLine(QWidget* parent, const char* name, int top)
 {
@@ -98,4 +98,5 @@ void Form3::buildLayout()
     m_alert = senderLine(senderFrame, "Label_alert", 240);
     m_activity = senderLine(senderFrame, "Label_activity", 540);
     m_queue = senderLine(senderFrame, "Label_queue", 840);
+    m_modem = senderLine(senderFrame, "Label_modem", 1140);
 }

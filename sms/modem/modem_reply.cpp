@@ -6,6 +6,26 @@ namespace {
 constexpr QChar kCtrlZ(0x1A);
 constexpr QChar kEscape(0x1B);
 
+constexpr int kMostPending = 4096; // no answer line is longer; the rest is noise
+
+// Result codes a modem sends of its own accord, between a command and its answer.
+bool isUnsolicited(const QString& line)
+{
+    static const QStringList codes = {"RING", "+CRING:", "+CMTI:", "+CMT:", "+CDS:", "+CDSI:",
+                                      "+CBM:", "+CLIP:", "+CUSD:"};
+    for (const QString& code : codes) {
+        if (line.startsWith(code))
+            return true;
+    }
+    // "+CREG: stat" or "+CREG: stat,\"lac\",..." on a change of registration; the
+    // answer to AT+CREG? starts with the mode and then the state, both numbers.
+    if (line.startsWith(QLatin1String("+CREG:"))) {
+        const QStringList fields = line.mid(6).split(QLatin1Char(','));
+        return fields.size() < 2 || fields.at(1).trimmed().startsWith(QLatin1Char('"'));
+    }
+    return false;
+}
+
 bool isFinalError(const QString& line)
 {
     return line == QLatin1String("ERROR") || line.startsWith(QLatin1String("+CMS ERROR:")) ||
@@ -25,6 +45,8 @@ void ModemReply::expect(const QString& echo, bool promptAwaited)
 std::optional<ModemReply::Final> ModemReply::feed(const QString& text)
 {
     m_pending += text;
+    if (m_pending.size() > kMostPending)
+        m_pending = m_pending.right(kMostPending);
     for (;;) {
         const int end = m_pending.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
         if (end < 0)
@@ -45,7 +67,7 @@ std::optional<ModemReply::Final> ModemReply::feed(const QString& text)
 
 std::optional<ModemReply::Final> ModemReply::takeLine(const QString& line)
 {
-    if (line.isEmpty() || isEcho(line))
+    if (line.isEmpty() || isEcho(line) || isUnsolicited(line))
         return std::nullopt;
     m_lines.append(line);
     if (line == QLatin1String("OK"))

@@ -5,6 +5,7 @@
 #include "sms/encode/recipient_check.h"
 
 #include <QRegularExpression>
+#include <QUuid>
 #include <QTimer>
 
 namespace {
@@ -60,6 +61,9 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
     connect(m_pauseTimer, &QTimer::timeout, this, &SmsSender::scheduleNext);
     m_retryTimer = addOneShotTimer(this, "Timer_retry");
     connect(m_retryTimer, &QTimer::timeout, this, &SmsSender::scheduleNext);
+    m_checkTimer = addOneShotTimer(this, "Timer_modem_check");
+    m_checkTimer->setInterval(kCheckIntervalMs);
+    connect(m_checkTimer, &QTimer::timeout, this, &SmsSender::checkModem);
     m_clock.start();
 }
 
@@ -74,6 +78,10 @@ void SmsSender::enqueue(const Alert& alert)
     for (int i = 0; i < Alert::kNumberCount; ++i) {
         NumberReport& n = run.numbers[i];
         n.number = alert.number(i);
+        if (alert.isTest && i > 0) {
+            n.state = NumberState::Unused;
+            continue;
+        }
         switch (RecipientCheck::judge(n.number)) {
         case RecipientCheck::Verdict::Accepted: n.state = NumberState::Waiting; break;
         case RecipientCheck::Verdict::NoNumber: n.state = NumberState::NoNumber; break;
@@ -83,12 +91,43 @@ void SmsSender::enqueue(const Alert& alert)
     prune();
     m_runs.append(run);
     for (int i = 0; i < Alert::kNumberCount; ++i) {
-        if (run.numbers[i].isFinal())
+        if (run.numbers[i].isFinal() && run.numbers[i].state != NumberState::Unused)
             record(run, i, {});
     }
     if (run.isFinished())
         Q_EMIT alertFinished(run);
     Q_EMIT changed();
+    if (m_checking)
+        m_checkAbandoned = true; // the exchange under way ends it
+    if (m_activity == Activity::Idle || m_activity == Activity::AwaitingRetry)
+        scheduleNext();
+}
+
+void SmsSender::enqueueTest(const QString& number, const QString& text)
+{
+    Alert test;
+    test.id = --m_nextTestId; // alarms count up from 1, tests down from -1
+    test.key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    test.isTest = true;
+    test.readAt = QDateTime::currentDateTime();
+    test.reportedRoom = QStringLiteral("SMS ทดสอบ");
+    test.member = StoredMember{0, {QString(), QStringLiteral("ทดสอบ"), QString(), number,
+                                   QString(), QString(), text}};
+    enqueue(test);
+}
+
+void SmsSender::setCheckInterval(int ms)
+{
+    m_checkTimer->setInterval(ms);
+    if (m_checkTimer->isActive())
+        m_checkTimer->start();
+}
+
+void SmsSender::checkModem()
+{
+    if (m_shutDown)
+        return;
+    m_checkWanted = true;
     if (m_activity == Activity::Idle || m_activity == Activity::AwaitingRetry)
         scheduleNext();
 }
@@ -159,17 +198,32 @@ void SmsSender::prune()
 
 void SmsSender::scheduleNext()
 {
-    if (m_shutDown || m_number >= 0)
+    if (m_shutDown || m_number >= 0 || m_checking)
         return;
     m_retryTimer->stop();
-    if (startFirstAttempt() || startDueRetry())
+    if (startFirstAttempt() || startDueRetry() || startDueCheck())
         return;
     setActivity(m_retryTimer->isActive() ? Activity::AwaitingRetry : Activity::Idle);
 }
 
+namespace {
+// A test message goes only when no alarm's alert has anything left to send.
+bool alertsPending(const QList<SmsSender::AlertRun>& runs)
+{
+    for (const SmsSender::AlertRun& run : runs) {
+        if (!run.alert.isTest && !run.isFinished())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 bool SmsSender::startFirstAttempt()
 {
+    const bool testsWait = alertsPending(m_runs);
     for (AlertRun& run : m_runs) {
+        if (run.alert.isTest && testsWait)
+            continue;
         for (int i = 0; i < Alert::kNumberCount; ++i) {
             if (run.numbers[i].state == NumberState::Waiting) {
                 startAttempt(run, i);
@@ -185,7 +239,10 @@ bool SmsSender::startDueRetry()
     AlertRun* dueRun = nullptr;
     int dueNumber = -1;
     qint64 earliest = 0;
+    const bool testsWait = alertsPending(m_runs);
     for (AlertRun& run : m_runs) {
+        if (run.alert.isTest && testsWait)
+            continue;
         for (int i = 0; i < Alert::kNumberCount; ++i) {
             const NumberReport& n = run.numbers[i];
             if (n.state == NumberState::RetryWaiting && (!dueRun || n.retryAtMs < earliest)) {
@@ -208,6 +265,10 @@ bool SmsSender::startDueRetry()
 
 void SmsSender::startAttempt(AlertRun& run, int index)
 {
+    bool alertStarts = true;
+    for (const NumberReport& each : run.numbers)
+        alertStarts &= each.attempt == 0;
+    m_wakeUpNeeded |= alertStarts;
     NumberReport& n = run.numbers[index];
     n.state = NumberState::Sending;
     ++n.attempt;
@@ -230,28 +291,123 @@ void SmsSender::encoderStageDone()
         m_encoderTimers[m_encoderStage]->start(kEncoderStageMs);
         return;
     }
-    sendPduMode();
+    openModemLine();
+    setActivity(Activity::AwaitingModem);
+    if (m_wakeUpNeeded)
+        sendWakeUp();
+    else
+        sendPduMode();
 }
 
-void SmsSender::sendPduMode()
+void SmsSender::openModemLine()
 {
     m_line->close();
     m_line->setPortNumber(kModemPort);
     m_line->setSettings(kModemSettings);
     m_line->open();
-    m_step = Step::PduMode;
-    setActivity(Activity::AwaitingModem);
-    m_exchange->start(command(kPduMode), kPduMode, false, m_answerTimers[0], m_limits.pduModeMs);
+}
+
+void SmsSender::exchange(Step step, const QString& text, QTimer* timer, int limitMs, bool prompt)
+{
+    m_step = step;
+    m_exchange->start(command(text), text, prompt, timer, limitMs);
+}
+
+void SmsSender::sendWakeUp()
+{
+    // A modem left waiting for a PDU (a power cut, a crash mid-send) would take
+    // the next command as text: escape brings it back to commands.
+    m_line->writeByte(kEscape);
+    exchange(Step::WakeUp, QStringLiteral("AT"), m_answerTimers[0], kCheckCommandMs);
+}
+
+void SmsSender::sendPduMode()
+{
+    exchange(Step::PduMode, kPduMode, m_answerTimers[0], m_limits.pduModeMs);
 }
 
 void SmsSender::sendCommand()
 {
     const QString sendCommand =
         kSendCommand + QString::number(m_message.parts.at(m_part).commandLength);
-    m_step = Step::Prompt;
     m_textEntryPossible = true;
-    m_exchange->start(command(sendCommand), sendCommand, true, m_answerTimers[1],
-                      m_limits.promptMs);
+    exchange(Step::Prompt, sendCommand, m_answerTimers[1], m_limits.promptMs, true);
+}
+
+bool SmsSender::startDueCheck()
+{
+    if (!m_checkWanted || isBusy())
+        return false;
+    m_checkWanted = false;
+    m_checking = true;
+    m_checkAbandoned = false;
+    m_checkWords.clear();
+    m_checkRoaming = false;
+    m_checkSignal = -1;
+    m_checkTimer->stop();
+    setActivity(Activity::Checking);
+    openModemLine();
+    m_line->writeByte(kEscape);
+    exchange(Step::CheckAt, QStringLiteral("AT"), m_answerTimers[0], kCheckCommandMs);
+    return true;
+}
+
+void SmsSender::takeCheckAnswer(const ModemExchange::Answer& answer)
+{
+    if (!answer.words.isEmpty())
+        m_checkWords.append(answer.words);
+    if (answer.timedOut)
+        m_wakeUpNeeded = true;
+    if (m_checkAbandoned) {
+        // An alert came: it goes first, the check comes again afterwards.
+        m_checking = false;
+        m_checkWanted = true;
+        setActivity(Activity::Idle);
+        scheduleNext();
+        return;
+    }
+    using State = ModemStatus::State;
+    switch (m_step) {
+    case Step::CheckAt:
+        if (answer.timedOut)
+            return finishCheck(State::NoAnswer);
+        return exchange(Step::CheckPin, QStringLiteral("AT+CPIN?"), m_answerTimers[0], kCheckCommandMs);
+    case Step::CheckPin: {
+        const State state = ModemStatus::fromPin(answer.words, !answer.timedOut);
+        if (state != State::Ready)
+            return finishCheck(state);
+        return exchange(Step::CheckRegistration, QStringLiteral("AT+CREG?"), m_answerTimers[0],
+                        kCheckCommandMs);
+    }
+    case Step::CheckRegistration: {
+        const State state = answer.timedOut
+                                ? State::NoAnswer
+                                : ModemStatus::fromRegistration(answer.words, &m_checkRoaming);
+        if (state != State::Ready)
+            return finishCheck(state);
+        return exchange(Step::CheckSignal, QStringLiteral("AT+CSQ"), m_answerTimers[0], kCheckCommandMs);
+    }
+    case Step::CheckSignal:
+        return finishCheck(answer.timedOut ? State::NoAnswer
+                                           : ModemStatus::fromSignal(answer.words, &m_checkSignal));
+    default:
+        return;
+    }
+}
+
+void SmsSender::finishCheck(ModemStatus::State state)
+{
+    const ModemStatus previous = m_status;
+    m_status.state = state;
+    m_status.signal = state == ModemStatus::State::Ready ? m_checkSignal : -1;
+    m_status.roaming = state == ModemStatus::State::Ready && m_checkRoaming;
+    m_status.checkedAt = QDateTime::currentDateTime();
+    m_status.words = m_checkWords.join(QStringLiteral(" | "));
+    m_checking = false;
+    m_checkTimer->start();
+    Q_EMIT modemChecked(m_status, previous);
+    setActivity(Activity::Idle);
+    scheduleNext();
 }
 
 void SmsSender::sendPdu()
@@ -263,9 +419,21 @@ void SmsSender::sendPdu()
 
 void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
 {
+    if (m_checking)
+        return takeCheckAnswer(answer);
     if (m_number < 0)
         return;
+    if (answer.timedOut)
+        m_wakeUpNeeded = true; // whatever the modem is doing, it did not answer
     switch (m_step) {
+    case Step::WakeUp:
+        if (answer.timedOut) {
+            finishAttempt(false, answer.words);
+        } else {
+            m_wakeUpNeeded = false;
+            sendPduMode();
+        }
+        return;
     case Step::PduMode:
         // Without PDU mode the PDU would go out as a text message: stop here.
         if (answer.timedOut || answer.verdict != ModemReply::Verdict::Ok)
@@ -292,6 +460,8 @@ void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
         } else {
             finishAttempt(true, answer.words);
         }
+        return;
+    default:
         return;
     }
 }

@@ -4,6 +4,7 @@
 #include "sms/encode/alert.h"
 #include "sms/encode/submit_pdu.h"
 #include "sms/modem/modem_exchange.h"
+#include "sms/modem/modem_status.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -19,7 +20,9 @@ class SerialLine;
 // sent is tried again, at most twice more, no sooner than kRetryDelayMs after
 // its failure and only after the first attempts of every queued alert. A queued
 // alert starts by itself when the one before it ends: nobody needs to be at
-// the station. The SMS window only shows what happens here.
+// the station. While nothing is to be sent it checks every few minutes that
+// the modem could send (readiness check); an alert waits for a check no longer
+// than the one exchange under way. The SMS window only shows what happens here.
 class SmsSender : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +38,11 @@ public:
     static constexpr int kPauseBetweenNumbersMs = 500;
     static constexpr int kRetryDelayMs = 10000;
     static constexpr int kMostAttempts = 3;
+    static constexpr int kCheckCommandMs = 5000;
+    static constexpr int kCheckIntervalMs = 5 * 60 * 1000;
 
-    enum class NumberState { Waiting, Sending, RetryWaiting, Sent, NotSent, NoNumber, WrongNumber };
+    // Unused: a test message has one number only.
+    enum class NumberState { Waiting, Sending, RetryWaiting, Sent, NotSent, NoNumber, WrongNumber, Unused };
 
     struct NumberReport {
         QString number;
@@ -57,7 +63,7 @@ public:
         int notSentCount() const;
     };
 
-    enum class Activity { Idle, Encoding, AwaitingModem, Pausing, AwaitingRetry };
+    enum class Activity { Idle, Encoding, AwaitingModem, Pausing, AwaitingRetry, Checking };
 
     // One number's attempt as it ended, or its rejection (attempt 0).
     struct AttemptRecord {
@@ -77,6 +83,11 @@ public:
     void setRetryDelay(int ms) { m_retryDelayMs = ms; }
 
     void enqueue(const Alert& alert);
+    // A test message to one number, sent after every alert queued before or after it.
+    void enqueueTest(const QString& number, const QString& text);
+
+    ModemStatus modemStatus() const { return m_status; }
+    void setCheckInterval(int ms);
 
     // Alerts queued or being sent, retries still due included.
     bool isBusy() const;
@@ -93,14 +104,20 @@ public:
     // commands, and nothing more is written.
     void shutdown();
 
+public Q_SLOTS:
+    // A readiness check now, or as soon as nothing is to be sent.
+    void checkModem();
+
 Q_SIGNALS:
+    // After every readiness check; previous is what the check before found.
+    void modemChecked(const ModemStatus& status, const ModemStatus& previous);
     // Comes before changed(), so that what the view shows is already recorded.
     void attemptRecorded(const SmsSender::AttemptRecord& record);
     void changed();
     void alertFinished(const SmsSender::AlertRun& run);
 
 private:
-    enum class Step { PduMode, Prompt, Submit };
+    enum class Step { WakeUp, PduMode, Prompt, Submit, CheckAt, CheckPin, CheckRegistration, CheckSignal };
 
     AlertRun* runOf(int alertId);
     void prune();
@@ -109,7 +126,13 @@ private:
     bool startDueRetry();
     void startAttempt(AlertRun& run, int index);
     void encoderStageDone();
+    void openModemLine();
+    void exchange(Step step, const QString& command, QTimer* timer, int limitMs, bool prompt = false);
+    void sendWakeUp();
     void sendPduMode();
+    bool startDueCheck();
+    void takeCheckAnswer(const ModemExchange::Answer& answer);
+    void finishCheck(ModemStatus::State state);
     void sendCommand();
     void sendPdu();
     void takeAnswer(const ModemExchange::Answer& answer);
@@ -132,6 +155,15 @@ private:
     int m_part = 0;
     int m_encoderStage = 0;
     bool m_textEntryPossible = false;
+    bool m_wakeUpNeeded = true; // escape and "AT" before the next attempt
+    bool m_checking = false;
+    bool m_checkWanted = false;
+    bool m_checkAbandoned = false;
+    QStringList m_checkWords;
+    bool m_checkRoaming = false;
+    int m_checkSignal = -1;
+    ModemStatus m_status;
+    int m_nextTestId = 0;
     QDateTime m_attemptStartedAt;
     bool m_shutDown = false;
     Activity m_activity = Activity::Idle;
@@ -140,4 +172,5 @@ private:
     QTimer* m_answerTimers[3] = {};
     QTimer* m_pauseTimer = nullptr;
     QTimer* m_retryTimer = nullptr;
+    QTimer* m_checkTimer = nullptr;
 };

@@ -28,6 +28,11 @@ struct Program {
         station = std::make_unique<Station>(store, ports);
         windows = std::make_unique<WindowDirectory>(*station);
         station->start();
+        // The modem's first readiness check is over before a test begins, and
+        // the modem's log starts empty.
+        (void)QTest::qWaitFor(
+            [this] { return station->sender.activity() != SmsSender::Activity::Checking; }, 12000);
+        modem.clearLog();
     }
 
     SmsSender& sender() { return station->sender; }

@@ -31,7 +31,7 @@ void FakeModem::takeByte(char byte)
 {
     if (m_busy)
         ++m_bytesWhileBusy;
-    if (behaviour.echo && byte != kCtrlZ && byte != kEscape)
+    if (behaviour.echo && behaviour.answers && byte != kCtrlZ && byte != kEscape)
         m_pty.write(QByteArray(1, byte));
 
     if (m_enteringPdu) {
@@ -78,6 +78,13 @@ void FakeModem::runCommand(const QString& command)
         }
     } else if (upper == QLatin1String("AT")) {
         answer("\r\nOK\r\n");
+    } else if (upper == QLatin1String("AT+CPIN?")) {
+        answer(behaviour.pin.isEmpty() ? QByteArray("\r\n+CME ERROR: 10\r\n")
+                                       : "\r\n+CPIN: " + behaviour.pin.toLatin1() + "\r\n\r\nOK\r\n");
+    } else if (upper == QLatin1String("AT+CREG?")) {
+        answer(QStringLiteral("\r\n+CREG: 0,%1\r\n\r\nOK\r\n").arg(behaviour.registration).toLatin1());
+    } else if (upper == QLatin1String("AT+CSQ")) {
+        answer(QStringLiteral("\r\n+CSQ: %1,99\r\n\r\nOK\r\n").arg(behaviour.signal).toLatin1());
     } else {
         answer("\r\nERROR\r\n");
     }
@@ -110,4 +117,16 @@ void FakeModem::takePdu(const QString& pdu)
     });
 }
 
-void FakeModem::answer(const QByteArray& text) { m_pty.write(text); }
+void FakeModem::answer(const QByteArray& text)
+{
+    if (!behaviour.answers)
+        return;
+    m_pty.write(behaviour.unsolicited + text);
+}
+
+void FakeModem::clearLog()
+{
+    m_received.clear();
+    m_commands.clear();
+    m_messages.clear();
+}

@@ -27,6 +27,11 @@ public:
         // -1: all of them.
         int failures = -1;
         int submitDelayMs = 50;
+        bool answers = true;         // false: a dead modem, nothing comes back
+        QString pin = "READY";       // "+CPIN: ..."; empty: no SIM (+CME ERROR: 10)
+        int registration = 1;        // +CREG: 0,n
+        int signal = 18;             // +CSQ: n,99
+        QByteArray unsolicited;      // sent before every answer, as modems do
     };
 
     struct ReceivedSms {
@@ -47,6 +52,7 @@ public:
     const QByteArray& received() const { return m_received; }
     // Bytes that came while the modem was still working on a message.
     int bytesWhileBusy() const { return m_bytesWhileBusy; }
+    void clearLog();
 
 Q_SIGNALS:
     void smsReceived(const FakeModem::ReceivedSms& sms);

@@ -29,6 +29,15 @@ PtyPair::~PtyPair()
         ::close(m_master);
 }
 
+void PtyPair::hangUp()
+{
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_slave = m_master = -1;
+}
+
 bool PtyPair::write(const QByteArray& bytes)
 {
     qsizetype done = 0;

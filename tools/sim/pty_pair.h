@@ -19,6 +19,8 @@ public:
     int masterFd() const { return m_master; }
 
     bool write(const QByteArray& bytes);
+    // The far end goes away, as when a USB adapter is pulled out.
+    void hangUp();
     // Everything the program has written so far; never blocks.
     QByteArray readAvailable();
 

@@ -22,6 +22,12 @@ const char* kHelp =
     "modem error|cms|silent N\n"
     "                    the next N messages fail so, then the modem works again\n"
     "modem delay MS      how long the network takes to answer a message\n"
+    "modem sim ready|pin|none\n"
+    "                    the SIM: ready, needs its PIN, not inserted\n"
+    "modem reg home|roaming|searching|none|denied\n"
+    "                    the network registration\n"
+    "modem signal N      the signal, 0-31 (99: none)\n"
+    "modem dead|alive    the modem answers nothing at all, or answers again\n"
     "device correct|wrong|none\n"
     "                    how a device answers a room-number frame\n"
     "quit\n";
@@ -29,13 +35,38 @@ const char* kHelp =
 void applyModemCommand(FakeModem& modem, const QStringList& words)
 {
     const QString what = words.value(1);
+    const QString value = words.value(2);
+    FakeModem::Behaviour& b = modem.behaviour;
     if (what == QLatin1String("delay")) {
-        modem.behaviour.submitDelayMs = words.value(2).toInt();
+        b.submitDelayMs = value.toInt();
         return;
     }
-    const int delayMs = modem.behaviour.submitDelayMs;
-    modem.behaviour = FakeModem::Behaviour{};
-    modem.behaviour.submitDelayMs = delayMs;
+    if (what == QLatin1String("sim")) {
+        b.pin = value == QLatin1String("pin") ? QStringLiteral("SIM PIN")
+                : value == QLatin1String("none") ? QString()
+                                                 : QStringLiteral("READY");
+        return;
+    }
+    if (what == QLatin1String("reg")) {
+        const QStringList states{"none", "home", "searching", "denied", "unknown", "roaming"};
+        b.registration = std::max(0, int(states.indexOf(value)));
+        return;
+    }
+    if (what == QLatin1String("signal")) {
+        b.signal = value.toInt();
+        return;
+    }
+    if (what == QLatin1String("dead") || what == QLatin1String("alive")) {
+        b.answers = what == QLatin1String("alive");
+        return;
+    }
+    // How messages are answered: the readiness of SIM, network and signal stays.
+    FakeModem::Behaviour fresh;
+    fresh.submitDelayMs = b.submitDelayMs;
+    fresh.pin = b.pin;
+    fresh.registration = b.registration;
+    fresh.signal = b.signal;
+    b = fresh;
     if (words.size() > 2)
         modem.behaviour.failures = words.value(2).toInt();
     if (what == QLatin1String("error"))

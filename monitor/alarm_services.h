@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class AlarmWatch;
+class AlertDesk;
+class HistoryStore;
+class MemberStore;
+class SmsSender;
+
+// The long-lived services the main window shows and commands.
+struct AlarmServices {
+    MemberStore& store;
+    AlarmWatch& watch;
+    AlertDesk& desk;
+    SmsSender& sender;
+    HistoryStore& history;
+    QString stationName;
+};

@@ -1,0 +1,56 @@
+#include "monitor/test_sms_dialog.h"
+
+#include "platform/operator_message.h"
+#include "platform/thai_fonts.h"
+#include "sms/encode/recipient_check.h"
+#include "sms/modem/sms_sender.h"
+
+#include <QDateTime>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kTitle = QStringLiteral("ส่ง SMS ทดสอบ");
+const QString kDefaultText = QStringLiteral("ทดสอบระบบแจ้งเตือน Kestravo สถานี %1 เวลา %2");
+const QString kNeedsTenDigits = QStringLiteral("กรุณาใส่หมายเลขโทรศัพท์ตัวเลข 10 หลัก");
+constexpr int kMostText = 300;
+} // namespace
+
+TestSmsDialog::TestSmsDialog(SmsSender& sender, const QString& station, QWidget* parent)
+    : QDialog(parent), m_sender(sender)
+{
+    setObjectName(QStringLiteral("FormTestSms"));
+    setWindowTitle(kTitle);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(ThaiFonts::sansSerif(9));
+    m_number = new QLineEdit(this);
+    m_number->setObjectName(QStringLiteral("Text_test_number"));
+    m_number->setMaxLength(10);
+    m_text = new QLineEdit(kDefaultText.arg(
+                               station, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+                           this);
+    m_text->setObjectName(QStringLiteral("Text_test_message"));
+    m_text->setMaxLength(kMostText);
+    auto* send = new QPushButton(QStringLiteral("ส่ง"), this);
+    send->setObjectName(QStringLiteral("Command_test_send"));
+    send->setDefault(true);
+    connect(send, &QPushButton::clicked, this, &TestSmsDialog::Command_test_send_Click);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("หมายเลขโทรศัพท์"), m_number);
+    form->addRow(QStringLiteral("ข้อความ"), m_text);
+    form->addRow(send);
+    resize(480, height());
+}
+
+void TestSmsDialog::Command_test_send_Click()
+{
+    if (RecipientCheck::judge(m_number->text()) != RecipientCheck::Verdict::Accepted) {
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNeedsTenDigits);
+        m_number->setFocus();
+        return;
+    }
+    m_sender.enqueueTest(m_number->text(), m_text->text());
+    accept();
+}

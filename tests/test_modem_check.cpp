@@ -1,0 +1,243 @@
+// The modem's readiness, checked while nothing is sent, and the test message,
+// over a simulated GSM modem on a real pseudo-terminal; and modem talk the
+// program must not take for an answer.
+#include "alert_fixture.h"
+#include "monitor/test_sms_dialog.h"
+#include "platform/history_store.h"
+#include "sms/modem/modem_reply.h"
+
+#include <QAction>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QUuid>
+
+using namespace AlertFixture;
+
+namespace {
+
+QLabel* modemLabel(Form1* main) { return Program::child<QLabel>(main, "Label_modem"); }
+
+// Asks for a check from the menu and waits for its verdict.
+QString checkFromMenu(Program& program, Form1* main, int timeoutMs = 3000)
+{
+    const QDateTime before = program.sender().modemStatus().checkedAt;
+    Program::child<QAction>(main, "CheckModem")->trigger();
+    (void)QTest::qWaitFor([&] { return program.sender().modemStatus().checkedAt != before; },
+                          timeoutMs);
+    return modemLabel(main)->text();
+}
+
+int count(const QString& path, const QString& sql)
+{
+    int rows = 0;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec(sql);
+        while (query.next())
+            ++rows;
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+} // namespace
+
+class TestModemCheck : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void checkedAtStart();
+    void readinessStates_data();
+    void readinessStates();
+    void alarmDuringCheckWaitsForOneExchangeOnly();
+    void testSmsGoesAfterQueuedAlert();
+    void testSmsNeedsTenDigits();
+    void unsolicitedLinesAreNotAnswers_data();
+    void unsolicitedLinesAreNotAnswers();
+    void unsolicitedLinesDuringCheckAndSend();
+    void notReadyIsShownAndRecorded();
+};
+
+void TestModemCheck::checkedAtStart()
+{
+    Program program;
+    QVERIFY(program.sender().modemStatus().isReady());
+    Form1* main = program.startMainWindow();
+    QVERIFY(modemLabel(main)->text().startsWith(QStringLiteral("โมเด็มพร้อม สัญญาณ 18/31")));
+    QVERIFY(modemLabel(main)->text().contains(QStringLiteral("ตรวจเมื่อ")));
+    QCOMPARE(modemLabel(main)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+}
+
+void TestModemCheck::readinessStates_data()
+{
+    QTest::addColumn<QString>("pin");
+    QTest::addColumn<int>("registration");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ready") << "READY" << 1 << 25 << true << "โมเด็มพร้อม สัญญาณ 25/31";
+    QTest::newRow("roaming") << "READY" << 5 << 9 << true << "โมเด็มพร้อม สัญญาณ 9/31 (โรมมิ่ง)";
+    QTest::newRow("PIN needed") << "SIM PIN" << 1 << 18 << true << "ซิมการ์ดต้องใส่รหัส PIN";
+    QTest::newRow("no SIM") << "" << 1 << 18 << true << "ไม่พบซิมการ์ดในโมเด็ม";
+    QTest::newRow("not registered") << "READY" << 0 << 18 << true
+                                    << "โมเด็มยังไม่ได้ลงทะเบียนกับเครือข่าย";
+    QTest::newRow("searching") << "READY" << 2 << 18 << true << "โมเด็มกำลังค้นหาเครือข่าย";
+    QTest::newRow("denied") << "READY" << 3 << 18 << true << "เครือข่ายปฏิเสธการลงทะเบียนของซิมการ์ด";
+    QTest::newRow("no signal") << "READY" << 1 << 99 << true << "ไม่มีสัญญาณโทรศัพท์";
+    QTest::newRow("no answer") << "READY" << 1 << 18 << false << "โมเด็มไม่ตอบที่พอร์ตอนุกรม 2";
+}
+
+void TestModemCheck::readinessStates()
+{
+    QFETCH(QString, pin);
+    QFETCH(int, registration);
+    QFETCH(int, signal);
+    QFETCH(bool, answers);
+    QFETCH(QString, shown);
+    Program program;
+    Form1* main = program.startMainWindow();
+    FakeModem::Behaviour& b = program.modem.behaviour;
+    b.pin = pin;
+    b.registration = registration;
+    b.signal = signal;
+    b.answers = answers;
+    const QString text = checkFromMenu(program, main, 8000);
+    QVERIFY2(text.startsWith(shown), qPrintable(text));
+    const bool ready = shown.startsWith(QStringLiteral("โมเด็มพร้อม"));
+    QCOMPARE(modemLabel(main)->palette().color(QPalette::WindowText),
+             ready ? QColor(0, 128, 0) : QColor(Qt::red));
+    if (answers)
+        QCOMPARE(program.modem.commands().first(), QStringLiteral("AT"));
+}
+
+void TestModemCheck::alarmDuringCheckWaitsForOneExchangeOnly()
+{
+    Program program({named("3108")});
+    Form1* main = program.startMainWindow();
+    program.modem.behaviour.answers = false; // the check's "AT" waits its full 5 s
+    Program::child<QAction>(main, "CheckModem")->trigger();
+    QCOMPARE(program.sender().activity(), SmsSender::Activity::Checking);
+    QElapsedTimer sinceAlarm;
+    sinceAlarm.start();
+    program.alarm.sendReport(3108);
+    QTRY_VERIFY(program.sender().isBusy());
+    program.modem.behaviour.answers = true; // back before the exchange under way ends
+    QTRY_VERIFY_WITH_TIMEOUT(!program.modem.messages().isEmpty(), 9000);
+    QVERIFY2(sinceAlarm.elapsed() < 8000, qPrintable(QString::number(sinceAlarm.elapsed())));
+    // Nothing more of the check came between.
+    const QStringList commands = program.modem.commands();
+    QVERIFY(commands.indexOf("At+cmgf=0") < commands.indexOf("AT+CPIN?") ||
+            !commands.contains("AT+CPIN?"));
+    QVERIFY(waitUntilIdle(program, 15000));
+    QCOMPARE(program.modem.messages().size(), 3);
+    // The check comes again once the alert is out.
+    QTRY_VERIFY(program.sender().modemStatus().isReady());
+}
+
+void TestModemCheck::testSmsGoesAfterQueuedAlert()
+{
+    Program program({named("3108")});
+    Form1* main = program.startMainWindow();
+    program.alarm.sendReport(3108);
+    QTRY_VERIFY(program.sender().isBusy());
+    Program::child<QAction>(main, "TestSms")->trigger();
+    auto* dialog = main->findChild<TestSmsDialog*>("FormTestSms");
+    QVERIFY(dialog);
+    Program::child<QLineEdit>(dialog, "Text_test_number")->setText("0899999999");
+    QVERIFY(Program::child<QLineEdit>(dialog, "Text_test_message")->text().contains("Kestravo"));
+    click(dialog, "Command_test_send");
+
+    QTRY_COMPARE_WITH_TIMEOUT(program.modem.messages().size(), 4, 20000);
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191", "0899999999"}));
+    QVERIFY(program.modem.messages().last().decoded.text.startsWith(
+        QStringLiteral("ทดสอบระบบแจ้งเตือน Kestravo")));
+    QTRY_COMPARE(program.messages.last().text,
+                 QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข 0899999999 สำเร็จ\n+CMGS: 4 OK"));
+    // Kept in the history as a test, never as an alarm.
+    QCOMPARE(count(program.file.path(), "SELECT 1 FROM kestravo_alarm"), 1);
+    QCOMPARE(count(program.file.path(), "SELECT 1 FROM kestravo_event WHERE kind = 'test sms'"), 1);
+    QCOMPARE(count(program.file.path(),
+                   "SELECT 1 FROM kestravo_sms_attempt WHERE number = '0899999999' AND verdict = 'sent'"),
+             1);
+}
+
+void TestModemCheck::testSmsNeedsTenDigits()
+{
+    Program program;
+    Form1* main = program.startMainWindow();
+    Program::child<QAction>(main, "TestSms")->trigger();
+    auto* dialog = main->findChild<TestSmsDialog*>("FormTestSms");
+    Program::child<QLineEdit>(dialog, "Text_test_number")->setText("081234567");
+    click(dialog, "Command_test_send");
+    QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Error);
+    QVERIFY(dialog->isVisible());
+    QTest::qWait(300);
+    QVERIFY(!program.sender().isBusy());
+}
+
+void TestModemCheck::unsolicitedLinesAreNotAnswers_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("final");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("ring, then OK") << "\r\nRING\r\n\r\nOK\r\n" << true << true;
+    QTest::newRow("new message notice only") << "\r\n+CMTI: \"SM\",3\r\n" << false << false;
+    QTest::newRow("registration change only") << "\r\n+CREG: 1\r\n" << false << false;
+    QTest::newRow("garbage, then error") << "\x01\xFF##\r\n+CME ERROR: 10\r\n" << true << false;
+}
+
+void TestModemCheck::unsolicitedLinesAreNotAnswers()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, final);
+    QFETCH(bool, ok);
+    ModemReply parser;
+    parser.expect("AT+CPIN?", false);
+    std::optional<ModemReply::Final> verdict;
+    for (const QChar c : reply) // one character a read
+        if (!verdict)
+            verdict = parser.feed(QString(c));
+    QCOMPARE(verdict.has_value(), final);
+    if (verdict)
+        QCOMPARE(verdict->verdict == ModemReply::Verdict::Ok, ok);
+    QVERIFY(!parser.words().contains("RING"));
+    QVERIFY(!parser.words().contains("CMTI"));
+}
+
+void TestModemCheck::unsolicitedLinesDuringCheckAndSend()
+{
+    Program program({named("3108")});
+    Form1* main = program.startMainWindow();
+    program.modem.behaviour.unsolicited = "\r\nRING\r\n\r\n+CMTI: \"SM\",3\r\n\r\n+CREG: 1\r\n";
+    QVERIFY(checkFromMenu(program, main).startsWith(QStringLiteral("โมเด็มพร้อม สัญญาณ 18/31")));
+    Form3* form = alarmFor(program, 3108);
+    QVERIFY(form);
+    QVERIFY(waitUntilIdle(program, 15000));
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(report(form, i)->text().startsWith(kSent));
+}
+
+void TestModemCheck::notReadyIsShownAndRecorded()
+{
+    Program program({named("3108")});
+    Form1* main = program.startMainWindow();
+    program.modem.behaviour.signal = 99;
+    checkFromMenu(program, main);
+    Program::child<QAction>(main, "SmsWindow")->trigger();
+    Form3* form = program.windows->loadedForm3();
+    QVERIFY(form);
+    QCOMPARE(Program::child<QLabel>(form, "Label_modem")->text(), QStringLiteral("ไม่มีสัญญาณโทรศัพท์"));
+    QCOMPARE(count(program.file.path(),
+                   "SELECT 1 FROM kestravo_event WHERE kind = 'modem not ready' AND words LIKE '%+CSQ: 99,99%'"),
+             1);
+    program.modem.behaviour.signal = 20;
+    checkFromMenu(program, main);
+    QCOMPARE(count(program.file.path(), "SELECT 1 FROM kestravo_event WHERE kind = 'modem ready'"), 1);
+}
+
+QTEST_MAIN(TestModemCheck)
+#include "test_modem_check.moc"
