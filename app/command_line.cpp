@@ -51,7 +51,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption csv(QStringLiteral("csv"),
                                  QStringLiteral("Write the history to this CSV file instead."),
                                  QStringLiteral("file"));
-    parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv});
+    const QCommandLineOption importMdb(QStringLiteral("import-mdb"),
+                                       QStringLiteral("Import the members of a Jet 4 member file (.mdb), then exit."),
+                                       QStringLiteral("file"));
+    parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv, importMdb});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -92,6 +95,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     options.historyFilter.room = parser.value(room);
     options.csvPath = parser.value(csv);
+    options.importPath = parser.value(importMdb);
+    if (options.history && !options.importPath.isEmpty()) {
+        result.error = QStringLiteral("--history and --import-mdb go one at a time");
+        return result;
+    }
     if (!options.history && (parser.isSet(from) || parser.isSet(to) || parser.isSet(room) ||
                              parser.isSet(csv))) {
         result.error = QStringLiteral("--from, --to, --room and --csv go with --history");
@@ -101,10 +109,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     return result;
 }
 
-bool asksForHistory(int argc, char* argv[])
+bool needsNoDisplay(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--history") == 0)
+        if (qstrcmp(argv[i], "--history") == 0 || qstrncmp(argv[i], "--import-mdb", 12) == 0)
             return true;
     }
     return false;

@@ -15,6 +15,7 @@ struct StartOptions {
     bool history = false;
     HistoryStore::Filter historyFilter;
     QString csvPath;
+    QString importPath; // --import-mdb: import members, then exit
 };
 
 // Reads --database, --alarm-port, --modem-port, --station and the history
@@ -27,8 +28,9 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const QStringList& arguments);
 
-// Whether the program is asked for the history only, which needs no display.
-bool asksForHistory(int argc, char* argv[]);
+// Whether the program is asked for work that opens no window (the history,
+// an import), which then needs no display.
+bool needsNoDisplay(int argc, char* argv[]);
 
 QString defaultDatabasePath();
 PortMap defaultPorts();

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/history_command.h"
+#include "app/import_command.h"
 #include "app/station.h"
 #include "app/window_directory.h"
 #include "platform/member_store.h"
@@ -38,9 +39,9 @@ int runStation(const StartOptions& options)
 
 int main(int argc, char* argv[])
 {
-    // The history is read on stations checked remotely, where no display may be.
+    // The history is read, and members imported, where no display may be.
     std::unique_ptr<QCoreApplication> app;
-    if (asksForHistory(argc, argv))
+    if (needsNoDisplay(argc, argv))
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
@@ -54,5 +55,7 @@ int main(int argc, char* argv[])
     }
     if (commandLine.options->history)
         return runHistoryCommand(*commandLine.options);
+    if (!commandLine.options->importPath.isEmpty())
+        return runImportCommand(*commandLine.options);
     return runStation(*commandLine.options);
 }

@@ -36,6 +36,10 @@ public:
     MemberRecord shownMember() const;
     MemberPanel* memberPanel() const { return m_panel; }
 
+    // Imports the members of a Jet 4 member file after the operator's Yes;
+    // false when nothing was imported.
+    bool importMembers(const QString& path);
+
     // The window-switch flag: "TRUE" while leaving for the room-number window.
     void setSwitchFlag(const QString& value);
 
@@ -46,6 +50,7 @@ public Q_SLOTS:
     void History_Click();
     void CheckModem_Click();
     void TestSms_Click();
+    void ImportMdb_Click();
     void Command_get_data_Click();
     void Command_ID_SR_Click();
     void Command1_Click();

@@ -61,6 +61,9 @@ void Form1::buildMenus()
     QAction* history = menuBar()->addAction(QStringLiteral("ประวัติการแจ้งเตือน"));
     history->setObjectName(QStringLiteral("History"));
     connect(history, &QAction::triggered, this, &Form1::History_Click);
+    QAction* import = menuBar()->addAction(QStringLiteral("นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"));
+    import->setObjectName(QStringLiteral("ImportMdb"));
+    connect(import, &QAction::triggered, this, &Form1::ImportMdb_Click);
     QAction* check = menuBar()->addAction(QStringLiteral("ตรวจสอบโมเด็ม"));
     check->setObjectName(QStringLiteral("CheckModem"));
     connect(check, &QAction::triggered, this, &Form1::CheckModem_Click);

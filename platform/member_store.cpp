@@ -229,6 +229,33 @@ std::optional<qint64> MemberStore::insert(const MemberRecord& record)
     return query.lastInsertId().toLongLong();
 }
 
+bool MemberStore::insertAll(const QVector<MemberRecord>& records,
+                            const std::function<void(int stored)>& progress)
+{
+    constexpr int kProgressEvery = 100;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName);
+    if (!db.transaction())
+        return fail(QStringLiteral("the records were not stored"), db.lastError());
+    QSqlQuery query(db);
+    query.prepare(kInsert);
+    for (int i = 0; i < records.size(); ++i) {
+        bindRecord(query, records[i]);
+        if (!query.exec()) {
+            fail(QStringLiteral("the records were not stored"), query.lastError());
+            db.rollback();
+            return false;
+        }
+        if (progress && (i + 1) % kProgressEvery == 0)
+            progress(i + 1);
+    }
+    if (!db.commit()) {
+        fail(QStringLiteral("the records were not stored"), db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
 bool MemberStore::update(qint64 rowId, const MemberRecord& record)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName));

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // The member table "sms_1" in a SQLite file. Every write is committed before
@@ -44,6 +45,10 @@ public:
     Lookup findRoom(const QString& room);
 
     std::optional<qint64> insert(const MemberRecord& record);
+    // All of them in one transaction: every record is stored, or none is.
+    // progress is told the records stored so far, now and then.
+    bool insertAll(const QVector<MemberRecord>& records,
+                   const std::function<void(int stored)>& progress = {});
     bool update(qint64 rowId, const MemberRecord& record);
     bool remove(qint64 rowId);
 

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void alarmReachesTheModem();
     void waitsForLockedDatabase();
     void printsAndExportsHistory();
+    void importsMembersFromTheCommandLine();
 };
 
 void TestProgramBinary::commandLine_data()
@@ -178,6 +179,35 @@ void TestProgramBinary::printsAndExportsHistory()
 
     QCOMPARE(run({"--from", "2026-12-32"}).first, 2);
     QCOMPARE(run({"--csv", "/no/such/folder/out.csv"}).first, 1);
+}
+
+void TestProgramBinary::importsMembersFromTheCommandLine()
+{
+    MemberFile members;
+    members.create({});
+    auto run = [&](const QString& mdb) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        process.setProcessEnvironment(env);
+        process.start(KESTRAVO_BINARY, {"--database", members.path(), "--import-mdb", mdb});
+        process.waitForFinished(10000);
+        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() +
+                                                                process.readAllStandardError())};
+    };
+    const QString data = QStringLiteral(KESTRAVO_TEST_DATA);
+    const auto [first, report] = run(data + "/members-jet4.mdb");
+    QCOMPARE(first, 0);
+    QVERIFY2(report.contains("5 rows read, 5 imported, 0 not imported"), qPrintable(report));
+    QCOMPARE(members.read().size(), 5);
+    const auto [again, nothing] = run(data + "/members-jet4.mdb");
+    QCOMPARE(again, 1);
+    QVERIFY(nothing.contains("0 imported"));
+    const auto [bad, refusal] = run(data + "/no-sms1-jet4.mdb");
+    QCOMPARE(bad, 1);
+    QVERIFY(refusal.contains("no table sms_1"));
+    QCOMPARE(members.read().size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestProgramBinary)

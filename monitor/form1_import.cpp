@@ -1,0 +1,100 @@
+// The main window's import of members from a Jet 4 member file (.mdb).
+#include "monitor/form1.h"
+
+#include "platform/mdb_member_file.h"
+#include "platform/member_store.h"
+#include "platform/operator_message.h"
+#include "registry/member_cursor.h"
+#include "registry/member_import.h"
+#include "registry/member_panel.h"
+#include "registry/member_table.h"
+
+#include <QFileDialog>
+#include <QProgressDialog>
+
+namespace {
+const QString kTitle = QStringLiteral("นำเข้าข้อมูลสมาชิก");
+const QString kFinishEditingFirst =
+    QStringLiteral("กรุณาบันทึกข้อมูลสมาชิกที่กำลังแก้ไขก่อนนำเข้าข้อมูล");
+const QString kAskImport = QStringLiteral(
+    "ไฟล์นี้มีข้อมูลสมาชิก %1 รายการ จะนำเข้า %2 รายการ\n%3\nคุณต้องการนำเข้าข้อมูลสมาชิกหรือไม่");
+const QString kNothingNew = QStringLiteral("ไม่มีข้อมูลสมาชิกใหม่ให้นำเข้า");
+const QString kImported = QStringLiteral("นำเข้าข้อมูลสมาชิก %1 รายการ ไม่นำเข้า %2 รายการ");
+const QString kNotStored = QStringLiteral("ไม่สามารถบันทึกลงฐานข้อมูลได้ ไม่มีข้อมูลใดถูกนำเข้า");
+const QString kLine = QStringLiteral("แถว %1 ห้อง %2 %3: %4");
+constexpr int kRowsShownFirst = 5;
+constexpr int kLinesListed = 15;
+
+QString describe(const MemberRecord& r)
+{
+    return QStringLiteral("%1 %2 %3").arg(r.room.isEmpty() ? QStringLiteral("-") : r.room, r.name, r.surname);
+}
+
+QString listed(const MemberImport::Plan& plan)
+{
+    QStringList lines;
+    for (const MemberImport::Line& line : plan.listed.mid(0, kLinesListed))
+        lines.append(kLine.arg(line.row)
+                         .arg(line.record.room.isEmpty() ? QStringLiteral("-") : line.record.room,
+                              line.record.name, MemberImport::noteText(line.note)));
+    if (plan.listed.size() > kLinesListed)
+        lines.append(QStringLiteral("..."));
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+void Form1::ImportMdb_Click()
+{
+    const QString path = QFileDialog::getOpenFileName(this, kTitle, QString(),
+                                                      QStringLiteral("Access (*.mdb)"));
+    if (!path.isEmpty())
+        importMembers(path);
+}
+
+bool Form1::importMembers(const QString& path)
+{
+    if (m_panel->isEditing()) {
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle, kFinishEditingFirst);
+        return false;
+    }
+    const MdbMemberFile::Contents contents = MdbMemberFile::read(path);
+    const QString problem = MemberImport::problemText(contents);
+    const auto stored = m_store.loadAll();
+    if (!problem.isEmpty() || !stored) {
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle,
+                               problem.isEmpty() ? kNotStored + QLatin1Char('\n') + m_store.lastError()
+                                                 : problem);
+        return false;
+    }
+    const MemberImport::Plan plan = MemberImport::plan(*stored, contents.rows);
+    QStringList first;
+    for (const MemberRecord& row : contents.rows.mid(0, kRowsShownFirst))
+        first.append(describe(row));
+    if (!OperatorMessage::ask(this, kAskImport.arg(contents.rows.size())
+                                        .arg(plan.toImport.size())
+                                        .arg(first.join(QLatin1Char('\n')))))
+        return false;
+    if (plan.toImport.isEmpty()) {
+        OperatorMessage::inform(this, kTitle, kNothingNew + QLatin1Char('\n') + listed(plan));
+        return false;
+    }
+
+    QProgressDialog progress(kTitle, QString(), 0, int(plan.toImport.size()), this);
+    progress.setObjectName(QStringLiteral("Progress_import"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const bool storedAll = m_store.insertAll(plan.toImport, [&progress](int done) { progress.setValue(done); });
+    progress.reset();
+    if (!storedAll) {
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle,
+                               kNotStored + QLatin1Char('\n') + m_store.lastError());
+        return false;
+    }
+    const int position = m_cursor->position();
+    m_table->reload(); // the grid shows the new members at once
+    m_cursor->moveTo(position);
+    OperatorMessage::inform(this, kTitle,
+                            kImported.arg(plan.toImport.size()).arg(plan.skipped) +
+                                (plan.listed.isEmpty() ? QString() : QLatin1Char('\n') + listed(plan)));
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/mdb_member_file.h"
+#include "platform/member_record.h"
+
+#include <QString>
+#include <QVector>
+
+// Bringing the members of a Jet 4 member file (.mdb) into the member table.
+// Rows keep the file's order. A row identical to a stored one is skipped; a
+// row whose room is already there with other data is not imported but listed,
+// for the operator to decide by hand. Rows with an empty room, and values
+// longer than the panel lets anyone type, are imported whole and listed.
+namespace MemberImport {
+
+enum class Note { Imported, Identical, RoomTaken, EmptyRoom, LongValues };
+
+struct Line {
+    int row = 0; // 1 for the file's first row
+    MemberRecord record;
+    Note note = Note::Imported;
+};
+
+struct Plan {
+    QVector<MemberRecord> toImport;
+    QVector<Line> listed; // every row that is skipped or worth a look
+    int skipped = 0;
+};
+
+Plan plan(const QVector<StoredMember>& stored, const QVector<MemberRecord>& rows);
+
+// What the operator reads of a bad file: empty when the file can be imported.
+QString problemText(const MdbMemberFile::Contents& contents);   // Thai
+QString problemTextEnglish(const MdbMemberFile::Contents& contents);
+
+QString noteText(Note note);         // Thai
+QString noteTextEnglish(Note note);
+
+} // namespace MemberImport

@@ -1,0 +1,129 @@
+// Members brought over from Jet 4 member files (.mdb) through the main window,
+// read by libmdb from the test files in tests/data.
+#include "monitor/form1.h"
+#include "platform/mdb_member_file.h"
+#include "registry/member_import.h"
+#include "support/program.h"
+
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+QString dataFile(const char* name) { return QStringLiteral(KESTRAVO_TEST_DATA "/%1").arg(name); }
+
+const QVector<MemberRecord> kFixtureRows = {
+    {"3108", "สมชาย", "ใจดี", "0812345678", "0898765432", "0211111111", "Emergency"},
+    {"1205", "สมหญิง", "รักชาติ", "0811112222", "--", "0223456789",
+     "มีผู้บุกรุกห้อง 1205 กรุณาตรวจสอบด่วน"},
+    {"0312", "Somsak", "--", "0861111111", "0862222222", "0213333333",
+     "Intruder, room 312: \"call\" the guard"},
+    {"", "NoRoom", "--", "0800000000", "--", "--", "Emergency"},
+    {"2001", "ผู้เช่า ชั้น 20", "--", "--", "--", "--", "Emergency"},
+};
+
+} // namespace
+
+class TestMemberImport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsTheFileInOrder();
+    void importsEveryRowOnce();
+    void roomTakenIsListedNotImported();
+    void answeringNoImportsNothing();
+    void badFilesImportNothing_data();
+    void badFilesImportNothing();
+    void refusedWriteStoresNone();
+};
+
+void TestMemberImport::readsTheFileInOrder()
+{
+    const MdbMemberFile::Contents contents = MdbMemberFile::read(dataFile("members-jet4.mdb"));
+    QCOMPARE(int(contents.problem), int(MdbMemberFile::Problem::None));
+    QCOMPARE(contents.rows, kFixtureRows);
+}
+
+void TestMemberImport::importsEveryRowOnce()
+{
+    Program program;
+    Form1* main = program.startMainWindow();
+    QVERIFY(main->importMembers(dataFile("members-jet4.mdb")));
+    QCOMPARE(program.messages.shown.first().kind, OperatorMessage::Kind::Question);
+    QVERIFY(program.messages.shown.first().text.contains(QStringLiteral("3108 สมชาย ใจดี")));
+    QVERIFY(program.messages.last().text.contains(QStringLiteral("นำเข้าข้อมูลสมาชิก 5 รายการ")));
+    QVERIFY(program.messages.last().text.contains(QStringLiteral("ไม่มีหมายเลขห้อง")));
+    QCOMPARE(program.file.read(), kFixtureRows);
+    QCOMPARE(Program::child<QTableView>(main, "DataGrid1")->model()->rowCount(), 5);
+
+    program.messages.clear();
+    QVERIFY(!main->importMembers(dataFile("members-jet4.mdb")));
+    QVERIFY(program.messages.last().text.startsWith(QStringLiteral("ไม่มีข้อมูลสมาชิกใหม่ให้นำเข้า")));
+    QCOMPARE(program.file.read(), kFixtureRows);
+}
+
+void TestMemberImport::roomTakenIsListedNotImported()
+{
+    const MemberRecord ours{"312", "Other", "Person", "0899999999", "--", "--", "Emergency"};
+    Program program({ours});
+    Form1* main = program.startMainWindow();
+    QVERIFY(main->importMembers(dataFile("members-jet4.mdb")));
+    QVERIFY(program.messages.last().text.contains(
+        QStringLiteral("แถว 3 ห้อง 0312 Somsak: ไม่นำเข้า: หมายเลขห้องนี้มีข้อมูลอื่นอยู่แล้ว")));
+    const QVector<MemberRecord> stored = program.file.read();
+    QCOMPARE(stored.size(), 5);
+    QCOMPARE(stored.first(), ours);
+    QVERIFY(!stored.contains(kFixtureRows[2]));
+}
+
+void TestMemberImport::answeringNoImportsNothing()
+{
+    Program program;
+    Form1* main = program.startMainWindow();
+    program.messages.answers.enqueue(false);
+    QVERIFY(!main->importMembers(dataFile("members-jet4.mdb")));
+    QCOMPARE(program.messages.count(), 1);
+    QVERIFY(program.file.read().isEmpty());
+}
+
+void TestMemberImport::badFilesImportNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not an Access file") << QStringLiteral(KESTRAVO_TEST_DATA "/../CMakeLists.txt")
+                                        << QStringLiteral("ไฟล์นี้ไม่ใช่ฐานข้อมูล Access (.mdb)");
+    QTest::newRow("no table sms_1") << dataFile("no-sms1-jet4.mdb")
+                                    << QStringLiteral("ไม่พบตาราง sms_1 ในไฟล์นี้");
+    QTest::newRow("empty table") << dataFile("empty-sms1-jet4.mdb")
+                                 << QStringLiteral("ตาราง sms_1 ไม่มีข้อมูลสมาชิก");
+    QTest::newRow("cannot be read") << dataFile("no-such-file.mdb")
+                                    << QStringLiteral("ไม่สามารถอ่านไฟล์ได้");
+}
+
+void TestMemberImport::badFilesImportNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    Program program({MemberFile::member("1")});
+    Form1* main = program.startMainWindow();
+    QVERIFY(!main->importMembers(path));
+    QCOMPARE(program.messages.count(), 1);
+    QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Error);
+    QVERIFY2(program.messages.last().text.startsWith(message), qPrintable(program.messages.last().text));
+    QCOMPARE(program.file.read().size(), 1);
+}
+
+void TestMemberImport::refusedWriteStoresNone()
+{
+    Program program;
+    program.file.execute("CREATE TRIGGER refuse BEFORE INSERT ON sms_1 WHEN NEW.\"id room\" = '2001' "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Form1* main = program.startMainWindow();
+    QVERIFY(!main->importMembers(dataFile("members-jet4.mdb")));
+    QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Error);
+    QVERIFY(program.messages.last().text.contains("disk full"));
+    QVERIFY(program.file.read().isEmpty()); // one transaction: the first four went too
+}
+
+QTEST_MAIN(TestMemberImport)
+#include "test_member_import.moc"
