@@ -17,6 +17,8 @@
 #include "sms/modem/sms_sender.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -67,6 +69,12 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     m_membersRetry = new QTimer(this);
     connect(m_membersRetry, &QTimer::timeout, this, &Form1::loadMembers);
     loadMembers();
+
+    // The same place every time it is loaded: its drawn-up size in the middle
+    // of the screen, whatever the status bar happens to hold.
+    const QSize designed = twipSize(15240, 10140);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(designed.width() / 2, designed.height() / 2));
 
     connect(&m_watch, &AlarmWatch::polled, this, &Form1::showPolled);
     connect(&m_watch, &AlarmWatch::lineStateChanged, this, &Form1::showProblems);

@@ -40,10 +40,14 @@ void setFittedText(QLabel* label, const QString& text, const QFont& designFont)
 
 void setTextColour(QWidget* widget, const QColor& colour)
 {
+    // Active and inactive only: a disabled control keeps the style's grey, so
+    // that a command that cannot be given looks it, caption included.
     QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    p.setColor(QPalette::ButtonText, colour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, colour);
+        p.setColor(group, QPalette::Text, colour);
+        p.setColor(group, QPalette::ButtonText, colour);
+    }
     widget->setPalette(p);
 }
 

@@ -31,6 +31,10 @@ MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->verticalHeader()->setDefaultSectionSize(20);
+    // A header wider than its column ends in "…" and shows itself whole as a
+    // tool tip; the columns keep their widths.
+    m_view->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
         m_view->setColumnWidth(c, twips(kColumnWidths[c]));
 

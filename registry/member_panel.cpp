@@ -106,6 +106,7 @@ void MemberPanel::checkDigits(QLineEdit* box)
         return;
     OperatorMessage::error(window(), OperatorMessage::kErrorTitle, kDigitsOnlyMessage);
     box->clear();
+    box->setFocus(); // where the operator types the number again
 }
 
 void MemberPanel::CommandAdd_Click()
@@ -116,6 +117,7 @@ void MemberPanel::CommandAdd_Click()
     setEditing(true);
     showRecord({});
     m_boxes[Message]->setText(kDefaultMessage);
+    m_boxes[Room]->setFocus();
 }
 
 void MemberPanel::CommandAddUP_Click()
@@ -128,6 +130,7 @@ void MemberPanel::CommandAddUP_Click()
     m_editedId = target;
     m_adding = !target;
     setEditing(true);
+    m_boxes[Room]->setFocus();
 }
 
 void MemberPanel::CommandAddData_Click()

@@ -7,6 +7,8 @@
 
 #include <QIcon>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QToolButton>
 
 namespace {
@@ -40,6 +42,21 @@ QGroupBox* captionedFrame(QWidget* parent, const char* name, const QString& capt
     return frame;
 }
 
+// The box sits below the frame's top line, which the caption pushes down;
+// drawn up in twips, it stood on that line.
+QRect boxPlaceIn(QGroupBox* frame, int widthTwips)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect line = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                      QStyle::SC_GroupBoxFrame, frame);
+    const int top = std::max(twips(240), line.top() + 3);
+    const int height = std::min(twips(405), frame->height() - top - 3);
+    return {twips(120), top, twips(widthTwips), height};
+}
+
 QToolButton* commandButton(QWidget* parent, const char* name, const QString& caption,
                            const QString& icon, int left, int top)
 {
@@ -62,7 +79,7 @@ void MemberPanel::buildLayout()
                                           Qt::blue, twipRect(place.left, place.top, place.width, 735));
         auto* box = new QLineEdit(frame);
         box->setObjectName(QLatin1String(place.boxName));
-        box->setGeometry(twipRect(120, 240, place.width > 3000 ? 4695 : 2175, 405));
+        box->setGeometry(boxPlaceIn(frame, place.width > 3000 ? 4695 : 2175));
         box->setMaxLength(kMaxLengths[i]);
         box->setAlignment(Qt::AlignCenter);
         box->setFont(ThaiFonts::sansSerif(9));

@@ -47,7 +47,7 @@ QVariant MemberTable::data(const QModelIndex& index, int role) const
 
 QVariant MemberTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;

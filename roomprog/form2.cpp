@@ -17,6 +17,7 @@ const QString kLineSettings = QStringLiteral("9600,n,8,1");
 const QString kFillInRoom = QStringLiteral("กรุณากรอกหมายเลขห้อง");
 const QString kRecorded = QStringLiteral("การบันทึกหมายเลขห้องสำเร็จ");
 const QString kNotRecorded = QStringLiteral("การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่");
+const QString kLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
 const QString kSuccessTitle = QStringLiteral("Kestravo");
 const QString kEmptyFieldTitle = QStringLiteral("Erorr : Kestravo");
 constexpr int kReplyWaitMs = 2000;
@@ -102,6 +103,9 @@ void Form2::Command1_Click()
     m_line->writeByte(RoomFrame::kAcknowledge);
     if (RoomFrame::replyConfirms(reply, m_room->text()))
         OperatorMessage::inform(this, kSuccessTitle, kRecorded);
+    else if (!m_line->isOpen()) // the cable, not the device: say which line and why
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle,
+                               kNotRecorded + QLatin1Char('\n') + kLineClosed.arg(m_line->lastError()));
     else
         OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNotRecorded);
 }

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void leavingShowsStartScreen_data();
     void leavingShowsStartScreen();
     void tableOfAnotherToolIsShown();
+    void opensInTheSamePlaceEachTime();
     void missingAlarmLineIsShown();
     void lockedDatabaseIsWaitedFor();
     void noiseFloodKeepsMemoryFlat();
@@ -191,6 +192,26 @@ void TestMainWindow::tableOfAnotherToolIsShown()
     QCOMPARE(text(form, "Text_Room"), QStringLiteral("3108"));
     QCOMPARE(text(form, "Text_Name"), QStringLiteral("สมชาย"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Kestravo "));
+}
+
+void TestMainWindow::opensInTheSamePlaceEachTime()
+{
+    Program program;
+    Form1* form = program.startMainWindow();
+    const QPoint first = form->pos();
+    for (int entry = 0; entry < 2; ++entry) {
+        Program::child<QAction>(form, "Exit")->trigger();
+        QTRY_VERIFY(!program.windows->loadedForm1());
+        QVERIFY(program.windows->loadedForm4());
+        program.windows->loadedForm4()->Command2_Click();
+        QTRY_VERIFY(!program.windows->loadedForm4());
+        QVERIFY(program.windows->loadedForm1());
+        form = program.windows->loadedForm1();
+        // Where the first entry put it, give or take the platform's own nudge
+        // of a window wider than its small test screen.
+        QVERIFY2((form->pos() - first).manhattanLength() < 12,
+                 qPrintable(QStringLiteral("%1,%2").arg(form->pos().x()).arg(form->pos().y())));
+    }
 }
 
 void TestMainWindow::missingAlarmLineIsShown()

@@ -7,6 +7,10 @@
 
 #include <QLineEdit>
 #include <QAbstractButton>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTableView>
 
 namespace {
@@ -30,6 +34,9 @@ private Q_SLOTS:
     void storedValuesAreShownUnchanged();
     void refusedWriteKeepsTypedValues();
     void longStoredValuesStayWhole();
+    void focusGoesWhereTheOperatorTypes();
+    void disabledCommandsLookDisabled();
+    void boxesSitInsideTheirFrames();
     void gridRowBecomesCurrent();
     void unfinishedRecordOnClose_data();
     void unfinishedRecordOnClose();
@@ -268,6 +275,50 @@ void TestMemberPanel::longStoredValuesStayWhole()
     QCOMPARE(panel.program.file.read().value(0), expected);
 }
 
+void TestMemberPanel::focusGoesWhereTheOperatorTypes()
+{
+    Panel panel({member("1")});
+    panel.click("CommandAdd");
+    QCOMPARE(panel.form->focusWidget(), panel.box("Text_Room"));
+    panel.box("Text_Phone_2")->setFocus();
+    typeText(panel.box("Text_Phone_2"), "08a");
+    QCOMPARE(panel.text("Text_Phone_2"), QString());
+    QCOMPARE(panel.form->focusWidget(), panel.box("Text_Phone_2"));
+    typeText(panel.box("Text_Room"), "7");
+    panel.click("CommandAddData");
+    panel.click("CommandAddUP");
+    QCOMPARE(panel.form->focusWidget(), panel.box("Text_Room"));
+}
+
+void TestMemberPanel::disabledCommandsLookDisabled()
+{
+    Panel panel({member("1")});
+    panel.click("CommandAdd");
+    auto* next = Program::child<QAbstractButton>(panel.form, "CommandNext");
+    QVERIFY(!next->isEnabled());
+    const QPalette palette = next->palette();
+    QVERIFY(palette.color(QPalette::Disabled, QPalette::ButtonText) !=
+            palette.color(QPalette::Active, QPalette::ButtonText));
+    QCOMPARE(palette.color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+}
+
+void TestMemberPanel::boxesSitInsideTheirFrames()
+{
+    Panel panel({member("1")});
+    for (const char* name : kBoxes) {
+        QLineEdit* box = panel.box(name);
+        auto* frame = qobject_cast<QGroupBox*>(box->parentWidget());
+        QVERIFY(frame);
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        const QRect line = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                          QStyle::SC_GroupBoxFrame, frame);
+        QVERIFY2(box->geometry().top() > line.top(), name);
+        QVERIFY2(box->geometry().bottom() < frame->height(), name);
+    }
+}
+
 void TestMemberPanel::gridRowBecomesCurrent()
 {
     Panel panel({member("1"), member("2"), member("3")});
@@ -275,6 +326,10 @@ void TestMemberPanel::gridRowBecomesCurrent()
     QCOMPARE(grid->model()->columnCount(), 7);
     QCOMPARE(grid->model()->headerData(5, Qt::Horizontal).toString(),
              QStringLiteral("หมายเลขโทรศัพท์สถานีตำรวจ"));
+    // A header cut by its column's width is whole in its tool tip.
+    QCOMPARE(grid->model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("หมายเลขโทรศัพท์ <1>"));
+    QCOMPARE(grid->horizontalHeader()->textElideMode(), Qt::ElideRight);
     grid->setCurrentIndex(grid->model()->index(2, 0));
     QCOMPARE(panel.text("Text_Room"), QStringLiteral("3"));
     panel.click("CommandNext");

@@ -4,6 +4,7 @@
 #include "roomprog/form2.h"
 #include "roomprog/room_frame.h"
 #include "support/program.h"
+#include "platform/serial_line.h"
 #include "monitor/alert_desk.h"
 #include "support/typing.h"
 
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void everyWayOutReturnsTheLine_data();
     void everyWayOutReturnsTheLine();
     void reportWhileProgrammingIsReadAfterwards();
+    void missingPortIsNamed();
+    void deviceAnswersEveryFrame();
 
 private:
     struct Session {
@@ -234,6 +237,37 @@ void TestRoomNumber::reportWhileProgrammingIsReadAfterwards()
     Program::child<QAction>(s.form, "Back")->trigger();
     QTRY_COMPARE(s.program.station->desk.unacknowledged().size(), 1);
     QCOMPARE(s.program.station->desk.unacknowledged().first().reportedRoom, QStringLiteral("3108"));
+}
+
+void TestRoomNumber::missingPortIsNamed()
+{
+    Program program({}, "/dev/no-such-alarm-line");
+    program.windows->showMainWindow();
+    Program::child<QAction>(program.windows->loadedForm1(), "ID_ROOM")->trigger();
+    QTRY_VERIFY(program.windows->loadedForm2());
+    Form2* form = program.windows->loadedForm2();
+    auto* room = Program::child<QLineEdit>(form, "Text_ID_Name");
+    typeText(room, "12");
+    QTest::mouseClick(Program::child<QAbstractButton>(form, "Command2"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(program.messages.count(), 1, 4000);
+    QVERIFY(program.messages.last().text.startsWith(kNotRecorded));
+    QVERIFY(program.messages.last().text.contains("/dev/no-such-alarm-line"));
+}
+
+void TestRoomNumber::deviceAnswersEveryFrame()
+{
+    // The simulated device, cleared between frames as the simulator does.
+    FakeAlarmDevice device;
+    SerialLine line({device.devicePath(), QString()});
+    line.open();
+    QVERIFY(line.isOpen());
+    for (const int roomNumber : {3108, 12}) {
+        line.writeBytes(RoomFrame::frameFor(roomNumber));
+        QString reply;
+        QTRY_COMPARE((reply += line.readAll()),
+                     QString::number(roomNumber, 16).toUpper().rightJustified(4, '0'));
+        device.clearReceived();
+    }
 }
 
 QTEST_MAIN(TestRoomNumber)

@@ -26,7 +26,11 @@ public:
 
     FrameAnswer frameAnswer = FrameAnswer::Correct;
     const QByteArray& received() const { return m_received; }
-    void clearReceived() { m_received.clear(); }
+    void clearReceived()
+    {
+        m_received.clear();
+        m_scanned = 0;
+    }
 
 Q_SIGNALS:
     void bytesReceived();
