@@ -50,5 +50,7 @@ Station::Station(MemberStore& memberStore, const PortMap& portMap, const QString
                                                        : HistoryStore::kNotSent),
                                               n.modemWords});
                      });
+    QObject::connect(&desk, &AlertDesk::changed, &sound,
+                     [this] { sound.setAlarmed(!desk.unacknowledged().isEmpty()); });
     QObject::connect(&watch, &AlarmWatch::reportRead, &desk, &AlertDesk::raise);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/alarm_services.h"
+#include "monitor/alarm_sound.h"
 #include "monitor/alarm_watch.h"
 #include "monitor/alert_desk.h"
 #include "platform/history_store.h"
@@ -22,7 +23,7 @@ struct Station {
         sender.checkModem();
     }
 
-    AlarmServices services() { return {store, watch, desk, sender, history, name}; }
+    AlarmServices services() { return {store, watch, desk, sender, history, sound, name}; }
 
     MemberStore& store;
     PortMap ports;
@@ -31,4 +32,5 @@ struct Station {
     AlarmWatch watch;
     SmsSender sender;
     AlertDesk desk;
+    AlarmSound sound;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class AlarmSound;
 class AlarmWatch;
 class AlertDesk;
 class HistoryStore;
@@ -15,5 +16,6 @@ struct AlarmServices {
     AlertDesk& desk;
     SmsSender& sender;
     HistoryStore& history;
+    AlarmSound& sound;
     QString stationName;
 };

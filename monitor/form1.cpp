@@ -1,6 +1,7 @@
 #include "monitor/form1.h"
 
 #include "monitor/alarm_services.h"
+#include "monitor/alarm_sound.h"
 #include "monitor/alarm_watch.h"
 #include "monitor/test_sms_dialog.h"
 #include "monitor/alert_desk.h"
@@ -16,6 +17,7 @@
 #include "registry/member_table.h"
 #include "sms/modem/sms_sender.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -35,6 +37,8 @@ const QString kLookupFromMemory =
     QStringLiteral("ค้นหาห้องจากข้อมูลสมาชิกที่อ่านไว้ล่าสุด เพราะอ่านฐานข้อมูลไม่ได้ (%1)");
 const QString kHistoryNotWritten =
     QStringLiteral("บันทึกประวัติการแจ้งเตือนไม่ได้ จะลองใหม่ (%1)");
+const QString kSoundOn = QStringLiteral("เสียงเตือน: เปิด");
+const QString kSoundOff = QStringLiteral("เสียงเตือน: ปิด");
 const QString kCheckedAt = QStringLiteral(" (ตรวจเมื่อ %1)");
 const QString kTestTitle = QStringLiteral("ส่ง SMS ทดสอบ");
 const QString kTestSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ");
@@ -44,7 +48,7 @@ constexpr int kMembersRetryMs = 2000;
 
 Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* parent)
     : QMainWindow(parent), m_store(services.store), m_watch(services.watch), m_desk(services.desk),
-      m_sender(services.sender), m_history(services.history),
+      m_sender(services.sender), m_sound(services.sound), m_history(services.history),
       m_stationName(services.stationName), m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -63,6 +67,9 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
             [this](bool editing) { m_grid->view()->setEnabled(!editing); });
 
     buildMenus();
+    auto* soundOn = findChild<QAction*>(QStringLiteral("AlarmSoundOn"));
+    soundOn->setChecked(m_sound.isEnabled());
+    soundOn->setText(m_sound.isEnabled() ? kSoundOn : kSoundOff);
     buildSituationFrame();
     buildWorkingControls();
 
@@ -197,6 +204,13 @@ void Form1::SmsWindow_Click() { m_navigator.showSmsWindow(); }
 void Form1::History_Click() { m_navigator.showHistoryWindow(); }
 
 void Form1::CheckModem_Click() { m_sender.checkModem(); }
+
+void Form1::AlarmSoundOn_Click(bool on)
+{
+    m_sound.setEnabled(on);
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        action->setText(on ? kSoundOn : kSoundOff);
+}
 
 void Form1::TestSms_Click()
 {

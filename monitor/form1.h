@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class AlarmSound;
 class AlarmWatch;
 class AlertDesk;
 class HistoryStore;
@@ -51,6 +52,7 @@ public Q_SLOTS:
     void CheckModem_Click();
     void TestSms_Click();
     void ImportMdb_Click();
+    void AlarmSoundOn_Click(bool on);
     void Command_get_data_Click();
     void Command_ID_SR_Click();
     void Command1_Click();
@@ -82,6 +84,7 @@ private:
     AlarmWatch& m_watch;
     AlertDesk& m_desk;
     SmsSender& m_sender;
+    AlarmSound& m_sound;
     const HistoryStore& m_history;
     QString m_stationName;
     Navigator& m_navigator;

@@ -70,6 +70,10 @@ void Form1::buildMenus()
     QAction* test = menuBar()->addAction(QStringLiteral("ส่ง SMS ทดสอบ"));
     test->setObjectName(QStringLiteral("TestSms"));
     connect(test, &QAction::triggered, this, &Form1::TestSms_Click);
+    QAction* sound = menuBar()->addAction(QStringLiteral("เสียงเตือน"));
+    sound->setObjectName(QStringLiteral("AlarmSoundOn"));
+    sound->setCheckable(true);
+    connect(sound, &QAction::toggled, this, &Form1::AlarmSoundOn_Click);
     QAction* exit = menuBar()->addAction(QStringLiteral("&กลับสู่เมนูหลัก"));
     exit->setObjectName(QStringLiteral("Exit"));
     connect(exit, &QAction::triggered, this, &Form1::Exit_Click);

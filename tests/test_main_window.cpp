@@ -4,9 +4,12 @@
 #include "app/form4.h"
 #include "support/file_lock.h"
 #include "support/program.h"
+#include "monitor/alarm_sound.h"
 #include "monitor/alert_desk.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QSoundEffect>
 
 #include <QAction>
 #include <QLabel>
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void missingAlarmLineIsShown();
     void lockedDatabaseIsWaitedFor();
     void noiseFloodKeepsMemoryFlat();
+    void soundFollowsTheAlarms();
 
 private:
     static QString text(QObject* window, const char* name)
@@ -267,6 +271,30 @@ void TestMainWindow::noiseFloodKeepsMemoryFlat()
     QTRY_COMPARE_WITH_TIMEOUT(text(form, "Text_get_data"), QString(), 20000);
     program.alarm.sendReport(3108);
     QTRY_COMPARE_WITH_TIMEOUT(text(form, "Text_ID_SR"), QStringLiteral("3108"), 20000);
+}
+
+void TestMainWindow::soundFollowsTheAlarms()
+{
+    Program program({MemberFile::member("3108", "")});
+    Form1* form = program.startMainWindow();
+    const AlarmSound& sound = program.station->sound;
+    auto* soundOn = Program::child<QAction>(form, "AlarmSoundOn");
+    soundOn->setChecked(true);
+    QVERIFY(!sound.isSounding());
+    QCOMPARE(sound.effect()->loopCount(), int(QSoundEffect::Infinite));
+
+    program.alarm.sendReport(3108);
+    QTRY_VERIFY(sound.isSounding());
+    Program::child<QAbstractButton>(form, "Command_Stop")->click();
+    QVERIFY(!sound.isSounding());
+
+    soundOn->setChecked(false); // off, and remembered
+    QCOMPARE(QSettings().value("sound/enabled").toBool(), false);
+    program.alarm.sendReport(3108);
+    QTRY_VERIFY(!program.station->desk.unacknowledged().isEmpty());
+    QVERIFY(!sound.isSounding());
+    soundOn->setChecked(true); // turned on while the alarm waits: heard at once
+    QVERIFY(sound.isSounding());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
-          libgl-dev fonts-thai-tlwg libgammu-dev mdbtools-dev)
+          libgl-dev fonts-thai-tlwg libgammu-dev mdbtools-dev
+          qt6-multimedia-dev)
 
 install_missing() {
     local missing=()
