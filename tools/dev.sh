@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Kestravo, builds it, and then starts the
-# program (run) or runs every test (test). Extra arguments after "run" go to
-# the program.
+# program (run), runs every test (test), or starts the program wired to the
+# simulator with a demo member database (demo). Extra arguments after "run"
+# go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +34,27 @@ run)
     build
     exec build/app/kestravo "$@"
     ;;
+demo)
+    install_missing
+    build
+    demo=$(mktemp -d)
+    trap 'kill "$sim" 2>/dev/null; rm -rf "$demo"' EXIT
+    build/tools/kestravo-sim --window --demo-database "$demo/database sms.sqlite" \
+        > "$demo/sim.out" < /dev/null &
+    sim=$!
+    for _ in $(seq 50); do
+        grep -q '^modem line:' "$demo/sim.out" 2>/dev/null && break
+        sleep 0.1
+    done
+    alarm_line=$(sed -n 's/^alarm line: //p' "$demo/sim.out")
+    modem_line=$(sed -n 's/^modem line: //p' "$demo/sim.out")
+    if [ -z "$alarm_line" ] || [ -z "$modem_line" ]; then
+        echo "the simulator did not start" >&2
+        exit 1
+    fi
+    build/app/kestravo --database "$demo/database sms.sqlite" --station demo \
+        --alarm-port "$alarm_line" --modem-port "$modem_line"
+    ;;
 test)
     install_missing
     build
@@ -40,7 +62,7 @@ test)
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
     ;;
 *)
-    echo "usage: $0 run [kestravo options] | test" >&2
+    echo "usage: $0 run [kestravo options] | test | demo" >&2
     exit 2
     ;;
 esac

@@ -1,10 +1,16 @@
 // kestravo-sim: the alarm devices and the GSM modem on pseudo-terminals, to
 // try the program without hardware. Type commands on standard input; "help"
-// lists them.
+// lists them. --window shows a small window for them instead;
+// --demo-database FILE writes a member database with a few members to try.
+#include "demo_members.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
+#include "sim_commands.h"
+#include "sim_window.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <memory>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <cstdio>
@@ -14,99 +20,25 @@ namespace {
 
 QTextStream out(stdout);
 
-const char* kHelp =
-    "alarm ROOM          send an alarm report for ROOM (decimal)\n"
-    "raw TEXT            send TEXT as it is on the alarm line\n"
-    "modem ok|error|cms|silent|noprompt|refuse\n"
-    "                    how the modem answers from now on\n"
-    "modem error|cms|silent N\n"
-    "                    the next N messages fail so, then the modem works again\n"
-    "modem delay MS      how long the network takes to answer a message\n"
-    "modem sim ready|pin|none\n"
-    "                    the SIM: ready, needs its PIN, not inserted\n"
-    "modem reg home|roaming|searching|none|denied\n"
-    "                    the network registration\n"
-    "modem signal N      the signal, 0-31 (99: none)\n"
-    "modem dead|alive    the modem answers nothing at all, or answers again\n"
-    "device correct|wrong|none\n"
-    "                    how a device answers a room-number frame\n"
-    "quit\n";
-
-void applyModemCommand(FakeModem& modem, const QStringList& words)
-{
-    const QString what = words.value(1);
-    const QString value = words.value(2);
-    FakeModem::Behaviour& b = modem.behaviour;
-    if (what == QLatin1String("delay")) {
-        b.submitDelayMs = value.toInt();
-        return;
-    }
-    if (what == QLatin1String("sim")) {
-        b.pin = value == QLatin1String("pin") ? QStringLiteral("SIM PIN")
-                : value == QLatin1String("none") ? QString()
-                                                 : QStringLiteral("READY");
-        return;
-    }
-    if (what == QLatin1String("reg")) {
-        const QStringList states{"none", "home", "searching", "denied", "unknown", "roaming"};
-        b.registration = std::max(0, int(states.indexOf(value)));
-        return;
-    }
-    if (what == QLatin1String("signal")) {
-        b.signal = value.toInt();
-        return;
-    }
-    if (what == QLatin1String("dead") || what == QLatin1String("alive")) {
-        b.answers = what == QLatin1String("alive");
-        return;
-    }
-    // How messages are answered: the readiness of SIM, network and signal stays.
-    FakeModem::Behaviour fresh;
-    fresh.submitDelayMs = b.submitDelayMs;
-    fresh.pin = b.pin;
-    fresh.registration = b.registration;
-    fresh.signal = b.signal;
-    b = fresh;
-    if (words.size() > 2)
-        modem.behaviour.failures = words.value(2).toInt();
-    if (what == QLatin1String("error"))
-        modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::Error;
-    else if (what == QLatin1String("cms"))
-        modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
-    else if (what == QLatin1String("silent"))
-        modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::None;
-    else if (what == QLatin1String("noprompt"))
-        modem.behaviour.prompt = false;
-    else if (what == QLatin1String("refuse"))
-        modem.behaviour.acceptPduMode = false;
-}
-
-void runCommand(const QString& line, FakeAlarmDevice& device, FakeModem& modem)
-{
-    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString verb = words.value(0);
-    if (verb == QLatin1String("alarm"))
-        device.sendReport(words.value(1).toInt());
-    else if (verb == QLatin1String("raw"))
-        device.send(line.section(QLatin1Char(' '), 1).toLatin1());
-    else if (verb == QLatin1String("modem"))
-        applyModemCommand(modem, words);
-    else if (verb == QLatin1String("device"))
-        device.frameAnswer = words.value(1) == QLatin1String("wrong") ? FakeAlarmDevice::FrameAnswer::Wrong
-                           : words.value(1) == QLatin1String("none")  ? FakeAlarmDevice::FrameAnswer::None
-                                                                      : FakeAlarmDevice::FrameAnswer::Correct;
-    else if (verb == QLatin1String("quit"))
-        QCoreApplication::quit();
-    else if (!verb.isEmpty())
-        out << kHelp;
-    out.flush();
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const bool windowed = std::any_of(argv + 1, argv + argc,
+                                      [](const char* a) { return qstrcmp(a, "--window") == 0; });
+    std::unique_ptr<QCoreApplication> app(windowed ? new QApplication(argc, argv)
+                                                   : new QCoreApplication(argc, argv));
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption window("window", "Show a window for the simulator's commands.");
+    const QCommandLineOption demo("demo-database", "Write a member database to try.", "file");
+    parser.addOptions({window, demo});
+    parser.process(*app);
+    if (parser.isSet(demo) && !writeDemoMembers(parser.value(demo))) {
+        std::fprintf(stderr, "kestravo-sim: cannot write %s\n", qPrintable(parser.value(demo)));
+        return 1;
+    }
+
     FakeAlarmDevice device;
     FakeModem modem;
     if (!device.isValid() || !modem.isValid()) {
@@ -143,7 +75,13 @@ int main(int argc, char* argv[])
             return;
         }
         for (const QString& line : QString::fromLocal8Bit(buffer, int(n)).split(QLatin1Char('\n')))
-            runCommand(line.trimmed(), device, modem);
+            out << SimCommands::runCommand(line.trimmed(), device, modem);
+        out.flush();
     });
-    return app.exec();
+    std::unique_ptr<SimWindow> simWindow;
+    if (windowed) {
+        simWindow = std::make_unique<SimWindow>(device, modem);
+        simWindow->show();
+    }
+    return app->exec();
 }
