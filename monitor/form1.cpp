@@ -37,8 +37,6 @@ const QString kLookupFromMemory =
     QStringLiteral("ค้นหาห้องจากข้อมูลสมาชิกที่อ่านไว้ล่าสุด เพราะอ่านฐานข้อมูลไม่ได้ (%1)");
 const QString kHistoryNotWritten =
     QStringLiteral("บันทึกประวัติการแจ้งเตือนไม่ได้ จะลองใหม่ (%1)");
-const QString kSoundOn = QStringLiteral("เสียงเตือน: เปิด");
-const QString kSoundOff = QStringLiteral("เสียงเตือน: ปิด");
 const QString kCheckedAt = QStringLiteral(" (ตรวจเมื่อ %1)");
 const QString kTestTitle = QStringLiteral("ส่ง SMS ทดสอบ");
 const QString kTestSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ");
@@ -67,9 +65,7 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
             [this](bool editing) { m_grid->view()->setEnabled(!editing); });
 
     buildMenus();
-    auto* soundOn = findChild<QAction*>(QStringLiteral("AlarmSoundOn"));
-    soundOn->setChecked(m_sound.isEnabled());
-    soundOn->setText(m_sound.isEnabled() ? kSoundOn : kSoundOff);
+    findChild<QAction*>(QStringLiteral("AlarmSoundOn"))->setChecked(m_sound.isEnabled());
     buildSituationFrame();
     buildWorkingControls();
 
@@ -205,12 +201,7 @@ void Form1::History_Click() { m_navigator.showHistoryWindow(); }
 
 void Form1::CheckModem_Click() { m_sender.checkModem(); }
 
-void Form1::AlarmSoundOn_Click(bool on)
-{
-    m_sound.setEnabled(on);
-    if (auto* action = qobject_cast<QAction*>(sender()))
-        action->setText(on ? kSoundOn : kSoundOff);
-}
+void Form1::AlarmSoundOn_Click(bool on) { m_sound.setEnabled(on); }
 
 void Form1::TestSms_Click()
 {

@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -52,31 +53,35 @@ QPushButton* hiddenButton(QWidget* parent, const char* name, const QString& capt
 
 void Form1::buildMenus()
 {
-    QAction* idRoom = menuBar()->addAction(QStringLiteral("&บันทึกหมายเลขห้อง"));
-    idRoom->setObjectName(QStringLiteral("ID_ROOM"));
-    connect(idRoom, &QAction::triggered, this, &Form1::ID_ROOM_Click);
-    QAction* sms = menuBar()->addAction(QStringLiteral("&ส่งข้อความ SMS"));
-    sms->setObjectName(QStringLiteral("SmsWindow"));
-    connect(sms, &QAction::triggered, this, &Form1::SmsWindow_Click);
-    QAction* history = menuBar()->addAction(QStringLiteral("ประวัติการแจ้งเตือน"));
-    history->setObjectName(QStringLiteral("History"));
-    connect(history, &QAction::triggered, this, &Form1::History_Click);
-    QAction* import = menuBar()->addAction(QStringLiteral("นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"));
-    import->setObjectName(QStringLiteral("ImportMdb"));
-    connect(import, &QAction::triggered, this, &Form1::ImportMdb_Click);
-    QAction* check = menuBar()->addAction(QStringLiteral("ตรวจสอบโมเด็ม"));
-    check->setObjectName(QStringLiteral("CheckModem"));
-    connect(check, &QAction::triggered, this, &Form1::CheckModem_Click);
-    QAction* test = menuBar()->addAction(QStringLiteral("ส่ง SMS ทดสอบ"));
-    test->setObjectName(QStringLiteral("TestSms"));
-    connect(test, &QAction::triggered, this, &Form1::TestSms_Click);
-    QAction* sound = menuBar()->addAction(QStringLiteral("เสียงเตือน"));
-    sound->setObjectName(QStringLiteral("AlarmSoundOn"));
+    auto addCommand = [](QWidget* menu, const QString& caption, const char* name) {
+        auto* action = new QAction(caption, menu);
+        action->setObjectName(QLatin1String(name));
+        menu->addAction(action);
+        return action;
+    };
+    QMenuBar* bar = menuBar();
+    connect(addCommand(bar, QStringLiteral("&บันทึกหมายเลขห้อง"), "ID_ROOM"), &QAction::triggered,
+            this, &Form1::ID_ROOM_Click);
+    connect(addCommand(bar, QStringLiteral("&ส่งข้อความ SMS"), "SmsWindow"), &QAction::triggered,
+            this, &Form1::SmsWindow_Click);
+    connect(addCommand(bar, QStringLiteral("ประวัติการแจ้งเตือน"), "History"), &QAction::triggered,
+            this, &Form1::History_Click);
+
+    // What the operator needs now and then, out of the way of the daily commands.
+    QMenu* tools = bar->addMenu(QStringLiteral("เครื่องมือ"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    connect(addCommand(tools, QStringLiteral("ตรวจสอบโมเด็ม"), "CheckModem"), &QAction::triggered,
+            this, &Form1::CheckModem_Click);
+    connect(addCommand(tools, QStringLiteral("ส่ง SMS ทดสอบ"), "TestSms"), &QAction::triggered, this,
+            &Form1::TestSms_Click);
+    connect(addCommand(tools, QStringLiteral("นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"), "ImportMdb"),
+            &QAction::triggered, this, &Form1::ImportMdb_Click);
+    QAction* sound = addCommand(tools, QStringLiteral("เสียงเตือน"), "AlarmSoundOn");
     sound->setCheckable(true);
     connect(sound, &QAction::toggled, this, &Form1::AlarmSoundOn_Click);
-    QAction* exit = menuBar()->addAction(QStringLiteral("&กลับสู่เมนูหลัก"));
-    exit->setObjectName(QStringLiteral("Exit"));
-    connect(exit, &QAction::triggered, this, &Form1::Exit_Click);
+
+    connect(addCommand(bar, QStringLiteral("&กลับสู่เมนูหลัก"), "Exit"), &QAction::triggered, this,
+            &Form1::Exit_Click);
 }
 
 void Form1::buildSituationFrame()

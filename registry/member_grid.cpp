@@ -6,12 +6,35 @@
 #include "registry/member_table.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QItemSelectionModel>
 #include <QTableView>
 
 namespace {
 const int kColumnWidths[] = {1110, 1410, 1410, 1710, 1710, 2385, 2085};
-}
+
+// Draws a header that does not fit its column with "…" at its end, never cut
+// inside a character cluster; the whole text is the section's tool tip.
+class ElidingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        const QString text = model()->headerData(logicalIndex, orientation()).toString();
+        const int room = rect.width() - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+        option.text = option.fontMetrics.elidedText(text, Qt::ElideRight, room);
+        option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+};
+} // namespace
 
 MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent)
     : QGroupBox(QStringLiteral("ข้อมูลสมาชิกทั้งหมด"), parent), m_cursor(cursor)
@@ -26,15 +49,13 @@ MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent
     m_view->setGeometry(twipRect(0, 360, 9615, 9495));
     m_view->setFont(ThaiFonts::sansSerif(9));
     ThaiFonts::setTextColour(m_view, Qt::black);
+    m_view->setHorizontalHeader(new ElidingHeader(Qt::Horizontal, m_view));
     m_view->setModel(&table);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->verticalHeader()->setDefaultSectionSize(20);
-    // A header wider than its column ends in "…" and shows itself whole as a
-    // tool tip; the columns keep their widths.
     m_view->horizontalHeader()->setTextElideMode(Qt::ElideRight);
-    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
         m_view->setColumnWidth(c, twips(kColumnWidths[c]));
 

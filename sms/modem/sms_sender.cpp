@@ -292,11 +292,11 @@ void SmsSender::encoderStageDone()
         return;
     }
     openModemLine();
-    setActivity(Activity::AwaitingModem);
     if (m_wakeUpNeeded)
         sendWakeUp();
     else
         sendPduMode();
+    setActivity(Activity::AwaitingModem); // after the answer's time limit has started
 }
 
 void SmsSender::openModemLine()
