@@ -1,6 +1,7 @@
 // kestravo-bench-history [--attempts N]: with a history of N send attempts
 // (1,000,000 unless told), the time the history window takes to show its
 // first page, a filter by room, and what recording one attempt costs.
+#include "bench_report.h"
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
 #include "platform/history_store.h"
@@ -22,11 +23,6 @@ constexpr int kAttemptsPerAlarm = 3;
 constexpr int kRooms = 500;
 constexpr int kRecordings = 200;
 
-void report(const char* what, double value, const char* unit, double limit)
-{
-    std::printf("%-44s %10.2f %-3s (target under %.1f %s) %s\n", what, value, unit, limit, unit,
-                value < limit ? "ok" : "OVER");
-}
 
 // Fills the history as a long-running station would have, in one transaction.
 void fillHistory(const HistoryStore& history, int attempts)

@@ -1,5 +1,6 @@
 // kestravo-bench-import: reading the Jet 4 test file, and the fixture's rows
 // repeated to 10,000 stored through the import's own path in one transaction.
+#include "bench_report.h"
 #include "platform/mdb_member_file.h"
 #include "platform/member_store.h"
 #include "registry/member_import.h"
@@ -13,11 +14,6 @@ namespace {
 constexpr int kRows = 10000;
 constexpr int kReads = 20;
 
-void report(const char* what, double value, const char* unit, double limit)
-{
-    std::printf("%-44s %10.1f %-3s (target under %.1f %s) %s\n", what, value, unit, limit, unit,
-                value < limit ? "ok" : "OVER");
-}
 } // namespace
 
 int main(int argc, char* argv[])

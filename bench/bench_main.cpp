@@ -2,6 +2,7 @@
 // alarm report to the modem's first byte (less the design's fixed waits), the
 // start to the main window, browsing, idle processor use, ten alerts of three
 // numbers from one read, the memory that 1,000 alarms take and peak memory.
+#include "bench_report.h"
 #include "app/station.h"
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
@@ -87,11 +88,6 @@ QVector<MemberRecord> members()
     return list;
 }
 
-void report(const char* what, double value, const char* unit, double limit)
-{
-    std::printf("%-44s %10.1f %-3s (target under %.1f %s) %s\n", what, value, unit, limit, unit,
-                value < limit ? "ok" : "OVER");
-}
 
 } // namespace
 

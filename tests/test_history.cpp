@@ -5,6 +5,7 @@
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
 #include "platform/history_store.h"
+#include "support/sql_rows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,27 +23,7 @@ using namespace AlertFixture;
 
 namespace {
 
-// The rows a query gives, read with a connection of its own.
-QList<QStringList> rows(const QString& path, const QString& sql)
-{
-    QList<QStringList> result;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        query.exec(sql);
-        while (query.next()) {
-            QStringList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row.append(query.value(i).toString());
-            result.append(row);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
-}
+QList<QStringList> rows(const QString& path, const QString& sql) { return sqlRows(path, sql); }
 
 const QString kAttempts = QStringLiteral(
     "SELECT position, attempt, verdict, final, modem_words, message_reference, coding, parts, "

@@ -5,6 +5,7 @@
 #include "monitor/test_sms_dialog.h"
 #include "platform/history_store.h"
 #include "sms/modem/modem_reply.h"
+#include "support/sql_rows.h"
 
 #include <QAction>
 #include <QSqlDatabase>
@@ -28,22 +29,7 @@ QString checkFromMenu(Program& program, Form1* main, int timeoutMs = 3000)
     return modemLabel(main)->text();
 }
 
-int count(const QString& path, const QString& sql)
-{
-    int rows = 0;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        query.exec(sql);
-        while (query.next())
-            ++rows;
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
+int count(const QString& path, const QString& sql) { return int(sqlRows(path, sql).size()); }
 
 } // namespace
 
