@@ -152,8 +152,24 @@ bool MemberStore::ensureTable()
             return fail(QStringLiteral("cannot create table sms_1"), query.lastError());
     }
     ensureRoomIndex();
+    useWriteAheadLog();
     m_locked = false;
     return true;
+}
+
+void MemberStore::useWriteAheadLog()
+{
+    // With a write-ahead log, readers never stop writers: the history window
+    // reads page by page and leaves its reading open meanwhile, and the member
+    // panel must still be able to save. It stays the file's mode once set; a
+    // file that cannot take it now (locked, read-only) is used as it is.
+    QSqlQuery query(QSqlDatabase::database(m_connectionName));
+    query.exec(QStringLiteral("PRAGMA journal_mode"));
+    if (query.next() && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return;
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
 }
 
 void MemberStore::ensureRoomIndex()

@@ -60,6 +60,7 @@ public:
 private:
     bool ensureTable();
     void ensureRoomIndex();
+    void useWriteAheadLog();
     std::optional<bool> tableExists();
     std::optional<StoredMember> findInMemory(const QString& room) const;
     bool fail(const QString& what, const class QSqlError& error);

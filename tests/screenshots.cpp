@@ -26,8 +26,8 @@ int main(int argc, char* argv[])
     main->grab().save(folder.filePath("main-window.png"));
 
     program.alarm.send(FakeAlarmDevice::reportFor(3108) + FakeAlarmDevice::reportFor(1205));
-    QTest::qWaitFor([&] { return program.modem.messages().size() >= 1; }, 10000);
-    QTest::qWaitFor([&] { return main->findChild<QLabel*>("Image_error")->isVisible(); }, 2000);
+    (void)QTest::qWaitFor([&] { return program.modem.messages().size() >= 1; }, 10000);
+    (void)QTest::qWaitFor([&] { return main->findChild<QLabel*>("Image_error")->isVisible(); }, 2000);
     main->grab().save(folder.filePath("intrusion.png"));
     if (Form3* sms = program.windows->loadedForm3())
         sms->grab().save(folder.filePath("sms-window.png"));

@@ -6,7 +6,6 @@
 #include "app/form4.h"
 #include "monitor/alert_desk.h"
 #include "registry/member_panel.h"
-#include "support/file_lock.h"
 #include "support/typing.h"
 
 #include <QAction>
@@ -58,7 +57,7 @@ private Q_SLOTS:
     void unfinishedRecordStaysThroughIntrusion();
     void deleteDuringIntrusionThenSave();
     void memberAddedByAnotherProgramIsFound();
-    void lockedFileUsesMembersLastRead();
+    void unreadableFileUsesMembersLastRead();
     void quittingWhileSendingAsksFirst();
 };
 
@@ -221,17 +220,15 @@ void TestAlertCases::memberAddedByAnotherProgramIsFound()
     expectAlarmNumbersOnly(program);
 }
 
-void TestAlertCases::lockedFileUsesMembersLastRead()
+void TestAlertCases::unreadableFileUsesMembersLastRead()
 {
     Program program(building());
     Form1* main = program.startMainWindow();
-    {
-        FileLock lock(program.file.path());
-        QVERIFY(lock.isLocked());
-        program.alarm.sendReport(3108);
-        QVERIFY(QTest::qWaitFor([&] { return program.modem.messages().size() >= 1; }, 8000));
-        QVERIFY(main->statusBar()->currentMessage().contains(program.file.path()));
-    }
+    // Another program takes the table away: the alarm goes to the numbers last read.
+    program.file.execute("ALTER TABLE sms_1 RENAME TO sms_1_elsewhere");
+    program.alarm.sendReport(3108);
+    QVERIFY(QTest::qWaitFor([&] { return program.modem.messages().size() >= 1; }, 8000));
+    QVERIFY(main->statusBar()->currentMessage().contains(program.file.path()));
     expectAlarmNumbersOnly(program);
 }
 

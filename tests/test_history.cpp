@@ -2,6 +2,8 @@
 // member file, read back through the window's filters, exported as CSV, and
 // never in the way of an alert when it cannot be written.
 #include "alert_fixture.h"
+#include "app/window_directory.h"
+#include "support/typing.h"
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
 #include "platform/history_store.h"
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void exportToUnwritablePlaceIsTold();
     void refusedWriteIsShownAndAlertSent();
     void tablesOfAnotherVersionAreLeftAlone();
+    void openHistoryLeavesMembersWritable();
 };
 
 void TestHistory::oneRunIsRecordedAsItHappens()
@@ -252,6 +255,29 @@ void TestHistory::tablesOfAnotherVersionAreLeftAlone()
     program.alarm.sendReport(3108);
     QTRY_COMPARE_WITH_TIMEOUT(program.modem.messages().size(), 3, 15000);
     QCOMPARE(rows(file.path(), "SELECT * FROM kestravo_alarm"), (QList<QStringList>{{"k", "theirs"}}));
+}
+
+void TestHistory::openHistoryLeavesMembersWritable()
+{
+    Program program({MemberFile::member("1")});
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
+    for (int i = 0; i < 600; ++i) // more than the window fetches at once
+        program.station->history.recordAlarm(alarmAt(QString::number(i), start.addSecs(i)));
+    Form1* main = program.startMainWindow();
+    Program::child<QAction>(main, "History")->trigger();
+    HistoryWindow* history = program.windows->loadedHistoryWindow();
+    QVERIFY(history);
+    QVERIFY(history->model()->rowCount() > 0);
+    QVERIFY(history->model()->canFetchMore());
+
+    click(main, "CommandAddUP");
+    auto* name = Program::child<QLineEdit>(main, "Text_Name");
+    name->clear();
+    typeText(name, "Malee");
+    program.messages.clear();
+    click(main, "CommandAddData");
+    QCOMPARE(program.messages.count(), 0); // stored, no "cannot store" message
+    QCOMPARE(program.file.read().value(0).name, QStringLiteral("Malee"));
 }
 
 QTEST_MAIN(TestHistory)

@@ -148,7 +148,8 @@ void TestProgramBinary::printsAndExportsHistory()
     {
         HistoryStore history;
         QVERIFY(history.open(members.path()));
-        for (const QString& room : {"3108", "12"}) {
+        for (const char* number : {"3108", "12"}) {
+            const QString room = QString::fromLatin1(number);
             history.recordAlarm({room + "-key", "guard post", QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
                                  room, HistoryStore::kNamed, room, QStringLiteral("สมชาย"), "Jaidee"});
         }
