@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
@@ -25,13 +24,8 @@ int runHistoryCommand(const StartOptions& options)
         std::fprintf(stderr, "kestravo: cannot read the history: %s\n", qPrintable(history.problem()));
         return 1;
     }
-    QVariantList binds;
-    QSqlQuery query(QSqlDatabase::database(history.connectionName(), false));
-    query.setForwardOnly(true);
-    query.prepare(HistoryStore::alarmsQuery(options.historyFilter, &binds));
-    for (const QVariant& value : binds)
-        query.addBindValue(value);
-    if (!query.exec()) {
+    QSqlQuery query = history.selectAlarms(options.historyFilter);
+    if (!query.isActive()) {
         std::fprintf(stderr, "kestravo: cannot read the history: %s\n",
                      qPrintable(query.lastError().text()));
         return 1;

@@ -25,14 +25,7 @@ HistoryModel::HistoryModel(const HistoryStore& history, QObject* parent)
 
 bool HistoryModel::setFilter(const HistoryStore::Filter& filter)
 {
-    QVariantList binds;
-    QSqlQuery query(QSqlDatabase::database(m_history.connectionName(), false));
-    query.setForwardOnly(false);
-    query.prepare(HistoryStore::alarmsQuery(filter, &binds));
-    for (const QVariant& value : binds)
-        query.addBindValue(value);
-    query.exec();
-    setQuery(std::move(query));
+    setQuery(m_history.selectAlarms(filter, false));
     return !lastError().isValid();
 }
 

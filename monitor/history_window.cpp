@@ -153,15 +153,10 @@ void HistoryWindow::Command_export_Click()
 
 bool HistoryWindow::exportTo(const QString& path)
 {
-    QVariantList binds;
-    QSqlQuery query(QSqlDatabase::database(m_history.connectionName(), false));
-    query.setForwardOnly(true);
-    query.prepare(HistoryStore::alarmsQuery(
-        filterOf(m_useDates, m_from, m_to, m_room, m_notSentOnly), &binds));
-    for (const QVariant& value : binds)
-        query.addBindValue(value);
+    QSqlQuery query =
+        m_history.selectAlarms(filterOf(m_useDates, m_from, m_to, m_room, m_notSentOnly));
     QSaveFile file(path);
-    if (!query.exec() || !file.open(QIODevice::WriteOnly)) {
+    if (!query.isActive() || !file.open(QIODevice::WriteOnly)) {
         const QString reason = query.lastError().isValid() ? query.lastError().text() : file.errorString();
         OperatorMessage::error(this, OperatorMessage::kErrorTitle,
                                kNotWritten + QLatin1Char('\n') + path + QLatin1Char('\n') + reason);

@@ -16,7 +16,7 @@ QString verdictText(const QString& verdict);
 QString foundText(const QString& found);
 
 QStringList header();
-// The row of an alarm, from a query of HistoryStore::alarmsQuery().
+// The row of an alarm, from a query of HistoryStore::selectAlarms().
 QStringList rowOf(const QSqlQuery& query);
 QString line(const QStringList& fields);
 

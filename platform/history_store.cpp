@@ -295,6 +295,18 @@ QString HistoryStore::alarmsQuery(const Filter& filter, QVariantList* binds)
              where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(" AND "));
 }
 
+QSqlQuery HistoryStore::selectAlarms(const Filter& filter, bool forwardOnly) const
+{
+    QVariantList binds;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(forwardOnly);
+    query.prepare(alarmsQuery(filter, &binds));
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    query.exec();
+    return query;
+}
+
 QString HistoryStore::attemptsQuery()
 {
     return QStringLiteral("SELECT position, number, attempt, verdict, modem_words, "

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <functional>
 
+class QSqlQuery;
 class QTimer;
 
 // The history of alarms and send attempts, in tables of their own beside the
@@ -95,8 +96,9 @@ public:
     QString connectionName() const { return m_connectionName; }
 
     // The alarms the filter lets through, newest first, in the columns of
-    // alarmColumns(); binds receives the values to bind in order.
-    static QString alarmsQuery(const Filter& filter, QVariantList* binds);
+    // alarmColumns(): the query run, or failed with its lastError(). A view
+    // that scrolls back asks for one that is not forward only.
+    QSqlQuery selectAlarms(const Filter& filter, bool forwardOnly = true) const;
     static QStringList alarmColumns();
     static QString attemptsQuery(); // one bound value: the alarm's key
 
@@ -107,6 +109,9 @@ Q_SIGNALS:
 
 private:
     using Write = std::function<bool(QString* error)>;
+
+    // The SQL of selectAlarms(); binds receives the values to bind in order.
+    static QString alarmsQuery(const Filter& filter, QVariantList* binds);
 
     bool ensureTables(QString* error);
     void enqueue(Write write);
