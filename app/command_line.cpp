@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "platform/database_address.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
@@ -27,8 +29,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("The member database (SQLite)."),
-                                      QStringLiteral("file"), defaultDatabasePath());
+                                      QStringLiteral("The member database: a SQLite file, or a "
+                                                     "server shared by several stations, "
+                                                     "postgresql://user@host:port/dbname (the "
+                                                     "password from PGPASSWORD or ~/.pgpass)."),
+                                      QStringLiteral("file|address"), defaultDatabasePath());
     const QCommandLineOption alarmPort(QStringLiteral("alarm-port"),
                                        QStringLiteral("Serial port 1: alarm and programming line."),
                                        QStringLiteral("device"), defaultPorts().alarmDevice);
@@ -80,6 +85,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
             result.error = QStringLiteral("an option was given an empty value");
             return result;
         }
+    }
+    QString addressError;
+    if (!DatabaseAddress::parse(options.databasePath, &addressError)) {
+        result.error = QStringLiteral("--database: %1").arg(addressError);
+        return result;
     }
     options.station = parser.value(station);
     options.history = parser.isSet(history);

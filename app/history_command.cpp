@@ -14,7 +14,7 @@
 int runHistoryCommand(const StartOptions& options)
 {
     MemberStore members; // refuses a file that is no member database
-    if (!members.open(options.databasePath)) {
+    if (!members.open(options.databasePath) || members.isAway()) {
         std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
                      qPrintable(members.lastError()));
         return 1;

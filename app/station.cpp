@@ -3,14 +3,34 @@
 #include "app/history_recording.h"
 #include "platform/member_store.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QSysInfo>
+
+namespace {
+
+// Where this station's history entries wait while a shared server is away:
+// a file of its own, named after the station, on this machine.
+QString spoolPathOf(const QString& station)
+{
+    QString name = station;
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return QDir(folder).filePath(QStringLiteral("history waiting %1.sqlite").arg(name));
+}
+
+} // namespace
 
 Station::Station(MemberStore& memberStore, const PortMap& portMap, const QString& stationName)
     : store(memberStore), ports(portMap),
-      name(stationName.isEmpty() ? QSysInfo::machineHostName() : stationName), watch(ports),
+      name(stationName.isEmpty() ? QSysInfo::machineHostName() : stationName), changes(store),
+      watch(ports),
       sender(ports), desk(store, sender)
 {
-    history.open(store.path());
+    history.open(store.location(), spoolPathOf(name));
     // Connected before any window is: an event is recorded before it is shown.
     QObject::connect(&desk, &AlertDesk::alarmDecided, &history, [this](const Alert& alert) {
         history.recordAlarm(HistoryRecording::alarmEntry(alert, name));

@@ -5,6 +5,7 @@
 #include "monitor/alarm_watch.h"
 #include "monitor/alert_desk.h"
 #include "platform/history_store.h"
+#include "platform/member_changes.h"
 #include "platform/port_map.h"
 #include "sms/modem/sms_sender.h"
 
@@ -20,15 +21,17 @@ struct Station {
     void start()
     {
         watch.start();
+        changes.start();
         sender.checkModem();
     }
 
-    AlarmServices services() { return {store, watch, desk, sender, history, sound, name}; }
+    AlarmServices services() { return {store, changes, watch, desk, sender, history, sound, name}; }
 
     MemberStore& store;
     PortMap ports;
     QString name; // tells this station's history from another's
     HistoryStore history;
+    MemberChanges changes;
     AlarmWatch watch;
     SmsSender sender;
     AlertDesk desk;

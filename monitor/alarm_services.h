@@ -6,12 +6,14 @@ class AlarmSound;
 class AlarmWatch;
 class AlertDesk;
 class HistoryStore;
+class MemberChanges;
 class MemberStore;
 class SmsSender;
 
 // The long-lived services the main window shows and commands.
 struct AlarmServices {
     MemberStore& store;
+    MemberChanges& changes;
     AlarmWatch& watch;
     AlertDesk& desk;
     SmsSender& sender;

@@ -6,6 +6,7 @@
 #include "monitor/test_sms_dialog.h"
 #include "monitor/alert_desk.h"
 #include "platform/history_store.h"
+#include "platform/member_changes.h"
 #include "platform/member_store.h"
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
@@ -41,11 +42,18 @@ const QString kCheckedAt = QStringLiteral(" (ตรวจเมื่อ %1)");
 const QString kTestTitle = QStringLiteral("ส่ง SMS ทดสอบ");
 const QString kTestSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ");
 const QString kTestNotSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 ไม่สำเร็จ");
+const QString kServerAway = QStringLiteral(
+    "ติดต่อฐานข้อมูลกลางไม่ได้ แจ้งเตือนด้วยข้อมูลสมาชิกที่อ่านไว้ล่าสุด "
+    "และยังแก้ไขข้อมูลสมาชิกไม่ได้ กำลังลองใหม่ (%1)");
 constexpr int kMembersRetryMs = 2000;
+// A change from elsewhere that comes while the operator edits or answers a
+// question is shown once that is over, looked for this often.
+constexpr int kFollowRetryMs = 500;
 } // namespace
 
 Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* parent)
-    : QMainWindow(parent), m_store(services.store), m_watch(services.watch), m_desk(services.desk),
+    : QMainWindow(parent), m_store(services.store), m_changes(services.changes),
+      m_watch(services.watch), m_desk(services.desk),
       m_sender(services.sender), m_sound(services.sound), m_history(services.history),
       m_stationName(services.stationName), m_navigator(navigator)
 {
@@ -84,6 +92,13 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     connect(&m_desk, &AlertDesk::alarmRaised, this, &Form1::showAlarm);
     connect(&m_desk, &AlertDesk::changed, this, &Form1::showUnacknowledged);
     connect(&m_history, &HistoryStore::problemChanged, this, &Form1::showProblems);
+
+    // Other stations' changes to the members are shown as they come.
+    m_followRetry = new QTimer(this);
+    m_followRetry->setSingleShot(true);
+    connect(m_followRetry, &QTimer::timeout, this, &Form1::followChangesElsewhere);
+    connect(&m_changes, &MemberChanges::changed, this, &Form1::followChangesElsewhere);
+    connect(&m_changes, &MemberChanges::reachabilityChanged, this, &Form1::showProblems);
 
     // The modem's readiness stays in sight, whatever else the status bar says.
     m_modem = new QLabel(this);
@@ -141,12 +156,35 @@ void Form1::loadMembers()
     });
 }
 
+void Form1::followChangesElsewhere()
+{
+    // The record the operator edits or is asked about stays where it is.
+    if (m_panel->isEditing() || OperatorMessage::isAnyOpen()) {
+        m_followRetry->start(kFollowRetryMs);
+        return;
+    }
+    const std::optional<qint64> current =
+        m_cursor->isOnRecord() ? std::optional<qint64>(m_table->rowIdAt(m_cursor->position()))
+                               : std::nullopt;
+    const int position = m_cursor->position();
+    if (!m_table->reload())
+        return; // the store says why; the status bar shows it
+    // The same record when it is still there, otherwise the same place.
+    if (!current) {
+        m_cursor->moveTo(position);
+        return;
+    }
+    m_cursor->moveTo(m_table->rowOfId(*current).value_or(std::min(position, m_table->count() - 1)));
+}
+
 void Form1::showProblems()
 {
     // Without its line the station cannot hear an alarm: the operator must know.
     QStringList problems;
     if (!m_watch.isLineOpen() && !m_watch.isLent())
         problems.append(kAlarmLineClosed.arg(m_watch.lineError()));
+    if (m_store.isAway())
+        problems.append(kServerAway.arg(m_store.address().display()));
     if (m_membersRetry->isActive())
         problems.append(kDatabaseLocked.arg(m_store.lastError()));
     if (!m_history.problem().isEmpty())

@@ -18,6 +18,7 @@ struct ModemStatus;
 class MemberCursor;
 class MemberGrid;
 class MemberPanel;
+class MemberChanges;
 class MemberStore;
 class MemberTable;
 class Navigator;
@@ -76,11 +77,13 @@ private:
     void showFoundRecord(const Alert& alert);
     void showUnacknowledged();
     void loadMembers();
+    void followChangesElsewhere();
     void showProblems();
     void showModem(const ModemStatus& status);
     void showTestVerdict(const QString& number, bool sent, const QString& modemWords);
 
     MemberStore& m_store;
+    MemberChanges& m_changes;
     AlarmWatch& m_watch;
     AlertDesk& m_desk;
     SmsSender& m_sender;
@@ -111,4 +114,5 @@ private:
     QTimer* m_blinkOnTimer = nullptr;
     QTimer* m_blinkOffTimer = nullptr;
     QTimer* m_membersRetry = nullptr;
+    QTimer* m_followRetry = nullptr;
 };

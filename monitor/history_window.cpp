@@ -190,7 +190,7 @@ void HistoryWindow::showAttempts(int row)
     dialog->setWindowTitle(kTitle);
     auto* model = new AttemptsModel(dialog);
     QSqlQuery query(QSqlDatabase::database(m_history.connectionName(), false));
-    query.prepare(HistoryStore::attemptsQuery());
+    query.prepare(m_history.attemptsQuery());
     query.addBindValue(m_model->alarmKeyAt(row));
     query.exec();
     model->setQuery(std::move(query));

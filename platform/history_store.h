@@ -1,21 +1,27 @@
 #pragma once
 
+#include "platform/history_write.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <functional>
+#include <memory>
 
+class HistorySpool;
+class QSqlDatabase;
 class QSqlQuery;
 class QTimer;
 
 // The history of alarms and send attempts, in tables of their own beside the
-// members in the same database file. Every entry is committed when it is
-// recorded; an entry that cannot be written now (the file locked, the disk
-// full) waits here, in order, and is written as soon as the file takes it, so
-// that recording never stops or delays an alert. Tables that another version
+// members in the same database: the station's file, or the server that
+// several stations share. Every entry is committed when it is recorded; an
+// entry that cannot be written now (the file locked, the disk full, the
+// server away) waits, in order, and is written as soon as the database takes
+// it, so that recording never stops or delays an alert. On a server the
+// waiting entries are kept in a local file too, so that a restart loses none. Tables that another version
 // or another tool made are used as they are when they hold the columns needed,
 // and never altered or dropped.
 class HistoryStore : public QObject {
@@ -79,9 +85,11 @@ public:
     explicit HistoryStore(QObject* parent = nullptr);
     ~HistoryStore() override;
 
-    // Opens the history of the member file at path; false with problem() set
-    // when it cannot be used now. Opening again later is allowed.
-    bool open(const QString& path);
+    // Opens the history of the member database at location (a file, or a
+    // server's address); false with problem() set when it cannot be used now.
+    // On a server, entries wait in the file at spoolPath while it is away.
+    // Opening again later is allowed.
+    bool open(const QString& location, const QString& spoolPath = {});
     bool isAvailable() const { return m_available; }
     // Empty when every entry is written; otherwise why not.
     QString problem() const { return m_problem; }
@@ -100,7 +108,7 @@ public:
     // that scrolls back asks for one that is not forward only.
     QSqlQuery selectAlarms(const Filter& filter, bool forwardOnly = true) const;
     static QStringList alarmColumns();
-    static QString attemptsQuery(); // one bound value: the alarm's key
+    QString attemptsQuery() const; // one bound value: the alarm's key
 
     static QString timeText(const QDateTime& time); // local time with its UTC offset
 
@@ -108,20 +116,22 @@ Q_SIGNALS:
     void problemChanged(const QString& problem);
 
 private:
-    using Write = std::function<bool(QString* error)>;
-
     // The SQL of selectAlarms(); binds receives the values to bind in order.
-    static QString alarmsQuery(const Filter& filter, QVariantList* binds);
+    static QString alarmsQuery(const Filter& filter, bool server, QVariantList* binds);
 
+    bool connectAndFlush();
     bool ensureTables(QString* error);
-    void enqueue(Write write);
+    void enqueue(HistoryWrite write);
     void flush();
+    static bool stillConnected(QSqlDatabase db);
     void setProblem(const QString& problem);
 
     QString m_connectionName;
-    QString m_path;
+    QString m_location;
+    bool m_server = false;
     bool m_available = false;
     QString m_problem;
-    QList<Write> m_pending;
+    QList<HistoryWrite> m_pending;
+    std::unique_ptr<HistorySpool> m_spool;
     QTimer* m_retry = nullptr;
 };

@@ -40,4 +40,7 @@ struct MemberRecord {
 struct StoredMember {
     qint64 rowId = 0;
     MemberRecord record;
+
+    bool operator==(const StoredMember& o) const { return rowId == o.rowId && record == o.record; }
+    bool operator!=(const StoredMember& o) const { return !(*this == o); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/database_address.h"
 #include "platform/member_record.h"
 
 #include <QString>
@@ -7,11 +8,16 @@
 #include <functional>
 #include <optional>
 
-// The member table "sms_1" in a SQLite file. Every write is committed before
-// it returns; a refused write returns false and leaves its reason in lastError().
+struct MemberSql;
+
+// The member table "sms_1", in a SQLite file or on a PostgreSQL server that
+// several stations share. Every write is committed before it returns; a
+// refused write returns false and leaves its reason in lastError().
 // Another program may hold the file locked for a while: the store waits for
 // it a little (the busy timeout) and otherwise says so through isLocked(), so
-// that the caller can try again instead of giving up.
+// that the caller can try again instead of giving up. A server that cannot be
+// reached makes the store away (isAway()): searches answer from the rows last
+// read, writes are refused, and reconnect() tries again.
 class MemberStore {
 public:
     MemberStore();
@@ -23,7 +29,9 @@ public:
     // A file that is not a SQLite database, or that cannot be opened, is refused
     // and left untouched. A file that another program holds locked is not
     // refused: the store opens, isReady() stays false and prepare() tries again.
-    bool open(const QString& path);
+    // A location of the form postgresql://user@host:port/dbname opens the
+    // server instead; a server that cannot be reached now leaves the store away.
+    bool open(const QString& location);
     void close();
 
     // Makes sure the table is there; true once the store can be used.
@@ -31,6 +39,15 @@ public:
     bool isReady() const { return m_ready; }
     // The last failure was another program's lock on the file.
     bool isLocked() const { return m_locked; }
+    // The server cannot be reached; the store works from the rows last read.
+    bool isAway() const { return m_away; }
+    // Connects to the server again after it was away; true when it answers.
+    bool reconnect();
+    // Asks the server whether it is still there; false makes the store away.
+    bool ping();
+    // SQLite's count of commits by other connections; it changes whenever
+    // another program (or the history) writes to the file. None on a server.
+    std::optional<qint64> dataVersion();
 
     // All rows in the order the table holds them.
     std::optional<QVector<StoredMember>> loadAll();
@@ -49,27 +66,46 @@ public:
     // progress is told the records stored so far, now and then.
     bool insertAll(const QVector<MemberRecord>& records,
                    const std::function<void(int stored)>& progress = {});
-    bool update(qint64 rowId, const MemberRecord& record);
+    // Stores record over the row, unless someone changed the row since it
+    // read as shown: another station, another program.
+    enum class WriteResult { Stored, ChangedElsewhere, Gone, Failed };
+    WriteResult update(qint64 rowId, const MemberRecord& shown, const MemberRecord& record);
+    // Stores record over the row whatever it holds now.
+    bool overwrite(qint64 rowId, const MemberRecord& record);
+    std::optional<StoredMember> read(qint64 rowId);
     bool remove(qint64 rowId);
 
     QString lastError() const { return m_lastError; }
-    QString path() const { return m_path; }
+    // Where the members are, as given to open(): for the history, which is kept beside them.
+    QString location() const { return m_location; }
+    const DatabaseAddress& address() const { return m_address; }
+    QString connectionName() const { return m_connectionName; }
 
     static constexpr int kBusyTimeoutMs = 1500;
 
 private:
+    bool openFile();
+    bool openServer();
     bool ensureTable();
+    bool ensureServerExtras();
+    void goAway(const QString& what, const QString& reason);
     void ensureRoomIndex();
     void useWriteAheadLog();
     std::optional<bool> tableExists();
     std::optional<StoredMember> findInMemory(const QString& room) const;
+    const MemberSql& sql() const;
+    bool refuseWhileAway(const QString& what);
+    bool failQuery(const QString& what, const class QSqlError& error);
     bool fail(const QString& what, const class QSqlError& error);
     bool fail(const QString& what, const QString& reason);
 
     QString m_connectionName;
-    QString m_path;
+    QString m_location;
+    DatabaseAddress m_address;
     QString m_lastError;
     bool m_ready = false;
     bool m_locked = false;
+    bool m_away = false;
+    bool m_triggerChecked = false;
     QVector<StoredMember> m_lastRead;
 };

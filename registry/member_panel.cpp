@@ -23,6 +23,13 @@ const QString kAskEdit = QStringLiteral("คุณต้องการเพิ
 const QString kAskDelete = QStringLiteral("คุณต้องการลบข้อมูลดังกล่าวหรือไม่");
 const QString kRoomMissing = QStringLiteral("กรุณาบันทึกหมายเลขห้อง");
 const QString kWriteRefused = QStringLiteral("ไม่สามารถบันทึกลงฐานข้อมูลได้");
+const QString kServerAway = QStringLiteral(
+    "ติดต่อฐานข้อมูลกลางไม่ได้ จึงยังแก้ไขข้อมูลสมาชิกไม่ได้ในขณะนี้\n"
+    "กรุณาลองใหม่อีกครั้งเมื่อติดต่อได้แล้ว (ดูที่แถบสถานะ)");
+const QString kAskOverwrite = QStringLiteral(
+    "ข้อมูลสมาชิกนี้ถูกแก้ไขจากเครื่องอื่นหลังจากที่แสดงบนหน้าจอนี้\n"
+    "ต้องการบันทึกข้อมูลที่คุณแก้ไขทับข้อมูลนั้นหรือไม่\n"
+    "(ตอบ No เพื่อยกเลิกการแก้ไขและแสดงข้อมูลล่าสุด)");
 const QString kAskSaveOnClose =
     QStringLiteral("ข้อมูลสมาชิกยังไม่ได้บันทึก คุณต้องการบันทึกข้อมูลดังกล่าวหรือไม่");
 
@@ -109,9 +116,17 @@ void MemberPanel::checkDigits(QLineEdit* box)
     box->setFocus(); // where the operator types the number again
 }
 
+bool MemberPanel::refusedWhileAway()
+{
+    if (!m_table.isAway())
+        return false;
+    OperatorMessage::error(window(), OperatorMessage::kErrorTitle, kServerAway);
+    return true;
+}
+
 void MemberPanel::CommandAdd_Click()
 {
-    if (!OperatorMessage::ask(window(), kAskAdd))
+    if (refusedWhileAway() || !OperatorMessage::ask(window(), kAskAdd))
         return;
     m_adding = true;
     setEditing(true);
@@ -123,7 +138,7 @@ void MemberPanel::CommandAdd_Click()
 void MemberPanel::CommandAddUP_Click()
 {
     const std::optional<qint64> target = currentId();
-    if (!OperatorMessage::ask(window(), kAskEdit))
+    if (refusedWhileAway() || !OperatorMessage::ask(window(), kAskEdit))
         return;
     // With no current record there is nothing to change in place: what the
     // operator types becomes a new record.
@@ -171,7 +186,7 @@ bool MemberPanel::storeShownRecord()
         // Saving while browsing stores what the current record holds.
         if (!m_cursor.isOnRecord() || m_cursor.current() == record)
             return true;
-        return m_table.replace(m_cursor.position(), record);
+        return replaceRecord(m_cursor.position(), record);
     }
     const std::optional<int> row = m_editedId ? m_table.rowOfId(*m_editedId) : std::nullopt;
     if (!row) {
@@ -182,13 +197,39 @@ bool MemberPanel::storeShownRecord()
     m_cursor.moveTo(*row);
     if (m_cursor.current() == record)
         return true;
-    return m_table.replace(*row, record);
+    return replaceRecord(*row, record);
+}
+
+bool MemberPanel::replaceRecord(int row, const MemberRecord& record)
+{
+    switch (m_table.replace(row, record)) {
+    case MemberStore::WriteResult::Stored:
+        return true;
+    case MemberStore::WriteResult::Failed:
+        return false;
+    case MemberStore::WriteResult::Gone:
+        // Deleted elsewhere while it was edited: the edit is kept as a new record.
+        m_adding = true;
+        return storeShownRecord();
+    case MemberStore::WriteResult::ChangedElsewhere:
+        break;
+    }
+    // Changed elsewhere since it was shown: neither change is dropped unasked.
+    const qint64 rowId = m_table.rowIdAt(row);
+    if (OperatorMessage::ask(window(), kAskOverwrite)) {
+        const std::optional<int> now = m_table.rowOfId(rowId);
+        return now && m_table.overwrite(*now, record);
+    }
+    // The operator keeps the other change: the edit ends on the record as it is now.
+    m_table.reload();
+    m_cursor.moveTo(m_table.rowOfId(rowId).value_or(m_table.count()));
+    return true;
 }
 
 void MemberPanel::CommandDeleAll_Click()
 {
     const std::optional<qint64> target = currentId();
-    if (!OperatorMessage::ask(window(), kAskDelete) || !target)
+    if (refusedWhileAway() || !OperatorMessage::ask(window(), kAskDelete) || !target)
         return;
     const std::optional<int> row = m_table.rowOfId(*target);
     if (!row)
@@ -222,7 +263,8 @@ void MemberPanel::CommandNext_Click()
 void MemberPanel::reportWriteFailure()
 {
     OperatorMessage::error(window(), OperatorMessage::kErrorTitle,
-                           kWriteRefused + QLatin1Char('\n') + m_table.lastError());
+                           m_table.isAway() ? kServerAway
+                                            : kWriteRefused + QLatin1Char('\n') + m_table.lastError());
 }
 
 bool MemberPanel::settleBeforeClose()

@@ -51,6 +51,8 @@ private:
     void setEditing(bool editing);
     void checkDigits(QLineEdit* box);
     bool storeShownRecord();
+    bool replaceRecord(int row, const MemberRecord& record);
+    bool refusedWhileAway();
     std::optional<qint64> currentId() const;
     void reportWriteFailure();
     QString roomText() const;

@@ -1,6 +1,5 @@
 #include "registry/member_table.h"
 
-#include "platform/member_store.h"
 
 MemberTable::MemberTable(MemberStore& store, QObject* parent)
     : QAbstractTableModel(parent), m_store(store)
@@ -22,6 +21,8 @@ bool MemberTable::reload()
     auto rows = m_store.loadAll();
     if (!rows)
         return false;
+    if (*rows == m_rows)
+        return true;
     beginResetModel();
     m_rows = std::move(*rows);
     endResetModel();
@@ -75,13 +76,27 @@ std::optional<int> MemberTable::append(const MemberRecord& record)
     return row;
 }
 
-bool MemberTable::replace(int row, const MemberRecord& record)
+MemberStore::WriteResult MemberTable::replace(int row, const MemberRecord& record)
 {
-    if (!m_store.update(m_rows.at(row).rowId, record))
+    const StoredMember& shown = m_rows.at(row);
+    const MemberStore::WriteResult result = m_store.update(shown.rowId, shown.record, record);
+    if (result == MemberStore::WriteResult::Stored)
+        setRecord(row, record);
+    return result;
+}
+
+bool MemberTable::overwrite(int row, const MemberRecord& record)
+{
+    if (!m_store.overwrite(m_rows.at(row).rowId, record))
         return false;
+    setRecord(row, record);
+    return true;
+}
+
+void MemberTable::setRecord(int row, const MemberRecord& record)
+{
     m_rows[row].record = record;
     Q_EMIT dataChanged(index(row, 0), index(row, MemberRecord::kFieldCount - 1));
-    return true;
 }
 
 bool MemberTable::erase(int row)

@@ -1,20 +1,22 @@
 #pragma once
 
 #include "platform/member_record.h"
+#include "platform/member_store.h"
 
 #include <QAbstractTableModel>
 #include <QVector>
 #include <optional>
 
-class MemberStore;
-
 // All member records in table order, for the grid and the member panel alike.
 // Changes go to the store first and reach the model only once stored.
+// Changes made elsewhere (another station, another program) come in by
+// reload(), which leaves the model alone when nothing changed.
 class MemberTable : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit MemberTable(MemberStore& store, QObject* parent = nullptr);
 
+    // False when the table cannot be read now.
     bool reload();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -29,14 +31,22 @@ public:
     std::optional<int> rowOfId(qint64 rowId) const;
 
     std::optional<int> append(const MemberRecord& record);
-    bool replace(int row, const MemberRecord& record);
+    // Stores record over the row unless the row changed elsewhere since it
+    // was read; then the model is left as it was.
+    MemberStore::WriteResult replace(int row, const MemberRecord& record);
+    // Stores record over the row whatever it holds now.
+    bool overwrite(int row, const MemberRecord& record);
     bool erase(int row);
 
+    // The members are on a server that cannot be reached now.
+    bool isAway() const { return m_store.isAway(); }
     QString lastError() const;
 
     static const QStringList& headers();
 
 private:
+    void setRecord(int row, const MemberRecord& record);
+
     MemberStore& m_store;
     QVector<StoredMember> m_rows;
 };

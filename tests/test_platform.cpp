@@ -2,6 +2,7 @@
 // real SQLite files.
 #include "platform/code_page.h"
 #include "platform/line_settings.h"
+#include "platform/member_changes.h"
 #include "platform/member_store.h"
 #include "platform/serial_line.h"
 #include "pty_pair.h"
@@ -9,9 +10,9 @@
 #include "support/member_file.h"
 
 #include <QFile>
-#include <ctime>
 #include <QSignalSpy>
 #include <QTest>
+#include <ctime>
 
 class TestPlatform : public QObject {
     Q_OBJECT
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void storeFindsRoom_data();
     void storeFindsRoom();
     void storeStartsOnLockedFileWithoutWriting();
+    void storeTellsWhatChangedSinceShown();
+    void changesOfAnotherProgramAreNoticed();
 };
 
 void TestPlatform::lineSettings_data()
@@ -152,7 +155,8 @@ void TestPlatform::storeCreatesFolderFileAndTable()
     QVERIFY2(store.open(path), qPrintable(store.lastError()));
     const auto id = store.insert(MemberFile::member("1"));
     QVERIFY(id);
-    QVERIFY(store.update(*id, MemberFile::member("2")));
+    QCOMPARE(store.update(*id, MemberFile::member("1"), MemberFile::member("2")),
+             MemberStore::WriteResult::Stored);
     store.close();
 
     MemberStore again;
@@ -186,7 +190,8 @@ void TestPlatform::storeReportsRefusedWrite()
     MemberStore store;
     QVERIFY(store.open(file.path()));
     const qint64 id = store.loadAll()->at(0).rowId;
-    QVERIFY(!store.update(id, MemberFile::member("2")));
+    QCOMPARE(store.update(id, MemberFile::member("1"), MemberFile::member("2")),
+             MemberStore::WriteResult::Failed);
     QVERIFY(store.lastError().contains("records are locked"));
     QCOMPARE(file.read().at(0).room, QStringLiteral("1"));
 }
@@ -253,5 +258,45 @@ void TestPlatform::storeStartsOnLockedFileWithoutWriting()
     }
 }
 
+void TestPlatform::storeTellsWhatChangedSinceShown()
+{
+    MemberFile file;
+    file.create({MemberFile::member("101"), MemberFile::member("102")});
+    MemberStore mine, other;
+    QVERIFY(mine.open(file.path()));
+    QVERIFY(other.open(file.path()));
+    const QVector<StoredMember> shown = *mine.loadAll();
+
+    // The other program changes 101 and deletes 102 after this one read them.
+    QCOMPARE(other.update(shown[0].rowId, shown[0].record, MemberFile::member("101", "Other")),
+             MemberStore::WriteResult::Stored);
+    QVERIFY(other.remove(shown[1].rowId));
+
+    QCOMPARE(mine.update(shown[0].rowId, shown[0].record, MemberFile::member("101", "Mine")),
+             MemberStore::WriteResult::ChangedElsewhere);
+    QCOMPARE(file.read().at(0).name, QStringLiteral("Other"));
+    QCOMPARE(mine.update(shown[1].rowId, shown[1].record, MemberFile::member("102", "Mine")),
+             MemberStore::WriteResult::Gone);
+    QVERIFY(mine.overwrite(shown[0].rowId, MemberFile::member("101", "Mine")));
+    QCOMPARE(file.read().at(0).name, QStringLiteral("Mine"));
+}
+
+void TestPlatform::changesOfAnotherProgramAreNoticed()
+{
+    MemberFile file;
+    file.create({MemberFile::member("101")});
+    MemberStore store;
+    QVERIFY(store.open(file.path()));
+    MemberChanges changes(store);
+    QSignalSpy changed(&changes, &MemberChanges::changed);
+    changes.start();
+    QTest::qWait(MemberChanges::kFilePollMs + 200);
+    QCOMPARE(changed.count(), 0); // its own reading is no change
+
+    file.execute("INSERT INTO sms_1 (\"id room\") VALUES ('102')");
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 2000);
+}
+
 QTEST_MAIN(TestPlatform)
 #include "test_platform.moc"
+

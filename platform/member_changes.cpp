@@ -1,0 +1,102 @@
+#include "platform/member_changes.h"
+
+#include "platform/member_store.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QTimer>
+
+namespace {
+
+const QString kChannel = QStringLiteral("kestravo_members");
+QAtomicInt listenerCounter;
+
+} // namespace
+
+MemberChanges::MemberChanges(MemberStore& store, QObject* parent)
+    : QObject(parent), m_store(store),
+      m_listenConnection(QStringLiteral("member-changes-%1").arg(listenerCounter.fetchAndAddRelaxed(1)))
+{
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_store.address().isServer())
+            checkServer();
+        else
+            checkFile();
+    });
+}
+
+MemberChanges::~MemberChanges()
+{
+    if (!QSqlDatabase::contains(m_listenConnection))
+        return;
+    QSqlDatabase::database(m_listenConnection, false).close();
+    QSqlDatabase::removeDatabase(m_listenConnection);
+}
+
+bool MemberChanges::isServerAway() const { return m_store.isAway(); }
+
+void MemberChanges::start()
+{
+    m_wasAway = m_store.isAway();
+    if (m_store.address().isServer()) {
+        if (!m_store.isAway())
+            listen();
+        m_timer->start(kServerCheckMs);
+    } else {
+        m_dataVersion = m_store.dataVersion();
+        m_timer->start(kFilePollMs);
+    }
+}
+
+void MemberChanges::checkFile()
+{
+    const std::optional<qint64> version = m_store.dataVersion();
+    if (!version || version == m_dataVersion)
+        return;
+    m_dataVersion = version;
+    Q_EMIT changed();
+}
+
+void MemberChanges::checkServer()
+{
+    if (m_store.isAway())
+        m_store.reconnect();
+    else
+        m_store.ping();
+    const bool away = m_store.isAway();
+    if (away == m_wasAway) {
+        if (!away && !m_listening) {
+            listen();
+            Q_EMIT changed();
+        }
+        return;
+    }
+    m_wasAway = away;
+    if (!away) {
+        listen();
+        Q_EMIT changed(); // what other stations did meanwhile went unheard
+    }
+    Q_EMIT reachabilityChanged(!away);
+}
+
+void MemberChanges::listen()
+{
+    // A connection of its own that runs no statements: a statement's answer
+    // could carry a notification that the driver would then never report.
+    if (!QSqlDatabase::contains(m_listenConnection))
+        m_store.address().addConnection(m_listenConnection);
+    QSqlDatabase db = QSqlDatabase::database(m_listenConnection, false);
+    db.close();
+    m_listening = db.open() && db.driver()->subscribeToNotification(kChannel);
+    if (m_listening)
+        connect(db.driver(), &QSqlDriver::notification, this, &MemberChanges::onNotification,
+                Qt::UniqueConnection);
+}
+
+void MemberChanges::onNotification(const QString& channel)
+{
+    if (channel == kChannel)
+        Q_EMIT changed();
+}

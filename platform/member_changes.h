@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <optional>
+
+class MemberStore;
+class QSqlDriver;
+class QTimer;
+
+// Tells when the members were changed by someone else: another station on
+// the shared server (its notification, through a connection that only
+// listens), or another program writing the SQLite file (the file's data
+// version). It also watches a server's reachability and reconnects the store
+// when the server is back.
+class MemberChanges : public QObject {
+    Q_OBJECT
+public:
+    explicit MemberChanges(MemberStore& store, QObject* parent = nullptr);
+    ~MemberChanges() override;
+
+    void start();
+    bool isServerAway() const;
+
+    static constexpr int kFilePollMs = 1000;
+    static constexpr int kServerCheckMs = 2000;
+
+Q_SIGNALS:
+    // The members may differ from what was last read.
+    void changed();
+    // The server went away or came back.
+    void reachabilityChanged(bool reachable);
+
+private:
+    void checkFile();
+    void checkServer();
+    void listen();
+    void onNotification(const QString& channel);
+
+    MemberStore& m_store;
+    QTimer* m_timer = nullptr;
+    QString m_listenConnection;
+    std::optional<qint64> m_dataVersion;
+    bool m_wasAway = false;
+    bool m_listening = false;
+};
