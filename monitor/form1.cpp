@@ -167,8 +167,13 @@ void Form1::followChangesElsewhere()
         m_cursor->isOnRecord() ? std::optional<qint64>(m_table->rowIdAt(m_cursor->position()))
                                : std::nullopt;
     const int position = m_cursor->position();
+    const bool wasEmpty = m_table->count() == 0;
     if (!m_table->reload())
         return; // the store says why; the status bar shows it
+    if (wasEmpty) {
+        m_cursor->moveFirst(); // the first members, as at start
+        return;
+    }
     // The same record when it is still there, otherwise the same place.
     if (!current) {
         m_cursor->moveTo(position);

@@ -80,7 +80,8 @@ QSqlDatabase DatabaseAddress::addConnection(const QString& connectionName) const
     // instead of the system's minutes.
     db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=5;"
                                         "keepalives_interval=2;keepalives_count=2;"
-                                        "tcp_user_timeout=4000;application_name=kestravo")
+                                        "tcp_user_timeout=4000;application_name=kestravo;"
+                                        "options='-c client_min_messages=warning'")
                              .arg(kConnectTimeoutS));
     return db;
 }

@@ -286,22 +286,17 @@ bool MemberStore::prepare()
 
 std::optional<bool> MemberStore::tableExists()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!m_address.isServer()) {
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral(
-                "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sms_1'"))) {
-            fail(QStringLiteral("cannot read the database"), query.lastError());
-            return std::nullopt;
-        }
-        return query.next();
-    }
-    const QStringList tables = db.tables();
-    if (db.lastError().isValid()) {
-        fail(QStringLiteral("cannot read the database"), db.lastError());
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    const QString sql =
+        m_address.isServer()
+            ? QStringLiteral("SELECT 1 FROM information_schema.tables WHERE "
+                             "table_schema = current_schema() AND table_name = 'sms_1'")
+            : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sms_1'");
+    if (!query.exec(sql)) {
+        fail(QStringLiteral("cannot read the database"), query.lastError());
         return std::nullopt;
     }
-    return tables.contains(kTable);
+    return query.next();
 }
 
 bool MemberStore::ensureTable()

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
           libgl-dev fonts-thai-tlwg libgammu-dev mdbtools-dev
-          qt6-multimedia-dev)
+          qt6-multimedia-dev libqt6sql6-psql postgresql postgresql-common)
 
 install_missing() {
     local missing=()

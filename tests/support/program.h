@@ -13,19 +13,33 @@
 #include <QWidget>
 #include <memory>
 
-// The program's windows over a real member file, with simulated alarm
-// devices and modem on pseudo-terminals.
+// The program's windows over a real member file (or a server), with
+// simulated alarm devices and modem on pseudo-terminals.
 struct Program {
     // A device named here stands in place of the simulated one.
     explicit Program(const QVector<MemberRecord>& records = {}, const QString& alarmDevice = {},
                      const QString& modemDevice = {})
     {
         file.create(records);
-        if (!store.open(file.path()))
-            qFatal("cannot open the member file: %s", qPrintable(store.lastError()));
+        begin(file.path(), {}, alarmDevice, modemDevice);
+    }
+
+    // The program on a database given by its location (a server's address),
+    // as the station named.
+    struct At {
+        QString location;
+        QString station;
+    };
+    explicit Program(const At& at) { begin(at.location, at.station, {}, {}); }
+
+    void begin(const QString& location, const QString& stationName, const QString& alarmDevice,
+               const QString& modemDevice)
+    {
+        if (!store.open(location))
+            qFatal("cannot open the member database: %s", qPrintable(store.lastError()));
         const PortMap ports{alarmDevice.isEmpty() ? alarm.devicePath() : alarmDevice,
                             modemDevice.isEmpty() ? modem.devicePath() : modemDevice};
-        station = std::make_unique<Station>(store, ports);
+        station = std::make_unique<Station>(store, ports, stationName);
         windows = std::make_unique<WindowDirectory>(*station);
         station->start();
         // The modem's first readiness check is over before a test begins, and

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/database_address.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -7,15 +9,14 @@
 #include <QStringList>
 #include <QUuid>
 
-// The rows a query gives on a SQLite file, read with a connection of its own
-// as another program would, every value as text.
-inline QList<QStringList> sqlRows(const QString& path, const QString& sql)
+// The rows a query gives on a SQLite file or a server, read with a
+// connection of its own as another program would, every value as text.
+inline QList<QStringList> sqlRows(const QString& location, const QString& sql)
 {
     QList<QStringList> result;
     const QString name = QUuid::createUuid().toString();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        QSqlDatabase db = DatabaseAddress::parse(location)->addConnection(name);
         db.open();
         QSqlQuery query(db);
         query.exec(sql);

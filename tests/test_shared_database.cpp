@@ -1,0 +1,226 @@
+#include "platform/history_store.h"
+#include "platform/member_changes.h"
+#include "registry/member_panel.h"
+#include "support/program.h"
+#include "support/sql_rows.h"
+#include "support/test_server.h"
+#include "support/typing.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Several stations on one PostgreSQL server, run by pg_virtualenv.
+class TestSharedDatabase : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void memberAddedAtOneStationIsAlertedAtTheOther();
+    void conflictingSaves_data();
+    void conflictingSaves();
+    void serverStoppedDuringAnAlarm();
+    void waitingHistoryOutlivesTheStation();
+    void stationAloneStillUsesItsFile();
+
+private:
+    // One station: the program on the shared database, its main window up.
+    struct Station {
+        Station(const QString& location, const QString& name)
+            : program(Program::At{location, name}), form(program.startMainWindow())
+        {
+        }
+        QLineEdit* box(const char* name) const { return Program::child<QLineEdit>(form, name); }
+        void click(const char* name) const
+        {
+            QTest::mouseClick(Program::child<QAbstractButton>(form, name), Qt::LeftButton);
+        }
+        int gridRows() const { return Program::child<QTableView>(form, "DataGrid1")->model()->rowCount(); }
+        QString status() const { return form->statusBar()->currentMessage(); }
+
+        Program program;
+        Form1* form = nullptr;
+    };
+
+    static int count(const QString& location, const QString& sql)
+    {
+        return int(sqlRows(location, sql).size());
+    }
+    static QStringList numbersSent(const Program& program)
+    {
+        QStringList numbers;
+        for (const FakeModem::ReceivedSms& sms : program.modem.messages())
+            numbers.append(sms.decoded.number);
+        return numbers;
+    }
+
+    QTemporaryDir m_dataHome; // where each station's waiting history goes
+};
+
+void TestSharedDatabase::initTestCase()
+{
+    if (!TestServer::isThere())
+        QSKIP("needs a PostgreSQL server: run under pg_virtualenv");
+    qputenv("XDG_DATA_HOME", m_dataHome.path().toUtf8());
+}
+
+void TestSharedDatabase::memberAddedAtOneStationIsAlertedAtTheOther()
+{
+    const QString database = TestServer::newDatabase();
+    Station office(database, "office");
+    Station guard(database, "guard");
+    QCOMPARE(guard.gridRows(), 0);
+
+    // Added by the office's operator, through the panel.
+    office.program.messages.answers.enqueue(true);
+    guard.program.messages.clear();
+    office.click("CommandAdd");
+    typeText(office.box("Text_Room"), "305");
+    typeText(office.box("Text_Phone_1"), "0811111111");
+    office.click("CommandAddData");
+    QCOMPARE(office.gridRows(), 1);
+
+    // The guard post's grid shows it without anyone asking.
+    QTRY_COMPARE_WITH_TIMEOUT(guard.gridRows(), 1, 2000);
+    QCOMPARE(guard.box("Text_Room")->text(), QStringLiteral("305"));
+
+    // And the guard post's alarm for room 305 alerts the new member.
+    guard.program.alarm.sendReport(305);
+    QTRY_COMPARE_WITH_TIMEOUT(guard.program.modem.messages().size(), 1, 8000);
+    QCOMPARE(numbersSent(guard.program), QStringList{"0811111111"});
+    QTRY_COMPARE_WITH_TIMEOUT(count(database, "SELECT 1 FROM kestravo_alarm WHERE station = 'guard' "
+                                              "AND reported_room = '305' AND member_room = '305'"),
+                              1, 3000);
+    // Both stations see the one history.
+    QCOMPARE(office.program.station->history.selectAlarms({}).next(), true);
+}
+
+void TestSharedDatabase::conflictingSaves_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("overwrite") << true << "Guard";
+    QTest::newRow("reload") << false << "Office";
+}
+
+void TestSharedDatabase::conflictingSaves()
+{
+    QFETCH(bool, overwrite);
+    QFETCH(QString, stored);
+    const QString database = TestServer::newDatabase();
+    {
+        MemberStore setup;
+        QVERIFY(setup.open(database));
+        QVERIFY(setup.insert(MemberFile::member("101", "Somchai")));
+    }
+    Station office(database, "office");
+    Station guard(database, "guard");
+    QTRY_COMPARE_WITH_TIMEOUT(guard.gridRows(), 1, 2000);
+    MessageLog& messages = guard.program.messages; // the last one made answers for both
+
+    // Both begin editing the same record; the office saves first.
+    messages.answers.append({true, true});
+    office.click("CommandAddUP");
+    guard.click("CommandAddUP");
+    office.box("Text_Name")->clear();
+    typeText(office.box("Text_Name"), "Office");
+    office.click("CommandAddData");
+    QVERIFY(!office.form->memberPanel()->isEditing());
+
+    guard.box("Text_Name")->clear();
+    typeText(guard.box("Text_Name"), "Guard");
+    messages.clear();
+    messages.answers.enqueue(overwrite);
+    guard.click("CommandAddData");
+    QCOMPARE(messages.count(), 1);
+    QVERIFY(messages.last().text.contains(QStringLiteral("แก้ไขจากเครื่องอื่น")));
+    QVERIFY(!guard.form->memberPanel()->isEditing());
+
+    QCOMPARE(sqlRows(database, "SELECT name FROM sms_1"), QList<QStringList>{{stored}});
+    QCOMPARE(guard.box("Text_Name")->text(), stored);
+    QTRY_COMPARE_WITH_TIMEOUT(office.box("Text_Name")->text(), stored, 2000);
+}
+
+void TestSharedDatabase::serverStoppedDuringAnAlarm()
+{
+    const QString database = TestServer::newDatabase();
+    {
+        MemberStore setup;
+        QVERIFY(setup.open(database));
+        QVERIFY(setup.insert(MemberFile::member("101", "Somchai", "0811111111", "0822222222",
+                                                "0833333333")));
+    }
+    Station guard(database, "guard-stop");
+    QTRY_COMPARE_WITH_TIMEOUT(guard.gridRows(), 1, 2000);
+
+    QVERIFY(TestServer::stop());
+    auto restart = qScopeGuard([] { TestServer::start(); });
+    QTRY_VERIFY_WITH_TIMEOUT(guard.status().contains(QStringLiteral("ติดต่อฐานข้อมูลกลางไม่ได้")),
+                             MemberChanges::kServerCheckMs * 3);
+
+    // An alarm while the server is away alerts the numbers last read.
+    guard.program.alarm.sendReport(101);
+    QTRY_COMPARE_WITH_TIMEOUT(guard.program.modem.messages().size(), 3, 15000);
+    QCOMPARE(numbersSent(guard.program),
+             (QStringList{"0811111111", "0822222222", "0833333333"}));
+    QVERIFY(guard.program.station->history.pendingCount() > 0);
+
+    // Edits are refused, and say why.
+    guard.program.messages.clear();
+    guard.click("CommandAdd");
+    QCOMPARE(guard.program.messages.count(), 1);
+    QVERIFY(guard.program.messages.last().text.contains(QStringLiteral("ติดต่อฐานข้อมูลกลางไม่ได้")));
+    QVERIFY(!guard.form->memberPanel()->isEditing());
+
+    // Back: the history is written, once.
+    restart.dismiss();
+    QVERIFY(TestServer::start());
+    QTRY_COMPARE_WITH_TIMEOUT(guard.program.station->history.pendingCount(), 0, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!guard.status().contains(QStringLiteral("ติดต่อฐานข้อมูลกลางไม่ได้")),
+                              qPrintable(guard.program.store.lastError()), MemberChanges::kServerCheckMs * 3);
+    QTest::qWait(HistoryStore::kRetryMs + 500); // a second writing would come by now
+    QCOMPARE(count(database, "SELECT 1 FROM kestravo_alarm WHERE reported_room = '101'"), 1);
+    QCOMPARE(count(database, "SELECT 1 FROM kestravo_sms_attempt WHERE verdict = 'sent'"), 3);
+}
+
+void TestSharedDatabase::waitingHistoryOutlivesTheStation()
+{
+    const QString database = TestServer::newDatabase();
+    QTemporaryDir dir;
+    const QString spool = dir.filePath("waiting.sqlite");
+    {
+        HistoryStore history;
+        QVERIFY(history.open(database, spool));
+        QVERIFY(TestServer::stop());
+        history.recordAlarm({"key-1", "guard", QDateTime::currentDateTime(), "101",
+                             HistoryStore::kNamed, "101", "Somchai", "Jaidee"});
+        history.recordAttempt({"key-1", "0811111111", 1, 1, "gsm7", 1, HistoryStore::kSent, true,
+                               "+CMGS: 7", "7", QDateTime::currentDateTime(),
+                               QDateTime::currentDateTime()});
+        QCOMPARE(history.pendingCount(), 2);
+    } // the station ends while the server is away
+    QVERIFY(TestServer::start());
+
+    HistoryStore again;
+    QVERIFY(again.open(database, spool));
+    QCOMPARE(again.pendingCount(), 0);
+    QCOMPARE(sqlRows(database, "SELECT alarm_key, member_name FROM kestravo_alarm"),
+             (QList<QStringList>{{"key-1", "Somchai"}}));
+    QCOMPARE(sqlRows(database, "SELECT number, attempt, final FROM kestravo_sms_attempt"),
+             (QList<QStringList>{{"0811111111", "1", "1"}}));
+    QCOMPARE(count(spool, "SELECT 1 FROM waiting"), 0);
+}
+
+void TestSharedDatabase::stationAloneStillUsesItsFile()
+{
+    Program alone({MemberFile::member("101")});
+    QVERIFY(!alone.store.address().isServer());
+    alone.alarm.sendReport(101);
+    QTRY_COMPARE_WITH_TIMEOUT(alone.modem.messages().size(), 3, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(count(alone.file.path(), "SELECT 1 FROM kestravo_alarm"), 1, 3000);
+}
+
+QTEST_MAIN(TestSharedDatabase)
+#include "test_shared_database.moc"
