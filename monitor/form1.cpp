@@ -142,8 +142,9 @@ void Form1::loadMembers()
         showProblems();
         return;
     }
-    // Another program holding the file is waited for; anything else is told.
-    if (m_store.isLocked()) {
+    // Another program holding the file, or a server away, is waited for;
+    // anything else is told.
+    if (m_store.isLocked() || m_store.isAway()) {
         if (!m_membersRetry->isActive())
             m_membersRetry->start(kMembersRetryMs);
         showProblems();
@@ -161,6 +162,10 @@ void Form1::followChangesElsewhere()
     // The record the operator edits or is asked about stays where it is.
     if (m_panel->isEditing() || OperatorMessage::isAnyOpen()) {
         m_followRetry->start(kFollowRetryMs);
+        return;
+    }
+    if (m_membersRetry->isActive()) {
+        loadMembers(); // the first reading is still owed
         return;
     }
     const std::optional<qint64> current =
@@ -190,7 +195,7 @@ void Form1::showProblems()
         problems.append(kAlarmLineClosed.arg(m_watch.lineError()));
     if (m_store.isAway())
         problems.append(kServerAway.arg(m_store.address().display()));
-    if (m_membersRetry->isActive())
+    if (m_membersRetry->isActive() && m_store.isLocked())
         problems.append(kDatabaseLocked.arg(m_store.lastError()));
     if (!m_history.problem().isEmpty())
         problems.append(kHistoryNotWritten.arg(m_history.problem()));

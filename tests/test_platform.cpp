@@ -1,6 +1,7 @@
 // The serial line and the member store against real pseudo-terminals and
 // real SQLite files.
 #include "platform/code_page.h"
+#include "platform/database_address.h"
 #include "platform/line_settings.h"
 #include "platform/member_changes.h"
 #include "platform/member_store.h"
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void storeFindsRoom_data();
     void storeFindsRoom();
     void storeStartsOnLockedFileWithoutWriting();
+    void databaseAddress_data();
+    void databaseAddress();
     void storeTellsWhatChangedSinceShown();
     void changesOfAnotherProgramAreNoticed();
 };
@@ -256,6 +259,44 @@ void TestPlatform::storeStartsOnLockedFileWithoutWriting()
         QVERIFY(store.prepare());
         QCOMPARE(store.loadAll()->size(), 1);
     }
+}
+
+void TestPlatform::databaseAddress_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("file") << "/var/lib/kestravo/database sms.sqlite" << true << false
+                          << "/var/lib/kestravo/database sms.sqlite";
+    QTest::newRow("server") << "postgresql://kestravo@10.0.0.5:5433/members" << true << true
+                            << "postgresql://kestravo@10.0.0.5:5433/members";
+    QTest::newRow("short scheme, default port") << "postgres://guard@db/kestravo" << true << true
+                                                << "postgresql://guard@db:5432/kestravo";
+    QTest::newRow("password in the address") << "postgresql://kestravo:secret@db/kestravo" << false
+                                             << false << "";
+    QTest::newRow("no database") << "postgresql://kestravo@db" << false << false << "";
+    QTest::newRow("options") << "postgresql://kestravo@db/kestravo?sslmode=disable" << false << false
+                             << "";
+    QTest::newRow("empty") << "" << false << false << "";
+}
+
+void TestPlatform::databaseAddress()
+{
+    QFETCH(QString, location);
+    QFETCH(bool, valid);
+    QFETCH(bool, server);
+    QFETCH(QString, shown);
+    QString error;
+    const std::optional<DatabaseAddress> address = DatabaseAddress::parse(location, &error);
+    QCOMPARE(bool(address), valid);
+    if (!address) {
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!error.contains("secret"));
+        return;
+    }
+    QCOMPARE(address->isServer(), server);
+    QCOMPARE(address->display(), shown);
 }
 
 void TestPlatform::storeTellsWhatChangedSinceShown()

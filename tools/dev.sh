@@ -2,7 +2,8 @@
 # Sets up a Debian 12 machine for Kestravo, builds it, and then starts the
 # program (run), runs every test (test), or starts the program wired to the
 # simulator with a demo member database (demo). Extra arguments after "run"
-# go to the program.
+# go to the program. "server" starts a local PostgreSQL server with a
+# database "kestravo" for several stations to share.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,6 +56,31 @@ demo)
     build/app/kestravo --database "$demo/database sms.sqlite" --station demo \
         --alarm-port "$alarm_line" --modem-port "$modem_line"
     ;;
+server)
+    # The password is the operator's to choose; none is built in.
+    if [ -z "${PGPASSWORD:-}" ]; then
+        echo "set PGPASSWORD to the password the stations will use" >&2
+        exit 2
+    fi
+    install_missing
+    as_postgres() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else sudo -u postgres "$@"; fi; }
+    cluster=$(pg_lsclusters -h | awk 'NR == 1 {print $1 " " $2}')
+    if [ -z "$cluster" ]; then
+        as_postgres pg_createcluster 15 main >/dev/null
+        cluster="15 main"
+    fi
+    pg_lsclusters -h | grep -q "^$cluster .* online" || as_postgres pg_ctlcluster $cluster start
+    port=$(pg_lsclusters -h | awk -v c="$cluster" '$1 " " $2 == c {print $3}')
+    as_postgres psql -q -p "$port" -v password="$PGPASSWORD" <<'SQL'
+SELECT 'CREATE ROLE kestravo LOGIN' WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kestravo')
+\gexec
+ALTER ROLE kestravo PASSWORD :'password';
+SELECT 'CREATE DATABASE kestravo OWNER kestravo'
+ WHERE NOT EXISTS (SELECT 1 FROM pg_database WHERE datname = 'kestravo')
+\gexec
+SQL
+    echo "server ready: --database postgresql://kestravo@localhost:$port/kestravo"
+    ;;
 test)
     install_missing
     build
@@ -62,7 +88,7 @@ test)
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
     ;;
 *)
-    echo "usage: $0 run [kestravo options] | test | demo" >&2
+    echo "usage: $0 run [kestravo options] | test | demo | server" >&2
     exit 2
     ;;
 esac
