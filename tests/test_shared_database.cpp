@@ -23,6 +23,7 @@ private Q_SLOTS:
     void conflictingSaves();
     void serverStoppedDuringAnAlarm();
     void waitingHistoryOutlivesTheStation();
+    void tableOfAnotherToolIsUsedWithItsRows();
     void stationAloneStillUsesItsFile();
 
 private:
@@ -211,6 +212,42 @@ void TestSharedDatabase::waitingHistoryOutlivesTheStation()
     QCOMPARE(sqlRows(database, "SELECT number, attempt, final FROM kestravo_sms_attempt"),
              (QList<QStringList>{{"0811111111", "1", "1"}}));
     QCOMPARE(count(spool, "SELECT 1 FROM waiting"), 0);
+
+    // An entry the server took just before the station stopped is not kept
+    // twice when it is written again from the waiting file.
+    again.recordAlarm({"key-1", "guard", QDateTime::currentDateTime(), "101",
+                       HistoryStore::kNamed, "101", "Somchai", "Jaidee"});
+    again.recordAttempt({"key-1", "0811111111", 1, 1, "gsm7", 1, HistoryStore::kSent, true,
+                         "+CMGS: 7", "7", QDateTime::currentDateTime(), QDateTime::currentDateTime()});
+    QCOMPARE(again.pendingCount(), 0);
+    QCOMPARE(count(database, "SELECT 1 FROM kestravo_alarm"), 1);
+    QCOMPARE(count(database, "SELECT 1 FROM kestravo_sms_attempt"), 1);
+}
+
+void TestSharedDatabase::tableOfAnotherToolIsUsedWithItsRows()
+{
+    const QString database = TestServer::newDatabase();
+    sqlRows(database, "CREATE TABLE sms_1 (\"id room\" TEXT, \"name\" TEXT, \"sername\" TEXT, "
+                      "\"phone1\" TEXT, \"phone2\" TEXT, \"phone3\" TEXT, \"data sms\" TEXT)");
+    sqlRows(database, "INSERT INTO sms_1 VALUES ('0312', 'Somchai', 'Jaidee', '0811111111', "
+                      "'0822222222', '0833333333', 'Emergency'), "
+                      "('101', 'Malee', NULL, '0844444444', NULL, NULL, 'Help')");
+
+    MemberStore store;
+    QVERIFY(store.open(database));
+    QVERIFY2(store.isReady(), qPrintable(store.lastError()));
+    const QVector<StoredMember> rows = *store.loadAll();
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows[0].rowId != rows[1].rowId);
+    QCOMPARE(rows[1].record.surname, QString());
+    const MemberStore::Lookup found = store.findRoom("312");
+    QVERIFY(found.member && !found.fromMemory);
+    QCOMPARE(found.member->record.name, QStringLiteral("Somchai"));
+    // A NULL is shown as empty, and a save checks it as such.
+    QCOMPARE(store.update(rows[1].rowId, rows[1].record, MemberFile::member("101", "Malee")),
+             MemberStore::WriteResult::Stored);
+    QCOMPARE(sqlRows(database, "SELECT \"id room\", \"name\" FROM sms_1 ORDER BY \"id room\""),
+             (QList<QStringList>{{"0312", "Somchai"}, {"101", "Malee"}}));
 }
 
 void TestSharedDatabase::stationAloneStillUsesItsFile()
