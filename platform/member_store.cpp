@@ -1,5 +1,6 @@
 #include "platform/member_store.h"
 
+#include "platform/member_row.h"
 #include "platform/room_key.h"
 
 #include <QAtomicInt>
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QVariant>
 
 namespace {
@@ -167,21 +169,6 @@ void bindShown(QSqlQuery& query, const MemberRecord& r)
         query.addBindValue(r.field(i).isNull() ? QStringLiteral("") : r.field(i));
 }
 
-StoredMember rowOf(const QSqlQuery& query)
-{
-    StoredMember row;
-    row.rowId = query.value(0).toLongLong();
-    MemberRecord& r = row.record;
-    r.room = query.value(1).toString();
-    r.name = query.value(2).toString();
-    r.surname = query.value(3).toString();
-    r.phone1 = query.value(4).toString();
-    r.phone2 = query.value(5).toString();
-    r.phone3 = query.value(6).toString();
-    r.message = query.value(7).toString();
-    return row;
-}
-
 } // namespace
 
 MemberStore::MemberStore()
@@ -224,10 +211,24 @@ bool MemberStore::openFile()
 bool MemberStore::openServer()
 {
     m_address.addConnection(m_connectionName);
+    m_copy = MemberCopy(localCopyPath(m_address));
     // A server that cannot be reached now does not keep the station from
-    // starting: it works from what it has and connects when the server is back.
-    reconnect();
+    // starting: it works from the members it read last time and connects
+    // when the server is back.
+    if (!reconnect() && m_lastRead.isEmpty())
+        m_lastRead = m_copy.load().value_or(QVector<StoredMember>{});
     return true;
+}
+
+QString MemberStore::localCopyPath(const DatabaseAddress& address)
+{
+    QString name = QStringLiteral("%1 %2 %3").arg(address.host).arg(address.port).arg(address.databaseName);
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char(' ') && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return QDir(folder).filePath(QStringLiteral("members last read %1.sqlite").arg(name));
 }
 
 bool MemberStore::reconnect()
@@ -403,7 +404,9 @@ std::optional<QVector<StoredMember>> MemberStore::loadAll()
     }
     QVector<StoredMember> rows;
     while (query.next())
-        rows.append(rowOf(query));
+        rows.append(storedMemberFrom(query));
+    if (m_copy.isUsed() && rows != m_lastRead)
+        m_copy.save(rows);
     m_lastRead = rows;
     return rows;
 }
@@ -419,7 +422,7 @@ MemberStore::Lookup MemberStore::findRoom(const QString& room)
         query.addBindValue(RoomKey::of(room));
         if (query.exec()) {
             if (query.next())
-                lookup.member = rowOf(query);
+                lookup.member = storedMemberFrom(query);
             return lookup;
         }
     }
@@ -512,7 +515,7 @@ std::optional<StoredMember> MemberStore::read(qint64 rowId)
     }
     if (!query.next())
         return std::nullopt;
-    return rowOf(query);
+    return storedMemberFrom(query);
 }
 
 MemberStore::WriteResult MemberStore::update(qint64 rowId, const MemberRecord& shown,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/database_address.h"
+#include "platform/member_copy.h"
 #include "platform/member_record.h"
 
 #include <QString>
@@ -17,7 +18,8 @@ struct MemberSql;
 // it a little (the busy timeout) and otherwise says so through isLocked(), so
 // that the caller can try again instead of giving up. A server that cannot be
 // reached makes the store away (isAway()): searches answer from the rows last
-// read, writes are refused, and reconnect() tries again.
+// read (kept in a local file too, for a start without the server), writes
+// are refused, and reconnect() tries again.
 class MemberStore {
 public:
     MemberStore();
@@ -86,6 +88,8 @@ public:
 private:
     bool openFile();
     bool openServer();
+    // Where a station keeps the members it last read from the server.
+    static QString localCopyPath(const DatabaseAddress& address);
     bool ensureTable();
     bool ensureServerExtras();
     void goAway(const QString& what, const QString& reason);
@@ -108,4 +112,5 @@ private:
     bool m_away = false;
     bool m_triggerChecked = false;
     QVector<StoredMember> m_lastRead;
+    MemberCopy m_copy; // on a server only
 };

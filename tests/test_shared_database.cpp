@@ -175,15 +175,27 @@ void TestSharedDatabase::serverStoppedDuringAnAlarm()
     QVERIFY(guard.program.messages.last().text.contains(QStringLiteral("ติดต่อฐานข้อมูลกลางไม่ได้")));
     QVERIFY(!guard.form->memberPanel()->isEditing());
 
+    // A station started while the server is away alerts the members it read last time.
+    Station restarted(database, "guard-restarted");
+    QVERIFY(restarted.program.store.isAway());
+    restarted.program.alarm.sendReport(101);
+    QTRY_COMPARE_WITH_TIMEOUT(restarted.program.modem.messages().size(), 3, 15000);
+    QCOMPARE(numbersSent(restarted.program),
+             (QStringList{"0811111111", "0822222222", "0833333333"}));
+
     // Back: the history is written, once.
     restart.dismiss();
     QVERIFY(TestServer::start());
     QTRY_COMPARE_WITH_TIMEOUT(guard.program.station->history.pendingCount(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(restarted.program.station->history.pendingCount(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(restarted.gridRows(), 1, MemberChanges::kServerCheckMs * 3);
     QTRY_VERIFY2_WITH_TIMEOUT(!guard.status().contains(QStringLiteral("ติดต่อฐานข้อมูลกลางไม่ได้")),
                               qPrintable(guard.program.store.lastError()), MemberChanges::kServerCheckMs * 3);
     QTest::qWait(HistoryStore::kRetryMs + 500); // a second writing would come by now
-    QCOMPARE(count(database, "SELECT 1 FROM kestravo_alarm WHERE reported_room = '101'"), 1);
-    QCOMPARE(count(database, "SELECT 1 FROM kestravo_sms_attempt WHERE verdict = 'sent'"), 3);
+    QCOMPARE(sqlRows(database, "SELECT station FROM kestravo_alarm WHERE reported_room = '101' "
+                               "AND member_name = 'Somchai' ORDER BY station"),
+             (QList<QStringList>{{"guard-restarted"}, {"guard-stop"}}));
+    QCOMPARE(count(database, "SELECT 1 FROM kestravo_sms_attempt WHERE verdict = 'sent'"), 6);
 }
 
 void TestSharedDatabase::waitingHistoryOutlivesTheStation()
