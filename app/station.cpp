@@ -31,6 +31,7 @@ Station::Station(MemberStore& memberStore, const PortMap& portMap, const QString
       sender(ports), desk(store, sender)
 {
     history.open(store.location(), spoolPathOf(name));
+    changes.setOwnWriter(history.connectionName());
     // Connected before any window is: an event is recorded before it is shown.
     QObject::connect(&desk, &AlertDesk::alarmDecided, &history, [this](const Alert& alert) {
         history.recordAlarm(HistoryRecording::alarmEntry(alert, name));

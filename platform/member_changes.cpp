@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -46,17 +47,37 @@ void MemberChanges::start()
         m_timer->start(kServerCheckMs);
     } else {
         m_dataVersion = m_store.dataVersion();
+        m_ownWriterVersion = ownWriterVersion();
         m_timer->start(kFilePollMs);
     }
 }
 
 void MemberChanges::checkFile()
 {
+    // The members' connection sees the history's commits and another
+    // program's; the history's connection sees the members' and another
+    // program's. Only another program changes what both see.
     const std::optional<qint64> version = m_store.dataVersion();
-    if (!version || version == m_dataVersion)
-        return;
+    const std::optional<qint64> writerVersion = ownWriterVersion();
+    const bool seenByMembers = version && version != m_dataVersion;
+    const bool seenByWriter = !writerVersion || writerVersion != m_ownWriterVersion;
     m_dataVersion = version;
-    Q_EMIT changed();
+    m_ownWriterVersion = writerVersion;
+    if (seenByMembers && seenByWriter)
+        Q_EMIT changed();
+}
+
+std::optional<qint64> MemberChanges::ownWriterVersion() const
+{
+    if (m_ownWriter.isEmpty() || !QSqlDatabase::contains(m_ownWriter))
+        return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(m_ownWriter, false);
+    if (!db.isOpen())
+        return std::nullopt;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong();
 }
 
 void MemberChanges::checkServer()

@@ -10,13 +10,19 @@ class QTimer;
 // Tells when the members were changed by someone else: another station on
 // the shared server (its notification, through a connection that only
 // listens), or another program writing the SQLite file (the file's data
-// version). It also watches a server's reachability and reconnects the store
+// version, which SQLite changes for every commit of another connection). It
+// also watches a server's reachability and reconnects the store
 // when the server is back.
 class MemberChanges : public QObject {
     Q_OBJECT
 public:
     explicit MemberChanges(MemberStore& store, QObject* parent = nullptr);
     ~MemberChanges() override;
+
+    // A connection of this program's own to the same file (the history's)
+    // whose commits do not change the members: they are told apart from
+    // another program's, which every connection to the file sees.
+    void setOwnWriter(const QString& connectionName) { m_ownWriter = connectionName; }
 
     void start();
     bool isServerAway() const;
@@ -39,7 +45,11 @@ private:
     MemberStore& m_store;
     QTimer* m_timer = nullptr;
     QString m_listenConnection;
+    std::optional<qint64> ownWriterVersion() const;
+
+    QString m_ownWriter;
     std::optional<qint64> m_dataVersion;
+    std::optional<qint64> m_ownWriterVersion;
     bool m_wasAway = false;
     bool m_listening = false;
 };

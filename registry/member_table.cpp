@@ -21,8 +21,10 @@ bool MemberTable::reload()
     auto rows = m_store.loadAll();
     if (!rows)
         return false;
-    if (*rows == m_rows)
+    if (*rows == m_rows) {
+        m_rows = std::move(*rows); // shares the store's copy instead of keeping a second one
         return true;
+    }
     beginResetModel();
     m_rows = std::move(*rows);
     endResetModel();

@@ -2,6 +2,7 @@
 // real SQLite files.
 #include "platform/code_page.h"
 #include "platform/database_address.h"
+#include "platform/history_store.h"
 #include "platform/line_settings.h"
 #include "platform/member_changes.h"
 #include "platform/member_store.h"
@@ -328,11 +329,19 @@ void TestPlatform::changesOfAnotherProgramAreNoticed()
     file.create({MemberFile::member("101")});
     MemberStore store;
     QVERIFY(store.open(file.path()));
+    HistoryStore history; // the program's own writer to the same file
+    QVERIFY(history.open(file.path()));
     MemberChanges changes(store);
+    changes.setOwnWriter(history.connectionName());
     QSignalSpy changed(&changes, &MemberChanges::changed);
     changes.start();
+    // Its own history, and its own saves, are no change from elsewhere. (The
+    // two within one look would be taken for one: a reload that finds nothing new.)
+    history.recordEvent({"station", QDateTime::currentDateTime(), HistoryStore::kModemReady, "", ""});
     QTest::qWait(MemberChanges::kFilePollMs + 200);
-    QCOMPARE(changed.count(), 0); // its own reading is no change
+    QVERIFY(store.insert(MemberFile::member("103")));
+    QTest::qWait(MemberChanges::kFilePollMs + 200);
+    QCOMPARE(changed.count(), 0);
 
     file.execute("INSERT INTO sms_1 (\"id room\") VALUES ('102')");
     QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 2000);
