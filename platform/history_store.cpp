@@ -4,6 +4,7 @@
 
 #include "platform/database_address.h"
 #include "platform/history_spool.h"
+#include "platform/server_probe.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -141,7 +142,14 @@ HistoryStore::HistoryStore(QObject* parent)
 {
     m_retry = new QTimer(this);
     m_retry->setSingleShot(true);
-    connect(m_retry, &QTimer::timeout, this, &HistoryStore::flush);
+    connect(m_retry, &QTimer::timeout, this, &HistoryStore::retry);
+    m_probe = new ServerProbe(this);
+    connect(m_probe, &ServerProbe::answered, this, [this](bool reachable) {
+        if (reachable)
+            connectAndFlush();
+        else if (!m_retry->isActive())
+            m_retry->start(kRetryMs);
+    });
 }
 
 HistoryStore::~HistoryStore()
@@ -162,6 +170,7 @@ bool HistoryStore::open(const QString& location, const QString& spoolPath)
         return false;
     }
     m_server = address->isServer();
+    m_address = *address;
     if (m_server && !spoolPath.isEmpty() && !m_spool) {
         m_spool = std::make_unique<HistorySpool>();
         if (m_spool->open(spoolPath))
@@ -269,11 +278,25 @@ void HistoryStore::enqueue(HistoryWrite write)
     flush();
 }
 
+void HistoryStore::retry()
+{
+    // A server away is connected to again only once its port answers, so
+    // that a cut network never holds the station: see ServerProbe.
+    if (m_server && !m_available)
+        m_probe->probe(m_address.host, m_address.port);
+    else
+        flush();
+}
+
 void HistoryStore::flush()
 {
     if (!m_available) {
-        if (!m_location.isEmpty())
+        if (m_server) {
+            if (!m_retry->isActive() && !m_probe->isProbing())
+                m_retry->start(kRetryMs);
+        } else if (!m_location.isEmpty()) {
             connectAndFlush(); // flushes when it succeeds
+        }
         return;
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

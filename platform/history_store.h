@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/database_address.h"
 #include "platform/history_write.h"
 
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class HistorySpool;
+class ServerProbe;
 class QSqlDatabase;
 class QSqlQuery;
 class QTimer;
@@ -122,6 +124,7 @@ private:
     bool connectAndFlush();
     bool ensureTables(QString* error);
     void enqueue(HistoryWrite write);
+    void retry();
     void flush();
     static bool stillConnected(QSqlDatabase db);
     void setProblem(const QString& problem);
@@ -129,9 +132,11 @@ private:
     QString m_connectionName;
     QString m_location;
     bool m_server = false;
+    DatabaseAddress m_address;
     bool m_available = false;
     QString m_problem;
     QList<HistoryWrite> m_pending;
     std::unique_ptr<HistorySpool> m_spool;
     QTimer* m_retry = nullptr;
+    ServerProbe* m_probe = nullptr;
 };

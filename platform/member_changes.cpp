@@ -1,6 +1,7 @@
 #include "platform/member_changes.h"
 
 #include "platform/member_store.h"
+#include "platform/server_probe.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -19,6 +20,8 @@ MemberChanges::MemberChanges(MemberStore& store, QObject* parent)
     : QObject(parent), m_store(store),
       m_listenConnection(QStringLiteral("member-changes-%1").arg(listenerCounter.fetchAndAddRelaxed(1)))
 {
+    m_probe = new ServerProbe(this);
+    connect(m_probe, &ServerProbe::answered, this, &MemberChanges::onProbeAnswered);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (m_store.address().isServer())
@@ -82,10 +85,25 @@ std::optional<qint64> MemberChanges::ownWriterVersion() const
 
 void MemberChanges::checkServer()
 {
-    if (m_store.isAway())
+    // While the server is away, a connection is tried only once its port
+    // answers: see ServerProbe.
+    if (m_store.isAway()) {
+        m_probe->probe(m_store.address().host, m_store.address().port);
+        return;
+    }
+    m_store.ping();
+    noteReachability();
+}
+
+void MemberChanges::onProbeAnswered(bool reachable)
+{
+    if (reachable)
         m_store.reconnect();
-    else
-        m_store.ping();
+    noteReachability();
+}
+
+void MemberChanges::noteReachability()
+{
     const bool away = m_store.isAway();
     if (away == m_wasAway) {
         if (!away && !m_listening) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 class MemberStore;
+class ServerProbe;
 class QSqlDriver;
 class QTimer;
 
@@ -39,11 +40,14 @@ Q_SIGNALS:
 private:
     void checkFile();
     void checkServer();
+    void onProbeAnswered(bool reachable);
+    void noteReachability();
     void listen();
     void onNotification(const QString& channel);
 
     MemberStore& m_store;
     QTimer* m_timer = nullptr;
+    ServerProbe* m_probe = nullptr;
     QString m_listenConnection;
     std::optional<qint64> ownWriterVersion() const;
 

@@ -7,12 +7,15 @@
 #include "platform/member_changes.h"
 #include "platform/member_store.h"
 #include "platform/serial_line.h"
+#include "platform/server_probe.h"
 #include "pty_pair.h"
 #include "support/file_lock.h"
 #include "support/member_file.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <ctime>
 
@@ -35,6 +38,8 @@ private Q_SLOTS:
     void storeStartsOnLockedFileWithoutWriting();
     void databaseAddress_data();
     void databaseAddress();
+    void serverProbe_data();
+    void serverProbe();
     void storeTellsWhatChangedSinceShown();
     void changesOfAnotherProgramAreNoticed();
 };
@@ -298,6 +303,42 @@ void TestPlatform::databaseAddress()
     }
     QCOMPARE(address->isServer(), server);
     QCOMPARE(address->display(), shown);
+}
+
+void TestPlatform::serverProbe_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("reachable");
+    QTest::newRow("port taking connections") << "listening" << true;
+    QTest::newRow("port closed") << "closed" << false;
+    // TEST-NET-1: never routed, so the probe either hears nothing until it
+    // gives up or is told at once that there is no way there.
+    QTest::newRow("network that does not answer") << "192.0.2.1" << false;
+}
+
+void TestPlatform::serverProbe()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, reachable);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const quint16 openPort = server.serverPort();
+    QString host = QStringLiteral("127.0.0.1");
+    int port = openPort;
+    if (target == "closed")
+        server.close();
+    else if (target != "listening")
+        host = target;
+
+    ServerProbe probe;
+    QSignalSpy answers(&probe, &ServerProbe::answered);
+    QElapsedTimer held;
+    held.start();
+    probe.probe(host, port);
+    QVERIFY2(held.elapsed() < 500, "the probe must not hold the station while it waits");
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 1, ServerProbe::kTimeoutMs + 2000);
+    QCOMPARE(answers.first().first().toBool(), reachable);
+    QVERIFY(!probe.isProbing());
 }
 
 void TestPlatform::storeTellsWhatChangedSinceShown()
