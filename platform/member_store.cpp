@@ -212,6 +212,7 @@ bool MemberStore::openServer()
 {
     m_address.addConnection(m_connectionName);
     m_copy = MemberCopy(localCopyPath(m_address));
+    m_copyWriter = std::make_unique<MemberCopyWriter>(m_copy);
     // A server that cannot be reached now does not keep the station from
     // starting: it works from the members it read last time and connects
     // when the server is back.
@@ -283,6 +284,8 @@ std::optional<qint64> MemberStore::dataVersion()
 void MemberStore::close()
 {
     m_ready = false;
+    m_copyWriter.reset(); // waits for a copy being written
+    m_copy = MemberCopy();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase::database(m_connectionName, false).close();
@@ -405,8 +408,8 @@ std::optional<QVector<StoredMember>> MemberStore::loadAll()
     QVector<StoredMember> rows;
     while (query.next())
         rows.append(storedMemberFrom(query));
-    if (m_copy.isUsed() && rows != m_lastRead)
-        m_copy.save(rows);
+    if (m_copyWriter && rows != m_lastRead)
+        m_copyWriter->saveLater(rows);
     m_lastRead = rows;
     return rows;
 }

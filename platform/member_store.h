@@ -2,11 +2,13 @@
 
 #include "platform/database_address.h"
 #include "platform/member_copy.h"
+#include "platform/member_copy_writer.h"
 #include "platform/member_record.h"
 
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct MemberSql;
@@ -113,4 +115,5 @@ private:
     bool m_triggerChecked = false;
     QVector<StoredMember> m_lastRead;
     MemberCopy m_copy; // on a server only
+    std::unique_ptr<MemberCopyWriter> m_copyWriter;
 };

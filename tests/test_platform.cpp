@@ -3,6 +3,7 @@
 #include "platform/code_page.h"
 #include "platform/database_address.h"
 #include "platform/history_store.h"
+#include "platform/member_copy_writer.h"
 #include "platform/line_settings.h"
 #include "platform/member_changes.h"
 #include "platform/member_store.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void serverProbe();
     void storeTellsWhatChangedSinceShown();
     void changesOfAnotherProgramAreNoticed();
+    void memberCopyEndsWithTheNewestRows();
 };
 
 void TestPlatform::lineSettings_data()
@@ -386,6 +388,29 @@ void TestPlatform::changesOfAnotherProgramAreNoticed()
 
     file.execute("INSERT INTO sms_1 (\"id room\") VALUES ('102')");
     QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 2000);
+}
+
+void TestPlatform::memberCopyEndsWithTheNewestRows()
+{
+    QTemporaryDir dir;
+    const MemberCopy copy(dir.filePath("copy/members last read.sqlite"));
+    QVector<StoredMember> newest;
+    {
+        MemberCopyWriter writer(copy);
+        // Many readings one after the other, as changes arriving in a burst
+        // give: each is larger, so an older one written last would show.
+        QVector<StoredMember> rows;
+        for (int i = 1; i <= 20; ++i) {
+            for (int j = 0; j < 500; ++j)
+                rows.append({qint64(rows.size() + 1), MemberFile::member(QString::number(rows.size() + 1))});
+            writer.saveLater(rows);
+        }
+        newest = rows;
+    } // the writer waits for its last writing
+    const auto loaded = copy.load();
+    QVERIFY(loaded);
+    QCOMPARE(loaded->size(), newest.size());
+    QVERIFY(*loaded == newest);
 }
 
 QTEST_MAIN(TestPlatform)
