@@ -145,6 +145,10 @@ void Form1::loadMembers()
     // Another program holding the file, or a server away, is waited for;
     // anything else is told.
     if (m_store.isLocked() || m_store.isAway()) {
+        if (m_store.isAway() && m_table->count() == 0) {
+            m_table->showLastRead();
+            m_cursor->moveFirst();
+        }
         if (!m_membersRetry->isActive())
             m_membersRetry->start(kMembersRetryMs);
         showProblems();

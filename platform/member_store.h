@@ -55,6 +55,9 @@ public:
 
     // All rows in the order the table holds them.
     std::optional<QVector<StoredMember>> loadAll();
+    // The rows loadAll() read last; on a server reached at no time since the
+    // start, the station's copy of what it read before.
+    const QVector<StoredMember>& lastRead() const { return m_lastRead; }
 
     // The first record in table order whose room matches (RoomKey), read
     // from the file now. When the file cannot be read, the rows last read by

@@ -31,6 +31,15 @@ bool MemberTable::reload()
     return true;
 }
 
+void MemberTable::showLastRead()
+{
+    if (!m_rows.isEmpty() || m_store.lastRead().isEmpty())
+        return;
+    beginResetModel();
+    m_rows = m_store.lastRead();
+    endResetModel();
+}
+
 int MemberTable::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows.size();

@@ -18,6 +18,9 @@ public:
 
     // False when the table cannot be read now.
     bool reload();
+    // While the server is away and nothing has been read from it yet: the
+    // members the station read from it before, to look at, not to change.
+    void showLastRead();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -178,6 +178,8 @@ void TestSharedDatabase::serverStoppedDuringAnAlarm()
     // A station started while the server is away alerts the members it read last time.
     Station restarted(database, "guard-restarted");
     QVERIFY(restarted.program.store.isAway());
+    QCOMPARE(restarted.gridRows(), 1); // shown to look at
+    QCOMPARE(restarted.box("Text_Name")->text(), QString("Somchai"));
     restarted.program.alarm.sendReport(101);
     QTRY_COMPARE_WITH_TIMEOUT(restarted.program.modem.messages().size(), 3, 15000);
     QCOMPARE(numbersSent(restarted.program),
