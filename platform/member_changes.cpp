@@ -105,19 +105,15 @@ void MemberChanges::onProbeAnswered(bool reachable)
 void MemberChanges::noteReachability()
 {
     const bool away = m_store.isAway();
-    if (away == m_wasAway) {
-        if (!away && !m_listening) {
-            listen();
-            Q_EMIT changed();
-        }
-        return;
-    }
+    const bool turned = away != m_wasAway;
     m_wasAway = away;
-    if (!away) {
+    // Back, or not yet listening: what other stations did meanwhile went unheard.
+    if (!away && (turned || !m_listening)) {
         listen();
-        Q_EMIT changed(); // what other stations did meanwhile went unheard
+        Q_EMIT changed();
     }
-    Q_EMIT reachabilityChanged(!away);
+    if (turned)
+        Q_EMIT reachabilityChanged(!away);
 }
 
 void MemberChanges::listen()

@@ -506,13 +506,19 @@ bool MemberStore::insertAll(const QVector<MemberRecord>& records,
     return true;
 }
 
+bool MemberStore::selectRow(QSqlQuery& query, qint64 rowId) const
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(sql().one))
+        return false;
+    query.addBindValue(rowId);
+    return query.exec();
+}
+
 std::optional<StoredMember> MemberStore::read(qint64 rowId)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.setForwardOnly(true);
-    query.prepare(sql().one);
-    query.addBindValue(rowId);
-    if (!query.exec()) {
+    if (!selectRow(query, rowId)) {
         failQuery(QStringLiteral("cannot read table sms_1"), query.lastError());
         return std::nullopt;
     }
@@ -540,9 +546,7 @@ MemberStore::WriteResult MemberStore::update(qint64 rowId, const MemberRecord& s
         return WriteResult::Stored;
     // Nothing matched: the row went, or it no longer holds what was shown.
     QSqlQuery check(QSqlDatabase::database(m_connectionName, false));
-    check.prepare(sql().one);
-    check.addBindValue(rowId);
-    if (!check.exec()) {
+    if (!selectRow(check, rowId)) {
         failQuery(what, check.lastError());
         return WriteResult::Failed;
     }

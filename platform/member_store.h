@@ -12,6 +12,7 @@
 #include <optional>
 
 struct MemberSql;
+class QSqlQuery;
 
 // The member table "sms_1", in a SQLite file or on a PostgreSQL server that
 // several stations share. Every write is committed before it returns; a
@@ -102,6 +103,7 @@ private:
     void useWriteAheadLog();
     std::optional<bool> tableExists();
     std::optional<StoredMember> findInMemory(const QString& room) const;
+    bool selectRow(QSqlQuery& query, qint64 rowId) const;
     const MemberSql& sql() const;
     bool refuseWhileAway(const QString& what);
     bool failQuery(const QString& what, const class QSqlError& error);
