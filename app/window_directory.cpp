@@ -7,6 +7,7 @@
 #include "roomprog/form2.h"
 #include "sms/modem/form3.h"
 
+#include <QApplication>
 #include <QTimer>
 
 WindowDirectory::WindowDirectory(Station& station, QObject* parent)
@@ -83,6 +84,13 @@ void WindowDirectory::showSmsWindow()
     window->show();
     window->raise();
     window->activateWindow();
+    // A question the operator is being asked holds every other window: it
+    // stays in front, or the operator could neither answer it nor reach the
+    // window that covers it.
+    if (QWidget* question = QApplication::activeModalWidget()) {
+        question->raise();
+        question->activateWindow();
+    }
 }
 
 void WindowDirectory::showHistoryWindow()

@@ -3,6 +3,8 @@
 #include "alert_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
 
 using namespace AlertFixture;
 
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void missingModemLineIsReported();
     void closingTheWindowKeepsSending();
     void showingAgainStartsNothing();
+    void alertLeavesAnOpenQuestionInFront();
     void quittingMidExchangeLeavesTextEntry();
 };
 
@@ -269,6 +272,24 @@ void TestSmsWindow::showingAgainStartsNothing()
     QVERIFY(waitUntilIdle(program, 15000));
     QTest::qWait(700);
     QCOMPARE(program.modem.messages().size(), 3);
+}
+
+void TestSmsWindow::alertLeavesAnOpenQuestionInFront()
+{
+    // The window comes up for an alert while the operator is being asked
+    // something: the question, which holds every other window, must stay
+    // where it can be answered.
+    Program program({named("9")});
+    QMessageBox question(QMessageBox::Question, "?", "?", QMessageBox::Yes | QMessageBox::No,
+                         program.windows->mainWindow());
+    question.setWindowModality(Qt::ApplicationModal);
+    question.show();
+    QTRY_COMPARE(QApplication::activeWindow(), &question);
+    program.alarm.sendReport(9);
+    QTRY_VERIFY(program.windows->loadedForm3() && program.windows->loadedForm3()->isVisible());
+    QCOMPARE(QApplication::activeWindow(), &question);
+    question.close();
+    QVERIFY(waitUntilIdle(program, 15000));
 }
 
 void TestSmsWindow::quittingMidExchangeLeavesTextEntry()
