@@ -3,10 +3,11 @@
 #include "app/import_command.h"
 #include "app/station.h"
 #include "app/window_directory.h"
-#include "platform/member_store.h"
+#include "platform/database_thread.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -18,21 +19,36 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
 }
 
+// How long the end of the program waits for the database thread: a thread
+// held in a driver call by a server that does not answer is left behind.
+constexpr int kDatabaseEndMs = 3000;
+
 int runStation(const StartOptions& options)
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    MemberStore store;
-    if (!store.open(options.databasePath)) {
-        std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
-                     qPrintable(store.lastError()));
+    auto database = std::make_unique<DatabaseThread>();
+    QString error;
+    if (!database->open(options.databasePath, Station::spoolPathOf(options.station), &error)) {
+        std::fprintf(stderr, "kestravo: cannot use the member database %s\n", qPrintable(error));
         return 1;
     }
-    Station station(store, options.ports, options.station);
-    WindowDirectory windows(station);
-    QObject::connect(&windows, &WindowDirectory::allWindowsClosed, qApp, &QCoreApplication::quit);
-    station.start();
-    windows.showMainWindow();
-    return QCoreApplication::exec();
+    int exitCode = 0;
+    {
+        Station station(*database, options.ports, options.station);
+        WindowDirectory windows(station);
+        QObject::connect(&windows, &WindowDirectory::allWindowsClosed, qApp, &QCoreApplication::quit);
+        station.start();
+        windows.showMainWindow();
+        exitCode = QCoreApplication::exec();
+    } // the windows, then the alarm thread, end here
+    if (!database->stop(kDatabaseEndMs)) {
+        // Every history entry not yet written on a server is in the spool
+        // already; a file's are written by the time a statement returns.
+        std::fprintf(stderr, "kestravo: the database does not answer; leaving it\n");
+        std::fflush(stderr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }
 
 } // namespace

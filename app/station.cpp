@@ -1,19 +1,20 @@
 #include "app/station.h"
 
 #include "app/history_recording.h"
-#include "platform/member_store.h"
 
 #include <QDir>
 #include <QStandardPaths>
 #include <QSysInfo>
 
-namespace {
-
-// Where this station's history entries wait while a shared server is away:
-// a file of its own, named after the station, on this machine.
-QString spoolPathOf(const QString& station)
+QString Station::nameOf(const QString& given)
 {
-    QString name = station;
+    return given.isEmpty() ? QSysInfo::machineHostName() : given;
+}
+
+QString Station::spoolPathOf(const QString& stationName)
+{
+    // A file of its own, named after the station, on this machine.
+    QString name = nameOf(stationName);
     for (QChar& c : name) {
         if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
             c = QLatin1Char('_');
@@ -22,31 +23,30 @@ QString spoolPathOf(const QString& station)
     return QDir(folder).filePath(QStringLiteral("history waiting %1.sqlite").arg(name));
 }
 
-} // namespace
-
-Station::Station(MemberStore& memberStore, const PortMap& portMap, const QString& stationName)
-    : store(memberStore), ports(portMap),
-      name(stationName.isEmpty() ? QSysInfo::machineHostName() : stationName), changes(store),
-      watch(ports),
-      sender(ports), desk(store, sender)
+Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const QString& stationName)
+    : m_alarmThread(QStringLiteral("kestravo alarms")),
+      m_alarmSide(m_alarmThread.runAndWait(
+          [&] { return std::make_unique<AlarmSide>(databaseThread, portMap); })),
+      database(databaseThread), ports(portMap), name(nameOf(stationName)),
+      history(databaseThread.history()), watch(m_alarmSide->watch), sender(m_alarmSide->sender),
+      desk(m_alarmSide->desk)
 {
-    history.open(store.location(), spoolPathOf(name));
-    changes.setOwnWriter(history.connectionName());
-    // Connected before any window is: an event is recorded before it is shown.
-    QObject::connect(&desk, &AlertDesk::alarmDecided, &history, [this](const Alert& alert) {
+    // The history lives on the database thread: each entry is handed to it
+    // as a value, after the alert went to the sender.
+    QObject::connect(&desk, &AlertDesk::alarmDecided, &desk, [this](const Alert& alert) {
         history.recordAlarm(HistoryRecording::alarmEntry(alert, name));
     });
-    QObject::connect(&desk, &AlertDesk::acknowledged, &history, [this](const QList<Alert>& alerts) {
+    QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [this](const QList<Alert>& alerts) {
         QStringList keys;
         for (const Alert& alert : alerts)
             keys.append(alert.key);
         history.recordAcknowledged(keys, QDateTime::currentDateTime());
-    });
-    QObject::connect(&sender, &SmsSender::attemptRecorded, &history,
+    }, Qt::DirectConnection);
+    QObject::connect(&sender, &SmsSender::attemptRecorded, &sender,
                      [this](const SmsSender::AttemptRecord& record) {
                          history.recordAttempt(HistoryRecording::attemptEntry(record));
                      });
-    QObject::connect(&sender, &SmsSender::modemChecked, &history,
+    QObject::connect(&sender, &SmsSender::modemChecked, &sender,
                      [this](const ModemStatus& status, const ModemStatus& previous) {
                          // A change between ready and not ready, and a first check that fails.
                          const bool first = previous.state == ModemStatus::State::Unknown;
@@ -59,7 +59,7 @@ Station::Station(MemberStore& memberStore, const PortMap& portMap, const QString
                                                                : HistoryStore::kModemNotReady,
                                               status.text(), status.words});
                      });
-    QObject::connect(&sender, &SmsSender::alertFinished, &history,
+    QObject::connect(&sender, &SmsSender::alertFinished, &sender,
                      [this](const SmsSender::AlertRun& run) {
                          if (!run.alert.isTest)
                              return;
@@ -74,4 +74,20 @@ Station::Station(MemberStore& memberStore, const PortMap& portMap, const QString
     QObject::connect(&desk, &AlertDesk::changed, &sound,
                      [this] { sound.setAlarmed(!desk.unacknowledged().isEmpty()); });
     QObject::connect(&watch, &AlarmWatch::reportRead, &desk, &AlertDesk::raise);
+}
+
+Station::~Station()
+{
+    m_alarmThread.runAndWait([this] {
+        m_alarmSide->sender.shutdown();
+        m_alarmSide.reset();
+    });
+    m_alarmThread.stop();
+}
+
+void Station::start()
+{
+    watch.start();
+    database.start();
+    sender.checkModem();
 }

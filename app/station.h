@@ -4,36 +4,55 @@
 #include "monitor/alarm_sound.h"
 #include "monitor/alarm_watch.h"
 #include "monitor/alert_desk.h"
+#include "platform/database_thread.h"
 #include "platform/history_store.h"
-#include "platform/member_changes.h"
 #include "platform/port_map.h"
+#include "platform/worker_thread.h"
 #include "sms/modem/sms_sender.h"
 
-class MemberStore;
+#include <memory>
 
-// What runs for the whole life of the program, whatever the windows do: the
-// watch on the alarm line, the desk that turns reports into alerts, the
-// sender that owns the modem and the history that keeps what they did. The
-// windows only show them and pass on the operator's commands.
+// What runs for the whole life of the program, whatever the windows do.
+// The alarm thread holds the watch on the alarm line, the desk that turns
+// reports into alerts and the sender that owns the modem; the database
+// thread (given) holds the members and the history that keeps what they did.
+// The GUI thread holds only the sound and the windows, which show the
+// services and pass on the operator's commands.
 struct Station {
-    Station(MemberStore& memberStore, const PortMap& portMap, const QString& stationName = {});
+    Station(DatabaseThread& database, const PortMap& portMap, const QString& stationName = {});
+    // Ends the alarm thread: the modem is left ready for commands.
+    ~Station();
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
 
-    void start()
-    {
-        watch.start();
-        changes.start();
-        sender.checkModem();
-    }
+    // This station's name: the one given, else the host's.
+    static QString nameOf(const QString& given);
+    // Where a station's history entries wait while a shared server is away.
+    static QString spoolPathOf(const QString& stationName);
 
-    AlarmServices services() { return {store, changes, watch, desk, sender, history, sound, name}; }
+    void start();
 
-    MemberStore& store;
+    AlarmServices services() { return {database, watch, desk, sender, history, sound, name}; }
+
+private:
+    // The services of the alarm thread, made, run and destroyed on it.
+    struct AlarmSide {
+        AlarmSide(DatabaseThread& database, const PortMap& ports)
+            : watch(ports), sender(ports), desk(database, sender) {}
+        AlarmWatch watch;
+        SmsSender sender;
+        AlertDesk desk;
+    };
+    WorkerThread m_alarmThread;
+    std::unique_ptr<AlarmSide> m_alarmSide;
+
+public:
+    DatabaseThread& database;
     PortMap ports;
     QString name; // tells this station's history from another's
-    HistoryStore history;
-    MemberChanges changes;
-    AlarmWatch watch;
-    SmsSender sender;
-    AlertDesk desk;
+    HistoryStore& history;
+    AlarmWatch& watch;
+    SmsSender& sender;
+    AlertDesk& desk;
     AlarmSound sound;
 };

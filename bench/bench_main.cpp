@@ -9,7 +9,7 @@
 #include "fake_modem.h"
 #include "monitor/form1.h"
 #include "monitor/alert_desk.h"
-#include "platform/member_store.h"
+#include "platform/database_thread.h"
 #include "support/member_file.h"
 #include "support/message_log.h"
 
@@ -110,10 +110,10 @@ int main(int argc, char* argv[])
 
     QElapsedTimer startClock;
     startClock.start();
-    MemberStore store;
-    if (!store.open(file.path()))
+    DatabaseThread database;
+    if (!database.open(file.path(), {}, nullptr))
         return 1;
-    Station station(store, {alarm.devicePath(), modem.devicePath()});
+    Station station(database, {alarm.devicePath(), modem.devicePath()});
     WindowDirectory windows(station);
     station.start();
     windows.showMainWindow();
@@ -145,7 +145,7 @@ int main(int argc, char* argv[])
     // Alarm for the last room: the poll is run by hand right after the report
     // is in, so that the wait for the next tick is left out.
     QTimer* polling = station.watch.findChild<QTimer*>("Timer_chk_get_data");
-    polling->stop();
+    QMetaObject::invokeMethod(polling, &QTimer::stop, Qt::BlockingQueuedConnection); // on the alarm thread
     QElapsedTimer alarmClock;
     qint64 firstModemByteNs = -1;
     alarm.sendReport(kMembers);

@@ -7,7 +7,7 @@ const QLatin1String kEndMarker("FD");
 constexpr int kRoomDigits = 4;
 } // namespace
 
-QStringList AlarmReportReader::scan(const QString& text, QString* rest)
+QStringList AlarmReportReader::scan(const QString& text, QString* rest, QString* between)
 {
     QStringList rooms;
     int at = 0;
@@ -16,6 +16,8 @@ QStringList AlarmReportReader::scan(const QString& text, QString* rest)
             rooms.append(hexTextToDecimalText(text.mid(at, kRoomDigits)));
             at += kReportLength;
         } else {
+            if (between)
+                between->append(text.at(at));
             ++at;
         }
     }
@@ -25,6 +27,14 @@ QStringList AlarmReportReader::scan(const QString& text, QString* rest)
 }
 
 QStringList AlarmReportReader::reportsIn(const QString& text) { return scan(text, nullptr); }
+
+QString AlarmReportReader::withoutReports(const QString& text)
+{
+    QString between;
+    QString rest;
+    scan(text, &rest, &between);
+    return between + rest;
+}
 
 AlarmReportReader::Result AlarmReportReader::take(const QString& read, qint64 nowMs)
 {

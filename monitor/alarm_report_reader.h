@@ -26,10 +26,12 @@ public:
 
     // The reports in a text read elsewhere, without carrying anything.
     static QStringList reportsIn(const QString& text);
+    // The text with every whole report taken out: what else a device said.
+    static QString withoutReports(const QString& text);
 
 private:
     // Scans text; returns the rooms, and in rest the unfinished end.
-    static QStringList scan(const QString& text, QString* rest);
+    static QStringList scan(const QString& text, QString* rest, QString* between = nullptr);
 
     QString m_fragment;
     qint64 m_fragmentSinceMs = 0;

@@ -5,15 +5,16 @@
 class AlarmSound;
 class AlarmWatch;
 class AlertDesk;
+class DatabaseThread;
 class HistoryStore;
-class MemberChanges;
-class MemberStore;
 class SmsSender;
 
-// The long-lived services the main window shows and commands.
+// The long-lived services the main window shows and commands. The watch,
+// the desk and the sender live on the alarm thread, the database and the
+// history on the database thread: the window uses their thread-safe
+// commands and state, and their signals reach it queued.
 struct AlarmServices {
-    MemberStore& store;
-    MemberChanges& changes;
+    DatabaseThread& database;
     AlarmWatch& watch;
     AlertDesk& desk;
     SmsSender& sender;

@@ -1,6 +1,7 @@
 #include "monitor/alarm_watch.h"
 
 #include "platform/serial_line.h"
+#include "platform/worker_thread.h"
 
 #include <QTimer>
 
@@ -22,6 +23,8 @@ AlarmWatch::AlarmWatch(const PortMap& ports, QObject* parent) : QObject(parent)
 
 void AlarmWatch::start()
 {
+    if (postToOwnThread(this, [this] { start(); }))
+        return;
     openLine();
     m_pollTimer->start(kPollIntervalMs);
 }
@@ -33,45 +36,79 @@ void AlarmWatch::openLine()
     m_line->setPortNumber(kAlarmPort);
     m_line->setSettings(kAlarmLineSettings);
     m_line->open();
-    if (m_line->isOpen() != m_wasOpen || !m_line->isOpen()) {
-        m_wasOpen = m_line->isOpen();
-        Q_EMIT lineStateChanged();
+    noteLineState();
+}
+
+void AlarmWatch::noteLineState()
+{
+    const bool open = m_line->isOpen();
+    const QString error = open ? QString() : m_line->lastError();
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (m_stateKnown && open == m_open && error == m_lineError)
+            return;
+        m_stateKnown = true;
+        m_open = open;
+        m_lineError = error;
     }
+    Q_EMIT lineStateChanged();
 }
 
 void AlarmWatch::poll()
 {
-    if (m_lent)
+    if (postToOwnThread(this, [this] { poll(); }))
         return;
     openLine();
     const QString read = m_line->readAll();
+    noteLineState();
+    if (m_keepingReply)
+        m_reply += read;
     const AlarmReportReader::Result result = m_reader.take(read, m_clock.elapsed());
     Q_EMIT polled(read, result.examined);
     for (const QString& room : result.rooms)
         Q_EMIT reportRead(room);
 }
 
-SerialLine* AlarmWatch::lendLine()
+void AlarmWatch::writeRoomFrame(const QByteArray& frame)
 {
-    m_lent = true;
-    m_pollTimer->stop();
-    return m_line;
-}
-
-void AlarmWatch::takeBorrowedRead(const QString& text)
-{
-    for (const QString& room : AlarmReportReader::reportsIn(text))
-        Q_EMIT reportRead(room);
-}
-
-void AlarmWatch::giveLineBack()
-{
-    if (!m_lent)
+    if (postToOwnThread(this, [this, frame] { writeRoomFrame(frame); }))
         return;
-    m_lent = false;
-    start();
+    poll(); // what came before the frame is no answer to it
+    m_keepingReply = true;
+    m_reply.clear();
+    m_line->writeBytes(frame);
+    noteLineState();
 }
 
-bool AlarmWatch::isLineOpen() const { return m_line->isOpen(); }
+void AlarmWatch::answerRoomFrame(quint8 acknowledge)
+{
+    if (postToOwnThread(this, [this, acknowledge] { answerRoomFrame(acknowledge); }))
+        return;
+    poll();
+    // The alarms in it were reported as they came; the rest is the device's answer.
+    const QString reply = AlarmReportReader::withoutReports(std::exchange(m_reply, {}));
+    m_keepingReply = false;
+    m_line->writeByte(acknowledge);
+    noteLineState();
+    Q_EMIT programmingAnswered(reply, m_line->isOpen() ? QString() : m_line->lastError());
+}
 
-QString AlarmWatch::lineError() const { return m_line->lastError(); }
+void AlarmWatch::cancelRoomFrame()
+{
+    if (postToOwnThread(this, [this] { cancelRoomFrame(); }))
+        return;
+    m_keepingReply = false;
+    m_reply.clear();
+}
+
+bool AlarmWatch::isLineOpen() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_open;
+}
+
+QString AlarmWatch::lineError() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_lineError;
+}

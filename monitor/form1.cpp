@@ -5,9 +5,7 @@
 #include "monitor/alarm_watch.h"
 #include "monitor/test_sms_dialog.h"
 #include "monitor/alert_desk.h"
-#include "platform/history_store.h"
-#include "platform/member_changes.h"
-#include "platform/member_store.h"
+#include "platform/database_thread.h"
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
 #include "platform/thai_fonts.h"
@@ -36,6 +34,10 @@ const QString kDatabaseLocked =
     QStringLiteral("ฐานข้อมูลสมาชิกถูกใช้งานโดยโปรแกรมอื่น กำลังลองใหม่ (%1)");
 const QString kLookupFromMemory =
     QStringLiteral("ค้นหาห้องจากข้อมูลสมาชิกที่อ่านไว้ล่าสุด เพราะอ่านฐานข้อมูลไม่ได้ (%1)");
+const QString kDatabaseSlow = QStringLiteral(
+    "ฐานข้อมูลตอบช้า แจ้งเตือนด้วยข้อมูลสมาชิกที่อ่านไว้ล่าสุด (%1)");
+const QString kHistoryRefused = QStringLiteral(
+    "ฐานข้อมูลไม่รับประวัติ %1 รายการ เก็บไว้ในไฟล์ประวัติที่รอบันทึก");
 const QString kHistoryNotWritten =
     QStringLiteral("บันทึกประวัติการแจ้งเตือนไม่ได้ จะลองใหม่ (%1)");
 const QString kCheckedAt = QStringLiteral(" (ตรวจเมื่อ %1)");
@@ -52,9 +54,9 @@ constexpr int kFollowRetryMs = 500;
 } // namespace
 
 Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* parent)
-    : QMainWindow(parent), m_store(services.store), m_changes(services.changes),
+    : QMainWindow(parent), m_database(services.database),
       m_watch(services.watch), m_desk(services.desk),
-      m_sender(services.sender), m_sound(services.sound), m_history(services.history),
+      m_sender(services.sender), m_sound(services.sound),
       m_stationName(services.stationName), m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -65,7 +67,7 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     central->setMinimumSize(twipSize(15240, 10140));
     setCentralWidget(central);
 
-    m_table = new MemberTable(m_store, this);
+    m_table = new MemberTable(m_database, this);
     m_cursor = new MemberCursor(*m_table, this);
     m_panel = new MemberPanel(*m_table, *m_cursor, central);
     m_grid = new MemberGrid(*m_table, *m_cursor, central);
@@ -91,14 +93,14 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     connect(&m_watch, &AlarmWatch::lineStateChanged, this, &Form1::showProblems);
     connect(&m_desk, &AlertDesk::alarmRaised, this, &Form1::showAlarm);
     connect(&m_desk, &AlertDesk::changed, this, &Form1::showUnacknowledged);
-    connect(&m_history, &HistoryStore::problemChanged, this, &Form1::showProblems);
+    connect(&m_database, &DatabaseThread::stateChanged, this, &Form1::showProblems);
 
-    // Other stations' changes to the members are shown as they come.
+    // Other stations' changes to the members are shown as they come: the
+    // database thread reads them, this window shows them.
     m_followRetry = new QTimer(this);
     m_followRetry->setSingleShot(true);
     connect(m_followRetry, &QTimer::timeout, this, &Form1::followChangesElsewhere);
-    connect(&m_changes, &MemberChanges::changed, this, &Form1::followChangesElsewhere);
-    connect(&m_changes, &MemberChanges::reachabilityChanged, this, &Form1::showProblems);
+    connect(&m_database, &DatabaseThread::membersRead, this, &Form1::applyMembersRead);
 
     // The modem's readiness stays in sight, whatever else the status bar says.
     m_modem = new QLabel(this);
@@ -144,8 +146,9 @@ void Form1::loadMembers()
     }
     // Another program holding the file, or a server away, is waited for;
     // anything else is told.
-    if (m_store.isLocked() || m_store.isAway()) {
-        if (m_store.isAway() && m_table->count() == 0) {
+    const DatabaseState state = m_database.state();
+    if (state.locked || state.away) {
+        if (state.away && m_table->count() == 0) {
             m_table->showLastRead();
             m_cursor->moveFirst();
         }
@@ -161,15 +164,27 @@ void Form1::loadMembers()
     });
 }
 
+void Form1::applyMembersRead(const QVector<StoredMember>& rows)
+{
+    m_rowsToFollow = rows;
+    followChangesElsewhere();
+}
+
 void Form1::followChangesElsewhere()
 {
+    if (!m_rowsToFollow)
+        return;
     // The record the operator edits or is asked about stays where it is.
     if (m_panel->isEditing() || OperatorMessage::isAnyOpen()) {
         m_followRetry->start(kFollowRetryMs);
         return;
     }
+    QVector<StoredMember> rows = *std::exchange(m_rowsToFollow, std::nullopt);
     if (m_membersRetry->isActive()) {
-        loadMembers(); // the first reading is still owed
+        m_membersRetry->stop(); // the first reading came by itself
+        m_table->setRows(std::move(rows));
+        m_cursor->moveFirst();
+        showProblems();
         return;
     }
     const std::optional<qint64> current =
@@ -177,8 +192,7 @@ void Form1::followChangesElsewhere()
                                : std::nullopt;
     const int position = m_cursor->position();
     const bool wasEmpty = m_table->count() == 0;
-    if (!m_table->reload())
-        return; // the store says why; the status bar shows it
+    m_table->setRows(std::move(rows));
     if (wasEmpty) {
         m_cursor->moveFirst(); // the first members, as at start
         return;
@@ -195,16 +209,22 @@ void Form1::showProblems()
 {
     // Without its line the station cannot hear an alarm: the operator must know.
     QStringList problems;
-    if (!m_watch.isLineOpen() && !m_watch.isLent())
+    if (!m_watch.isLineOpen())
         problems.append(kAlarmLineClosed.arg(m_watch.lineError()));
-    if (m_store.isAway())
-        problems.append(kServerAway.arg(m_store.address().display()));
-    if (m_membersRetry->isActive() && m_store.isLocked())
-        problems.append(kDatabaseLocked.arg(m_store.lastError()));
-    if (!m_history.problem().isEmpty())
-        problems.append(kHistoryNotWritten.arg(m_history.problem()));
-    if (!m_desk.lookupProblem().isEmpty())
-        problems.append(kLookupFromMemory.arg(m_desk.lookupProblem()));
+    const DatabaseState state = m_database.state();
+    if (state.away)
+        problems.append(kServerAway.arg(state.display));
+    else if (state.slow)
+        problems.append(kDatabaseSlow.arg(state.display));
+    if (m_membersRetry->isActive() && state.locked)
+        problems.append(kDatabaseLocked.arg(state.lastError));
+    if (!state.historyProblem.isEmpty())
+        problems.append(kHistoryNotWritten.arg(state.historyProblem));
+    if (state.historyRefused > 0)
+        problems.append(kHistoryRefused.arg(state.historyRefused));
+    const QString lookupProblem = m_desk.lookupProblem();
+    if (!lookupProblem.isEmpty())
+        problems.append(kLookupFromMemory.arg(lookupProblem));
     if (problems.isEmpty())
         statusBar()->clearMessage();
     else

@@ -3,6 +3,8 @@
 #include "platform/member_record.h"
 
 #include <QMainWindow>
+#include <QVector>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -18,16 +20,16 @@ struct ModemStatus;
 class MemberCursor;
 class MemberGrid;
 class MemberPanel;
-class MemberChanges;
-class MemberStore;
+class DatabaseThread;
 class MemberTable;
 class Navigator;
 struct Alert;
 
 // The main window: member registry on its face, the alarm display beside it.
-// The alarm line is watched and the alerts are sent by the station's services,
-// whatever this window does; it shows their alarms as a blinking intrusion
-// display until the operator acknowledges them with the stop button.
+// The alarm line is watched and the alerts are sent by the station's services
+// on the alarm thread, whatever this window does; it shows their alarms as a
+// blinking intrusion display until the operator acknowledges them with the
+// stop button. Its members come from the database thread.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -79,16 +81,15 @@ private:
     void loadMembers();
     void followChangesElsewhere();
     void showProblems();
+    void applyMembersRead(const QVector<StoredMember>& rows);
     void showModem(const ModemStatus& status);
     void showTestVerdict(const QString& number, bool sent, const QString& modemWords);
 
-    MemberStore& m_store;
-    MemberChanges& m_changes;
+    DatabaseThread& m_database;
     AlarmWatch& m_watch;
     AlertDesk& m_desk;
     SmsSender& m_sender;
     AlarmSound& m_sound;
-    const HistoryStore& m_history;
     QString m_stationName;
     Navigator& m_navigator;
     MemberTable* m_table = nullptr;
@@ -115,4 +116,5 @@ private:
     QTimer* m_blinkOffTimer = nullptr;
     QTimer* m_membersRetry = nullptr;
     QTimer* m_followRetry = nullptr;
+    std::optional<QVector<StoredMember>> m_rowsToFollow; // read elsewhere, not yet shown
 };

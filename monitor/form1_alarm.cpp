@@ -19,6 +19,8 @@ namespace {
 constexpr int kBlinkPhaseMs = 500;
 constexpr int kListedAlarms = 4; // what the situation frame has room for
 const QString kMoreAlarms = QStringLiteral("และอีก %1 ห้อง");
+// The database did not answer in time: the operator knows whose numbers were used.
+const QString kFromLastRead = QStringLiteral("%1 (จากข้อมูลสมาชิกที่อ่านไว้ล่าสุด)");
 } // namespace
 
 void Form1::Command_get_data_Click() { m_watch.poll(); }
@@ -65,10 +67,12 @@ void Form1::showFoundRecord(const Alert& alert)
 
 void Form1::showUnacknowledged()
 {
-    const QList<Alert>& alarms = m_desk.unacknowledged();
+    const QList<Alert> alarms = m_desk.unacknowledged();
     QStringList lines;
-    for (int i = 0; i < alarms.size() && i < kListedAlarms; ++i)
-        lines.append(alarms.at(i).caption());
+    for (int i = 0; i < alarms.size() && i < kListedAlarms; ++i) {
+        const Alert& alarm = alarms.at(i);
+        lines.append(alarm.fromLastRead ? kFromLastRead.arg(alarm.caption()) : alarm.caption());
+    }
     if (alarms.size() > kListedAlarms)
         lines.append(kMoreAlarms.arg(alarms.size() - kListedAlarms));
     m_alarmList->setText(lines.join(QLatin1Char('\n')));

@@ -2,6 +2,7 @@
 #include "monitor/form1.h"
 
 #include "platform/mdb_member_file.h"
+#include "platform/database_thread.h"
 #include "platform/member_store.h"
 #include "platform/operator_message.h"
 #include "registry/member_cursor.h"
@@ -11,6 +12,8 @@
 
 #include <QFileDialog>
 #include <QProgressDialog>
+#include <QTimer>
+#include <memory>
 
 namespace {
 const QString kTitle = QStringLiteral("นำเข้าข้อมูลสมาชิก");
@@ -41,6 +44,9 @@ QString listed(const MemberImport::Plan& plan)
         lines.append(QStringLiteral("..."));
     return lines.join(QLatin1Char('\n'));
 }
+constexpr int kProgressFollowMs = 100;
+constexpr int kImportWaitMs = 10 * 60 * 1000;
+const QString kNoAnswer = QStringLiteral("ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
 } // namespace
 
 void Form1::ImportMdb_Click()
@@ -59,11 +65,12 @@ bool Form1::importMembers(const QString& path)
     }
     const MdbMemberFile::Contents contents = MdbMemberFile::read(path);
     const QString problem = MemberImport::problemText(contents);
-    const auto stored = m_store.loadAll();
+    const auto stored = problem.isEmpty() ? m_database.readMembers() : std::nullopt;
     if (!problem.isEmpty() || !stored) {
         OperatorMessage::error(this, OperatorMessage::kErrorTitle,
-                               problem.isEmpty() ? kNotStored + QLatin1Char('\n') + m_store.lastError()
-                                                 : problem);
+                               problem.isEmpty()
+                                   ? kNotStored + QLatin1Char('\n') + m_database.state().lastError
+                                   : problem);
         return false;
     }
     const MemberImport::Plan plan = MemberImport::plan(*stored, contents.rows);
@@ -83,11 +90,21 @@ bool Form1::importMembers(const QString& path)
     progress.setObjectName(QStringLiteral("Progress_import"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    const bool storedAll = m_store.insertAll(plan.toImport, [&progress](int done) { progress.setValue(done); });
+    // The rows are stored on the database thread; the dialog follows its count.
+    auto done = std::make_shared<QAtomicInt>(0);
+    QTimer follow;
+    connect(&follow, &QTimer::timeout, &progress, [&progress, done] { progress.setValue(done->loadRelaxed()); });
+    follow.start(kProgressFollowMs);
+    const auto result = m_database.withMembers(kImportWaitMs, [rows = plan.toImport, done](MemberStore& store) {
+        const bool storedAll = store.insertAll(rows, [done](int count) { done->storeRelaxed(count); });
+        return std::make_pair(storedAll, store.lastError());
+    });
+    follow.stop();
     progress.reset();
-    if (!storedAll) {
+    if (!result || !result->first) {
         OperatorMessage::error(this, OperatorMessage::kErrorTitle,
-                               kNotStored + QLatin1Char('\n') + m_store.lastError());
+                               kNotStored + QLatin1Char('\n') +
+                                   (result ? result->second : kNoAnswer.arg(kImportWaitMs / 1000)));
         return false;
     }
     const int position = m_cursor->position();

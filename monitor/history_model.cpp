@@ -1,12 +1,9 @@
 #include "monitor/history_model.h"
 
 #include "platform/history_csv.h"
+#include "platform/worker_thread.h"
 
 #include <QColor>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 const QColor kSentBackground(128, 255, 128);
@@ -16,31 +13,83 @@ const int kShownColumns[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int kFoundColumn = 5;
 constexpr int kFirstOutcome = 6;
 constexpr int kLastOutcome = 8;
+const QString kNoAnswer = QStringLiteral("the database did not answer within %1 s");
 } // namespace
 
-HistoryModel::HistoryModel(const HistoryStore& history, QObject* parent)
-    : QSqlQueryModel(parent), m_history(history)
+HistoryModel::HistoryModel(HistoryStore& history, QObject* parent)
+    : QAbstractTableModel(parent), m_history(history)
 {
+}
+
+std::optional<HistoryStore::Page> HistoryModel::readPage(HistoryStore& history,
+                                                         const HistoryStore::Filter& filter,
+                                                         int offset, int limit)
+{
+    return callWithin(&history, kPageWaitMs, [&history, filter, offset, limit] {
+        return history.alarmPage(filter, offset, limit);
+    });
 }
 
 bool HistoryModel::setFilter(const HistoryStore::Filter& filter)
 {
-    setQuery(m_history.selectAlarms(filter, false));
-    return !lastError().isValid();
+    beginResetModel();
+    m_filter = filter;
+    m_rows.clear();
+    m_complete = false;
+    const bool read = readNextPage();
+    endResetModel();
+    return read;
 }
 
-QString HistoryModel::alarmKeyAt(int row) const
+bool HistoryModel::readNextPage()
 {
-    return QSqlQueryModel::data(createIndex(row, 0), Qt::DisplayRole).toString();
+    const auto page = readPage(m_history, m_filter, m_rows.size(), kPageRows);
+    m_lastError = page ? page->error : kNoAnswer.arg(kPageWaitMs / 1000);
+    if (!m_lastError.isEmpty()) {
+        m_complete = true;
+        return false;
+    }
+    m_rows += page->rows;
+    m_complete = page->rows.size() < kPageRows;
+    return true;
+}
+
+bool HistoryModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_complete;
+}
+
+void HistoryModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || m_complete)
+        return;
+    const int first = m_rows.size();
+    const auto page = readPage(m_history, m_filter, first, kPageRows);
+    if (!page || !page->error.isEmpty()) {
+        m_lastError = page ? page->error : kNoAnswer.arg(kPageWaitMs / 1000);
+        return; // tried again when the view asks again
+    }
+    m_complete = page->rows.size() < kPageRows;
+    if (page->rows.isEmpty())
+        return;
+    beginInsertRows({}, first, first + page->rows.size() - 1);
+    m_rows += page->rows;
+    endInsertRows();
+}
+
+QString HistoryModel::alarmKeyAt(int row) const { return m_rows.value(row).value(0).toString(); }
+
+int HistoryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
 }
 
 QVariant HistoryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const int column = kShownColumns[index.column()];
-    const QString value =
-        QSqlQueryModel::data(createIndex(index.row(), column), Qt::DisplayRole).toString();
+    const QString value = m_rows.at(index.row()).value(column).toString();
     const bool outcome = column >= kFirstOutcome && column <= kLastOutcome;
     if (role == Qt::BackgroundRole && outcome && !value.isEmpty())
         return value == HistoryStore::kSent ? kSentBackground : kNotSentBackground;
@@ -62,5 +111,7 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return HistoryCsv::header().value(section);
-    return QSqlQueryModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
 }

@@ -2,24 +2,46 @@
 
 #include "platform/history_store.h"
 
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QVector>
 
-// The alarms of the history, newest first, fetched from the file as the view
-// scrolls: a million entries cost no more than the rows shown. The outcome of
-// each number is named in Thai and coloured as in the SMS window.
-class HistoryModel : public QSqlQueryModel {
+// The alarms of the history, newest first, read a page at a time as the view
+// scrolls: a million entries cost no more than the rows shown, and no reading
+// stays open between pages. The history may live on another thread: a page
+// is read there and waited for at most kPageWaitMs. The outcome of each
+// number is named in Thai and coloured as in the SMS window.
+class HistoryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    HistoryModel(const HistoryStore& history, QObject* parent = nullptr);
+    static constexpr int kPageRows = 256;
+    static constexpr int kPageWaitMs = 5000;
+
+    explicit HistoryModel(HistoryStore& history, QObject* parent = nullptr);
 
     // False, with the reason in lastError(), when the history cannot be read.
     bool setFilter(const HistoryStore::Filter& filter);
+    QString lastError() const { return m_lastError; }
     QString alarmKeyAt(int row) const;
+    const HistoryStore::Filter& filter() const { return m_filter; }
 
+    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // A page of the history as the filter selects it, read on its thread.
+    static std::optional<HistoryStore::Page> readPage(HistoryStore& history,
+                                                      const HistoryStore::Filter& filter,
+                                                      int offset, int limit);
 
 private:
-    const HistoryStore& m_history;
+    bool readNextPage();
+
+    HistoryStore& m_history;
+    HistoryStore::Filter m_filter;
+    QVector<QVariantList> m_rows;
+    bool m_complete = true;
+    QString m_lastError;
 };

@@ -5,6 +5,7 @@
 #include "platform/history_store.h"
 #include "platform/operator_message.h"
 #include "platform/thai_fonts.h"
+#include "platform/worker_thread.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -17,11 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,18 +35,25 @@ const QStringList kAttemptHeaders = {
 constexpr int kProgressShownAfterMs = 500;
 constexpr int kVerdictColumn = 3;
 
+constexpr int kExportPageRows = 1000;
+constexpr int kWaitMs = 5000;
+const QString kNoAnswer = QStringLiteral("ฐานข้อมูลไม่ตอบภายใน %1 วินาที").arg(kWaitMs / 1000);
+
 // An alarm's attempts, their verdicts named in Thai.
-class AttemptsModel : public QSqlQueryModel {
-public:
-    using QSqlQueryModel::QSqlQueryModel;
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const QVariant value = QSqlQueryModel::data(index, role);
-        if (role == Qt::DisplayRole && index.column() == kVerdictColumn)
-            return HistoryCsv::verdictText(value.toString());
-        return value;
+QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* parent)
+{
+    auto* model = new QStandardItemModel(rows.size(), kAttemptHeaders.size(), parent);
+    model->setHorizontalHeaderLabels(kAttemptHeaders);
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < kAttemptHeaders.size(); ++column) {
+            const QString value = rows[row].value(column).toString();
+            auto* item = new QStandardItem(column == kVerdictColumn ? HistoryCsv::verdictText(value) : value);
+            item->setEditable(false);
+            model->setItem(row, column, item);
+        }
     }
-};
+    return model;
+}
 } // namespace
 
 HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
@@ -137,7 +141,7 @@ HistoryStore::Filter filterOf(const QCheckBox* useDates, const QDateEdit* from,
 void HistoryWindow::applyFilter()
 {
     if (!m_model->setFilter(filterOf(m_useDates, m_from, m_to, m_room, m_notSentOnly)))
-        m_grid->setToolTip(kUnreadable + QLatin1Char('\n') + m_model->lastError().text());
+        m_grid->setToolTip(kUnreadable + QLatin1Char('\n') + m_model->lastError());
     else
         m_grid->setToolTip({});
 }
@@ -153,31 +157,40 @@ void HistoryWindow::Command_export_Click()
 
 bool HistoryWindow::exportTo(const QString& path)
 {
-    QSqlQuery query =
-        m_history.selectAlarms(filterOf(m_useDates, m_from, m_to, m_room, m_notSentOnly));
+    const HistoryStore::Filter filter = filterOf(m_useDates, m_from, m_to, m_room, m_notSentOnly);
     QSaveFile file(path);
-    if (!query.isActive() || !file.open(QIODevice::WriteOnly)) {
-        const QString reason = query.lastError().isValid() ? query.lastError().text() : file.errorString();
+    auto refuse = [this, &path](const QString& reason) {
         OperatorMessage::error(this, OperatorMessage::kErrorTitle,
                                kNotWritten + QLatin1Char('\n') + path + QLatin1Char('\n') + reason);
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly) || !HistoryCsv::writeHeader(file, true))
+        return refuse(file.errorString());
     QProgressDialog progress(QStringLiteral("กำลังส่งออกประวัติ"), QStringLiteral("ยกเลิก"), 0, 0, this);
     progress.setObjectName(QStringLiteral("Progress_export"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kProgressShownAfterMs);
-    const int rows = HistoryCsv::write(query, file, true, [&progress](int written) {
-        progress.setLabelText(QStringLiteral("กำลังส่งออกประวัติ %1 รายการ").arg(written));
+    // Page by page, so that no reading of the history stays open meanwhile.
+    int rows = 0;
+    for (;;) {
+        const auto page = HistoryModel::readPage(m_history, filter, rows, kExportPageRows);
+        if (!page || !page->error.isEmpty())
+            return refuse(page ? page->error : kNoAnswer);
+        for (const QVariantList& row : page->rows) {
+            const QByteArray line = HistoryCsv::line(HistoryCsv::rowOf(row)).toUtf8();
+            if (file.write(line) != line.size())
+                return refuse(file.errorString());
+        }
+        rows += page->rows.size();
+        progress.setLabelText(QStringLiteral("กำลังส่งออกประวัติ %1 รายการ").arg(rows));
         progress.setValue(0);
-        return !progress.wasCanceled();
-    });
-    if (rows < 0 || progress.wasCanceled() || !file.commit()) {
-        if (!progress.wasCanceled())
-            OperatorMessage::error(this, OperatorMessage::kErrorTitle,
-                                   kNotWritten + QLatin1Char('\n') + path + QLatin1Char('\n') +
-                                       file.errorString());
-        return false;
+        if (progress.wasCanceled())
+            return false;
+        if (page->rows.size() < kExportPageRows)
+            break;
     }
+    if (!file.commit())
+        return refuse(file.errorString());
     OperatorMessage::inform(this, kTitle, kExported.arg(rows).arg(path));
     return true;
 }
@@ -188,14 +201,9 @@ void HistoryWindow::showAttempts(int row)
     dialog->setObjectName(QStringLiteral("FormAttempts"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(kTitle);
-    auto* model = new AttemptsModel(dialog);
-    QSqlQuery query(QSqlDatabase::database(m_history.connectionName(), false));
-    query.prepare(m_history.attemptsQuery());
-    query.addBindValue(m_model->alarmKeyAt(row));
-    query.exec();
-    model->setQuery(std::move(query));
-    for (int i = 0; i < kAttemptHeaders.size(); ++i)
-        model->setHeaderData(i, Qt::Horizontal, kAttemptHeaders[i]);
+    const QString key = m_model->alarmKeyAt(row);
+    const auto attempts = callWithin(&m_history, kWaitMs, [this, key] { return m_history.attemptsOf(key); });
+    auto* model = attemptsModel(attempts ? attempts->rows : QVector<QVariantList>{}, dialog);
     auto* view = new QTableView(dialog);
     view->setObjectName(QStringLiteral("Grid_attempts"));
     view->setModel(model);

@@ -49,7 +49,15 @@ QStringList header()
 
 QStringList rowOf(const QSqlQuery& query)
 {
-    auto text = [&](int column) { return query.value(column).toString(); };
+    QVariantList values;
+    for (int column = Key; column <= Station; ++column)
+        values.append(query.value(column));
+    return rowOf(values);
+}
+
+QStringList rowOf(const QVariantList& values)
+{
+    auto text = [&](int column) { return values.value(column).toString(); };
     return {text(ReadAt),          text(Room),          text(Name),
             text(Surname),         foundText(text(Found)), verdictText(text(Phone1)),
             verdictText(text(Phone2)), verdictText(text(Phone3)), text(Acknowledged),
@@ -73,9 +81,9 @@ QString line(const QStringList& fields)
 int write(QSqlQuery& query, QIODevice& out, bool byteOrderMark,
           const std::function<bool(int rows)>& progress)
 {
-    auto put = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
-    if ((byteOrderMark && !put(kByteOrderMark)) || !put(line(header()).toUtf8()))
+    if (!writeHeader(out, byteOrderMark))
         return -1;
+    auto put = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
     int rows = 0;
     while (query.next()) {
         if (!put(line(rowOf(query)).toUtf8()))
@@ -85,6 +93,12 @@ int write(QSqlQuery& query, QIODevice& out, bool byteOrderMark,
             break;
     }
     return rows;
+}
+
+bool writeHeader(QIODevice& out, bool byteOrderMark)
+{
+    auto put = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
+    return (!byteOrderMark || put(kByteOrderMark)) && put(line(header()).toUtf8());
 }
 
 } // namespace HistoryCsv

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class QIODevice;
@@ -16,8 +17,10 @@ QString verdictText(const QString& verdict);
 QString foundText(const QString& found);
 
 QStringList header();
-// The row of an alarm, from a query of HistoryStore::selectAlarms().
+// The row of an alarm, from a query of HistoryStore::selectAlarms() or
+// a row of its pages.
 QStringList rowOf(const QSqlQuery& query);
+QStringList rowOf(const QVariantList& values);
 QString line(const QStringList& fields);
 
 // Writes the header and every row of the executed query. progress is called
@@ -25,5 +28,7 @@ QString line(const QStringList& fields);
 // Returns the rows written, or -1 when the device refused a write.
 int write(QSqlQuery& query, QIODevice& out, bool byteOrderMark,
           const std::function<bool(int rows)>& progress = {});
+// The start of a CSV file: the byte-order mark when asked for, and the header.
+bool writeHeader(QIODevice& out, bool byteOrderMark);
 
 } // namespace HistoryCsv

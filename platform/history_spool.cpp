@@ -1,6 +1,8 @@
 #include "platform/history_spool.h"
 
 #include <QAtomicInt>
+#include <QThread>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -70,6 +72,8 @@ HistorySpool::HistorySpool()
 
 HistorySpool::~HistorySpool()
 {
+    for (const QString& name : std::as_const(m_threadConnections))
+        QSqlDatabase::removeDatabase(name);
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase::database(m_connectionName, false).close();
@@ -79,6 +83,7 @@ HistorySpool::~HistorySpool()
 bool HistorySpool::open(const QString& path)
 {
     m_path = path;
+    m_openedOn = QThread::currentThread();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName).setDatabaseName(path);
@@ -86,7 +91,10 @@ bool HistorySpool::open(const QString& path)
     QSqlQuery query(db);
     m_open = db.open() &&
              query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS waiting ("
-                                       "id INTEGER PRIMARY KEY AUTOINCREMENT, entry TEXT NOT NULL)"));
+                                       "id INTEGER PRIMARY KEY AUTOINCREMENT, entry TEXT NOT NULL)")) &&
+             query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS refused ("
+                                       "id INTEGER PRIMARY KEY AUTOINCREMENT, entry TEXT NOT NULL, "
+                                       "reason TEXT, refused_at TEXT)"));
     if (!m_open)
         m_lastError = query.lastError().isValid() ? query.lastError().text() : db.lastError().text();
     // Each entry is its own small commit; the log makes that cheap.
@@ -95,15 +103,36 @@ bool HistorySpool::open(const QString& path)
     return m_open;
 }
 
+QSqlDatabase HistorySpool::connectionOfThisThread()
+{
+    // A connection belongs to the thread that made it: each recording thread
+    // has its own, the file's lock keeps their commits apart.
+    if (QThread::currentThread() == m_openedOn)
+        return QSqlDatabase::database(m_connectionName, false);
+    const QString name = QStringLiteral("%1-thread-%2")
+                             .arg(m_connectionName)
+                             .arg(quintptr(QThread::currentThreadId()));
+    if (!QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        db.open();
+        QMutexLocker lock(&m_threadsMutex);
+        m_threadConnections.append(name);
+    }
+    return QSqlDatabase::database(name, false);
+}
+
 std::optional<qint64> HistorySpool::append(const HistoryWrite& write)
 {
     if (!m_open)
         return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    QSqlQuery query(connectionOfThisThread());
     query.prepare(QStringLiteral("INSERT INTO waiting (entry) VALUES (?)"));
     query.addBindValue(QString::fromUtf8(encode(write)));
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        if (QThread::currentThread() == m_openedOn)
+            m_lastError = query.lastError().text();
         return std::nullopt;
     }
     return query.lastInsertId().toLongLong();
@@ -118,6 +147,42 @@ bool HistorySpool::remove(qint64 spoolId)
         return true;
     m_lastError = query.lastError().text();
     return false;
+}
+
+bool HistorySpool::refuse(const HistoryWrite& write, const QString& reason)
+{
+    if (!m_open)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    db.transaction();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO refused (entry, reason, refused_at) VALUES (?, ?, ?)"));
+    query.addBindValue(QString::fromUtf8(encode(write)));
+    query.addBindValue(reason);
+    query.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODate));
+    bool kept = query.exec();
+    if (kept && write.spoolId) {
+        QSqlQuery remove(db);
+        remove.prepare(QStringLiteral("DELETE FROM waiting WHERE id = ?"));
+        remove.addBindValue(write.spoolId);
+        kept = remove.exec();
+    }
+    if (!kept || !db.commit()) {
+        m_lastError = query.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+int HistorySpool::refusedCount()
+{
+    if (!m_open)
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM refused")) || !query.next())
+        return 0;
+    return query.value(0).toInt();
 }
 
 QList<HistoryWrite> HistorySpool::waiting()

@@ -5,6 +5,7 @@
 #include "platform/database_address.h"
 #include "platform/history_spool.h"
 #include "platform/server_probe.h"
+#include "platform/worker_thread.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -100,7 +101,7 @@ bool hasColumns(QSqlDatabase db, const QString& table, const QStringList& column
     return true;
 }
 
-bool runStatement(QSqlDatabase db, const HistoryWrite::Statement& statement, QString* error)
+bool runStatement(QSqlDatabase db, const HistoryWrite::Statement& statement, QSqlError* error)
 {
     QSqlQuery query(db);
     query.prepare(statement.sql);
@@ -108,17 +109,17 @@ bool runStatement(QSqlDatabase db, const HistoryWrite::Statement& statement, QSt
         query.addBindValue(value);
     if (query.exec())
         return true;
-    *error = query.lastError().text();
+    *error = query.lastError();
     return false;
 }
 
 // The entry's statements, together: all of them are kept, or none.
-bool runWrite(QSqlDatabase db, const HistoryWrite& write, QString* error)
+bool runWrite(QSqlDatabase db, const HistoryWrite& write, QSqlError* error)
 {
     if (write.statements.size() == 1)
         return runStatement(db, write.statements.first(), error);
     if (!db.transaction()) {
-        *error = db.lastError().text();
+        *error = db.lastError();
         return false;
     }
     for (const HistoryWrite::Statement& statement : write.statements) {
@@ -129,9 +130,23 @@ bool runWrite(QSqlDatabase db, const HistoryWrite& write, QString* error)
     }
     if (db.commit())
         return true;
-    *error = db.lastError().text();
+    *error = db.lastError();
     db.rollback();
     return false;
+}
+
+// A failure that passes by itself: another program's lock, a full disk, a
+// server that is away, busy or timed out. Anything else is the database
+// refusing the entry itself.
+bool passesByItself(const QSqlError& error, bool server)
+{
+    const QString code = error.nativeErrorCode();
+    if (server) {
+        static const QStringList passing = {"08", "40", "53", "55", "57", "58"};
+        return code.isEmpty() || passing.contains(code.left(2));
+    }
+    static const QList<int> passingSqlite = {5, 6, 8, 10, 13, 14}; // busy, locked, readonly, I/O, full, cannot open
+    return code.isEmpty() || passingSqlite.contains(code.toInt() & 0xFF);
 }
 
 } // namespace
@@ -163,6 +178,7 @@ HistoryStore::~HistoryStore()
 bool HistoryStore::open(const QString& location, const QString& spoolPath)
 {
     m_location = location;
+    m_spoolPath = spoolPath;
     QString error;
     const auto address = DatabaseAddress::parse(location, &error);
     if (!address) {
@@ -171,11 +187,8 @@ bool HistoryStore::open(const QString& location, const QString& spoolPath)
     }
     m_server = address->isServer();
     m_address = *address;
-    if (m_server && !spoolPath.isEmpty() && !m_spool) {
-        m_spool = std::make_unique<HistorySpool>();
-        if (m_spool->open(spoolPath))
-            m_pending = m_spool->waiting() + m_pending; // left by an earlier run
-    }
+    if (m_server && !spoolPath.isEmpty() && !m_spool && openSpool())
+        m_pending = m_spool->waiting() + m_pending; // left by an earlier run
     if (!QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = address->addConnection(m_connectionName);
         if (!m_server)
@@ -184,13 +197,26 @@ bool HistoryStore::open(const QString& location, const QString& spoolPath)
     return connectAndFlush();
 }
 
+bool HistoryStore::openSpool()
+{
+    if (m_spool)
+        return m_spool->isOpen();
+    if (m_spoolPath.isEmpty())
+        return false;
+    m_spool = std::make_unique<HistorySpool>();
+    if (!m_spool->open(m_spoolPath))
+        return false;
+    m_refused = m_spool->refusedCount();
+    return true;
+}
+
 bool HistoryStore::connectAndFlush()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QString error;
     if (!db.isOpen() && !db.open())
         error = db.lastError().text();
-    m_available = error.isEmpty() && ensureTables(&error);
+    setAvailable(error.isEmpty() && ensureTables(&error));
     if (!m_available && m_server)
         db.close(); // connect afresh next time
     setProblem(m_available ? QString() : error);
@@ -235,7 +261,7 @@ bool HistoryStore::ensureTables(QString* error)
 
 void HistoryStore::recordAlarm(const AlarmEntry& e)
 {
-    enqueue({{{kInsertAlarm,
+    submit({{{kInsertAlarm,
                {e.key, e.station, timeText(e.readAt), utcText(e.readAt), e.reportedRoom, e.found,
                 e.memberRoom, e.memberName, e.memberSurname}}}});
 }
@@ -246,12 +272,12 @@ void HistoryStore::recordAcknowledged(const QStringList& alarmKeys, const QDateT
     for (const QString& key : alarmKeys)
         write.statements.append({kAcknowledge, {timeText(at), key}});
     if (!write.statements.isEmpty())
-        enqueue(write);
+        submit(write);
 }
 
 void HistoryStore::recordAttempt(const AttemptEntry& e)
 {
-    enqueue({{{kInsertAttempt,
+    submit({{{kInsertAttempt,
                {e.alarmKey, e.number, e.position, e.attempt, e.coding, e.parts, e.verdict,
                 int(e.final), e.modemWords, e.messageReference,
                 e.startedAt.isValid() ? timeText(e.startedAt) : QString(), timeText(e.verdictAt)}}}});
@@ -259,22 +285,31 @@ void HistoryStore::recordAttempt(const AttemptEntry& e)
 
 void HistoryStore::recordEvent(const EventEntry& e)
 {
-    enqueue({{{kInsertEvent,
+    submit({{{kInsertEvent,
                {e.station, timeText(e.at), utcText(e.at), e.kind, e.text, e.words}}}});
+}
+
+void HistoryStore::submit(HistoryWrite write)
+{
+    // On a server, the entry waits in the local file first, written by the
+    // thread that records it: a server that goes, a database thread held in
+    // a driver call, or a station restarted meanwhile, loses nothing.
+    if (m_server && m_spool && m_spool->isOpen())
+        write.spoolId = m_spool->append(write).value_or(0);
+    if (postToOwnThread(this, [this, write] { enqueue(write); }))
+        return;
+    enqueue(write);
 }
 
 void HistoryStore::enqueue(HistoryWrite write)
 {
-    // On a server, the entry waits in the local file first: a server that
-    // goes, or a station that is restarted meanwhile, loses nothing.
-    if (m_spool && m_spool->isOpen())
-        write.spoolId = m_spool->append(write).value_or(0);
     if (m_pending.size() >= kMostPending) {
         if (m_spool && m_pending.first().spoolId)
             m_spool->remove(m_pending.first().spoolId);
-        m_pending.removeFirst();
+        takeFirstPending();
     }
     m_pending.append(std::move(write));
+    m_pendingCount.storeRelease(m_pending.size());
     flush();
 }
 
@@ -301,22 +336,64 @@ void HistoryStore::flush()
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     while (!m_pending.isEmpty()) {
-        QString error;
-        if (!runWrite(db, m_pending.first(), &error)) {
-            if (m_server && !stillConnected(db)) {
-                m_available = false;
-                db.close();
-            }
-            setProblem(error);
-            if (!m_retry->isActive())
-                m_retry->start(kRetryMs);
-            return;
+        QSqlError error;
+        if (runWrite(db, m_pending.first(), &error)) {
+            if (m_pending.first().spoolId)
+                m_spool->remove(m_pending.first().spoolId);
+            takeFirstPending();
+            continue;
         }
-        if (m_pending.first().spoolId)
-            m_spool->remove(m_pending.first().spoolId);
-        m_pending.removeFirst();
+        if (m_server && !stillConnected(db)) {
+            setAvailable(false);
+            db.close();
+        } else if (!passesByItself(error, m_server) && ++m_headRefusals >= kMostRefusals) {
+            refuseFirstPending(error.text());
+            continue; // the entries after it go on
+        }
+        setProblem(error.text());
+        if (!m_retry->isActive())
+            m_retry->start(kRetryMs);
+        return;
     }
     setProblem({});
+}
+
+void HistoryStore::takeFirstPending()
+{
+    m_pending.removeFirst();
+    m_headRefusals = 0;
+    m_pendingCount.storeRelease(m_pending.size());
+}
+
+void HistoryStore::refuseFirstPending(const QString& reason)
+{
+    // Kept in the spool's refused part when it can be; otherwise it stays in
+    // the problem shown, and the entries behind it are written all the same.
+    if (openSpool() && m_spool->refuse(m_pending.first(), reason))
+        m_refused.storeRelease(m_spool->refusedCount());
+    else
+        m_refused.ref();
+    setProblem(QStringLiteral("an entry was refused: %1").arg(reason));
+    takeFirstPending();
+}
+
+void HistoryStore::setAvailable(bool available)
+{
+    m_available = available;
+    QMutexLocker lock(&m_shownMutex);
+    m_shownAvailable = available;
+}
+
+bool HistoryStore::isAvailable() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shownAvailable;
+}
+
+QString HistoryStore::problem() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shownProblem;
 }
 
 bool HistoryStore::stillConnected(QSqlDatabase db)
@@ -330,6 +407,10 @@ void HistoryStore::setProblem(const QString& problem)
     if (problem == m_problem)
         return;
     m_problem = problem;
+    {
+        QMutexLocker lock(&m_shownMutex);
+        m_shownProblem = problem;
+    }
     Q_EMIT problemChanged(problem);
 }
 
@@ -392,4 +473,47 @@ QString HistoryStore::attemptsQuery() const
                           "message_reference, coding, parts, started_at, verdict_at "
                           "FROM kestravo_sms_attempt WHERE alarm_key = ? ORDER BY %1")
         .arg(rowOrder(m_server));
+}
+
+HistoryStore::Page HistoryStore::alarmPage(const Filter& filter, int offset, int limit) const
+{
+    QVariantList binds;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(alarmsQuery(filter, m_server, &binds) + QStringLiteral(" LIMIT ? OFFSET ?"));
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    query.addBindValue(limit);
+    query.addBindValue(offset);
+    query.exec();
+    return readAll(query);
+}
+
+HistoryStore::Page HistoryStore::attemptsOf(const QString& alarmKey) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    query.prepare(attemptsQuery());
+    query.addBindValue(alarmKey);
+    query.exec();
+    return readAll(query);
+}
+
+HistoryStore::Page HistoryStore::readAll(QSqlQuery& query) const
+{
+    Page page;
+    if (!query.isActive()) {
+        page.error = query.lastError().text();
+        return page;
+    }
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(query.value(i));
+        page.rows.append(row);
+    }
+    query.finish();
+    return page;
 }

@@ -4,11 +4,14 @@
 #include "platform/history_write.h"
 
 #include <QDate>
+#include <QAtomicInt>
 #include <QDateTime>
+#include <QMutex>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 #include <memory>
 
 class HistorySpool;
@@ -22,7 +25,8 @@ class QTimer;
 // several stations share. Every entry is committed when it is recorded; an
 // entry that cannot be written now (the file locked, the disk full, the
 // server away) waits, in order, and is written as soon as the database takes
-// it, so that recording never stops or delays an alert. On a server the
+// it. It lives on the database thread: recording posts the entry there, so
+// that writing never stops or delays an alert. On a server the
 // waiting entries are kept in a local file too, so that a restart loses none. Tables that another version
 // or another tool made are used as they are when they hold the columns needed,
 // and never altered or dropped.
@@ -78,7 +82,10 @@ public:
     static inline const QString kModemReady = QStringLiteral("modem ready");
     static inline const QString kTestSms = QStringLiteral("test sms");
 
-    static constexpr int kBusyTimeoutMs = 100; // an alert never waits longer for history
+    static constexpr int kBusyTimeoutMs = 100;
+    // An entry that the database refuses this many times, for a reason that
+    // does not pass by itself, is set aside so that the entries after it go on.
+    static constexpr int kMostRefusals = 3;
     static constexpr int kRetryMs = 2000;
     // Entries that wait longer than this many others are the oldest to go:
     // a history that cannot be written for months must not eat the memory.
@@ -92,11 +99,16 @@ public:
     // On a server, entries wait in the file at spoolPath while it is away.
     // Opening again later is allowed.
     bool open(const QString& location, const QString& spoolPath = {});
-    bool isAvailable() const { return m_available; }
+    // These three may be asked from any thread.
+    bool isAvailable() const;
     // Empty when every entry is written; otherwise why not.
-    QString problem() const { return m_problem; }
-    int pendingCount() const { return m_pending.size(); }
+    QString problem() const;
+    int pendingCount() const { return m_pendingCount.loadAcquire(); }
+    // Entries the database refused several times, kept in the spool's refused part.
+    int refusedCount() const { return m_refused.loadAcquire(); }
 
+    // Recording may be asked from any thread; the entry is written on the
+    // history's own.
     void recordAlarm(const AlarmEntry& entry);
     void recordAcknowledged(const QStringList& alarmKeys, const QDateTime& at);
     void recordAttempt(const AttemptEntry& entry);
@@ -112,6 +124,17 @@ public:
     static QStringList alarmColumns();
     QString attemptsQuery() const; // one bound value: the alarm's key
 
+    // One page of selectAlarms(), as values: the reading ends before it
+    // returns, so that no reading stays open between pages and the file's
+    // write-ahead log can be folded back while a window shows the history.
+    struct Page {
+        QVector<QVariantList> rows;
+        QString error; // empty when the page was read
+    };
+    Page alarmPage(const Filter& filter, int offset, int limit) const;
+    // An alarm's attempts in the columns of attemptsQuery(), oldest first.
+    Page attemptsOf(const QString& alarmKey) const;
+
     static QString timeText(const QDateTime& time); // local time with its UTC offset
 
 Q_SIGNALS:
@@ -120,9 +143,15 @@ Q_SIGNALS:
 private:
     // The SQL of selectAlarms(); binds receives the values to bind in order.
     static QString alarmsQuery(const Filter& filter, bool server, QVariantList* binds);
+    Page readAll(QSqlQuery& query) const;
 
     bool connectAndFlush();
+    bool openSpool();
+    void takeFirstPending();
+    void refuseFirstPending(const QString& reason);
+    void setAvailable(bool available);
     bool ensureTables(QString* error);
+    void submit(HistoryWrite write);
     void enqueue(HistoryWrite write);
     void retry();
     void flush();
@@ -137,6 +166,13 @@ private:
     QString m_problem;
     QList<HistoryWrite> m_pending;
     std::unique_ptr<HistorySpool> m_spool;
+    QString m_spoolPath;
+    int m_headRefusals = 0; // how often the first entry waiting was refused
+    QAtomicInt m_pendingCount;
+    QAtomicInt m_refused;
+    mutable QMutex m_shownMutex;
+    bool m_shownAvailable = false; // guarded by m_shownMutex
+    QString m_shownProblem;        // guarded by m_shownMutex
     QTimer* m_retry = nullptr;
     ServerProbe* m_probe = nullptr;
 };

@@ -2,7 +2,8 @@
 
 #include "platform/code_page.h"
 
-SerialLine::SerialLine(PortMap ports, QObject* parent) : QObject(parent), m_ports(std::move(ports))
+SerialLine::SerialLine(PortMap ports, QObject* parent)
+    : QObject(parent), m_ports(std::move(ports)), m_port(this) // moves with the line to its thread
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLine::bytesArrived);
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {

@@ -1,8 +1,10 @@
 #include "registry/member_table.h"
 
+#include "platform/database_thread.h"
 
-MemberTable::MemberTable(MemberStore& store, QObject* parent)
-    : QAbstractTableModel(parent), m_store(store)
+
+MemberTable::MemberTable(DatabaseThread& database, QObject* parent)
+    : QAbstractTableModel(parent), m_database(database)
 {
 }
 
@@ -18,25 +20,35 @@ const QStringList& MemberTable::headers()
 
 bool MemberTable::reload()
 {
-    auto rows = m_store.loadAll();
-    if (!rows)
+    auto rows = m_database.readMembers();
+    if (!rows) {
+        m_lastError = m_database.state().lastError;
         return false;
-    if (*rows == m_rows) {
-        m_rows = std::move(*rows); // shares the store's copy instead of keeping a second one
-        return true;
+    }
+    setRows(std::move(*rows));
+    return true;
+}
+
+void MemberTable::setRows(QVector<StoredMember> rows)
+{
+    if (rows == m_rows) {
+        m_rows = std::move(rows); // shares the database thread's copy instead of keeping a second one
+        return;
     }
     beginResetModel();
-    m_rows = std::move(*rows);
+    m_rows = std::move(rows);
     endResetModel();
-    return true;
 }
 
 void MemberTable::showLastRead()
 {
-    if (!m_rows.isEmpty() || m_store.lastRead().isEmpty())
+    if (!m_rows.isEmpty())
+        return;
+    QVector<StoredMember> lastRead = m_database.lastRead();
+    if (lastRead.isEmpty())
         return;
     beginResetModel();
-    m_rows = m_store.lastRead();
+    m_rows = std::move(lastRead);
     endResetModel();
 }
 
@@ -77,47 +89,62 @@ std::optional<int> MemberTable::rowOfId(qint64 rowId) const
 
 std::optional<int> MemberTable::append(const MemberRecord& record)
 {
-    const auto rowId = m_store.insert(record);
-    if (!rowId)
+    const auto rowId = write([record](MemberStore& store) { return store.insert(record); });
+    if (!rowId || !*rowId)
         return std::nullopt;
     const int row = m_rows.size();
     beginInsertRows({}, row, row);
-    m_rows.append({*rowId, record});
+    m_rows.append({**rowId, record});
     endInsertRows();
     return row;
 }
 
 MemberStore::WriteResult MemberTable::replace(int row, const MemberRecord& record)
 {
-    const StoredMember& shown = m_rows.at(row);
-    const MemberStore::WriteResult result = m_store.update(shown.rowId, shown.record, record);
-    if (result == MemberStore::WriteResult::Stored)
-        setRecord(row, record);
-    return result;
+    const StoredMember shown = m_rows.at(row);
+    const auto result = write([shown, record](MemberStore& store) {
+        return store.update(shown.rowId, shown.record, record);
+    });
+    if (!result)
+        return MemberStore::WriteResult::Failed;
+    if (*result == MemberStore::WriteResult::Stored)
+        setRecord(shown.rowId, record);
+    return *result;
 }
 
 bool MemberTable::overwrite(int row, const MemberRecord& record)
 {
-    if (!m_store.overwrite(m_rows.at(row).rowId, record))
+    const qint64 rowId = m_rows.at(row).rowId;
+    const auto stored = write([rowId, record](MemberStore& store) { return store.overwrite(rowId, record); });
+    if (!stored || !*stored)
         return false;
-    setRecord(row, record);
+    setRecord(rowId, record);
     return true;
 }
 
-void MemberTable::setRecord(int row, const MemberRecord& record)
+void MemberTable::setRecord(qint64 rowId, const MemberRecord& record)
 {
-    m_rows[row].record = record;
-    Q_EMIT dataChanged(index(row, 0), index(row, MemberRecord::kFieldCount - 1));
+    const std::optional<int> row = rowOfId(rowId);
+    if (!row)
+        return;
+    m_rows[*row].record = record;
+    Q_EMIT dataChanged(index(*row, 0), index(*row, MemberRecord::kFieldCount - 1));
 }
 
 bool MemberTable::erase(int row)
 {
-    if (!m_store.remove(m_rows.at(row).rowId))
+    const qint64 rowId = m_rows.at(row).rowId;
+    const auto removed = write([rowId](MemberStore& store) { return store.remove(rowId); });
+    if (!removed || !*removed)
         return false;
-    beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
-    endRemoveRows();
+    if (const std::optional<int> now = rowOfId(rowId)) {
+        beginRemoveRows({}, *now, *now);
+        m_rows.removeAt(*now);
+        endRemoveRows();
+    }
     return true;
 }
 
-QString MemberTable::lastError() const { return m_store.lastError(); }
+bool MemberTable::isAway() const { return m_database.state().away; }
+
+QString MemberTable::lastError() const { return m_lastError; }

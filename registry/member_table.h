@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/member_record.h"
+#include "platform/database_thread.h"
 #include "platform/member_store.h"
 
 #include <QAbstractTableModel>
@@ -10,14 +11,18 @@
 // All member records in table order, for the grid and the member panel alike.
 // Changes go to the store first and reach the model only once stored.
 // Changes made elsewhere (another station, another program) come in by
-// reload(), which leaves the model alone when nothing changed.
+// reload() or setRows(), which leave the model alone when nothing changed.
+// The store lives on the database thread: a write waits for it at most
+// DatabaseThread::kWindowWaitMs, and the window keeps painting meanwhile.
 class MemberTable : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit MemberTable(MemberStore& store, QObject* parent = nullptr);
+    explicit MemberTable(DatabaseThread& database, QObject* parent = nullptr);
 
     // False when the table cannot be read now.
     bool reload();
+    // The rows as the database thread read them.
+    void setRows(QVector<StoredMember> rows);
     // While the server is away and nothing has been read from it yet: the
     // members the station read from it before, to look at, not to change.
     void showLastRead();
@@ -42,14 +47,34 @@ public:
     bool erase(int row);
 
     // The members are on a server that cannot be reached now.
-    bool isAway() const { return m_store.isAway(); }
+    bool isAway() const;
     QString lastError() const;
 
     static const QStringList& headers();
 
 private:
-    void setRecord(int row, const MemberRecord& record);
+    void setRecord(qint64 rowId, const MemberRecord& record);
+    // Runs a write on the database thread; none when it did not answer in time.
+    template <typename F>
+    auto write(F fn) -> std::optional<std::invoke_result_t<F, MemberStore&>>
+    {
+        const auto result = m_database.withMembers(DatabaseThread::kWindowWaitMs,
+                                                   [fn](MemberStore& store) {
+                                                       auto written = fn(store);
+                                                       return std::make_pair(written, store.lastError());
+                                                   });
+        if (!result) {
+            m_lastError = kNoAnswer;
+            return std::nullopt;
+        }
+        m_lastError = result->second;
+        return result->first;
+    }
 
-    MemberStore& m_store;
+    static inline const QString kNoAnswer =
+        QStringLiteral("the database did not answer in time; the change may be stored later");
+
+    DatabaseThread& m_database;
+    QString m_lastError;
     QVector<StoredMember> m_rows;
 };

@@ -4,7 +4,6 @@
 #include "monitor/hex_text.h"
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
-#include "platform/serial_line.h"
 #include "registry/digit_check.h"
 #include "roomprog/room_frame.h"
 
@@ -13,7 +12,6 @@
 #include <QTimer>
 
 namespace {
-const QString kLineSettings = QStringLiteral("9600,n,8,1");
 const QString kFillInRoom = QStringLiteral("กรุณากรอกหมายเลขห้อง");
 const QString kRecorded = QStringLiteral("การบันทึกหมายเลขห้องสำเร็จ");
 const QString kNotRecorded = QStringLiteral("การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่");
@@ -31,11 +29,11 @@ Form2::Form2(AlarmWatch& watch, Navigator& navigator, QWidget* parent)
     setWindowTitle(QStringLiteral("บันทึกหมายเลขห้อง"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
-    m_line = m_watch.lendLine();
+    connect(&m_watch, &AlarmWatch::programmingAnswered, this, &Form2::showAnswer);
     m_room->clear(); // Form_Load
 }
 
-Form2::~Form2() { m_watch.giveLineBack(); }
+Form2::~Form2() { m_watch.cancelRoomFrame(); }
 
 void Form2::Text_ID_Name_Change()
 {
@@ -79,33 +77,32 @@ void Form2::Command3_Click()
     Command4_Click();
 }
 
-void Form2::openLine()
-{
-    m_line->setPortNumber(1);
-    m_line->setSettings(kLineSettings);
-    m_line->open();
-}
-
 void Form2::Command4_Click()
 {
-    openLine();
-    m_line->writeBytes(RoomFrame::frameFor(m_text1->text().toInt() * 256 + m_text2->text().toInt()));
+    // The alarm thread writes the frame on the line it owns and goes on
+    // reading alarms meanwhile.
+    m_watch.writeRoomFrame(RoomFrame::frameFor(m_text1->text().toInt() * 256 + m_text2->text().toInt()));
     m_replyTimer->start(kReplyWaitMs); // pressing OK again restarts the wait
 }
 
 void Form2::Command1_Click()
 {
     m_replyTimer->stop();
-    openLine();
-    const QString reply = m_line->readAll();
-    m_watch.takeBorrowedRead(reply); // an alarm that came meanwhile is not lost
+    m_awaitingAnswer = true;
+    m_watch.answerRoomFrame(RoomFrame::kAcknowledge);
+}
+
+void Form2::showAnswer(const QString& reply, const QString& lineError)
+{
+    if (!m_awaitingAnswer)
+        return;
+    m_awaitingAnswer = false;
     m_text3->setText(hexTextToDecimalText(reply));
-    m_line->writeByte(RoomFrame::kAcknowledge);
     if (RoomFrame::replyConfirms(reply, m_room->text()))
         OperatorMessage::inform(this, kSuccessTitle, kRecorded);
-    else if (!m_line->isOpen()) // the cable, not the device: say which line and why
+    else if (!lineError.isEmpty()) // the cable, not the device: say which line and why
         OperatorMessage::error(this, OperatorMessage::kErrorTitle,
-                               kNotRecorded + QLatin1Char('\n') + kLineClosed.arg(m_line->lastError()));
+                               kNotRecorded + QLatin1Char('\n') + kLineClosed.arg(lineError));
     else
         OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNotRecorded);
 }
@@ -117,7 +114,8 @@ void Form2::Command5_Click() { returnToMainWindow(); }
 void Form2::returnToMainWindow()
 {
     m_replyTimer->stop();
-    m_watch.giveLineBack();
+    m_awaitingAnswer = false;
+    m_watch.cancelRoomFrame();
     m_room->clear();
     m_navigator.mainWindow(); // loads it, and its load opens the alarm line
     close();
@@ -126,7 +124,8 @@ void Form2::returnToMainWindow()
 void Form2::closeEvent(QCloseEvent* event)
 {
     m_replyTimer->stop();
-    m_watch.giveLineBack();
+    m_awaitingAnswer = false;
+    m_watch.cancelRoomFrame();
     m_room->clear();
     event->accept();
     m_navigator.showMainWindow();

@@ -6,11 +6,11 @@ class QLineEdit;
 class QTimer;
 class AlarmWatch;
 class Navigator;
-class SerialLine;
 
 // The room-number window: writes a room number into an alarm device over
-// serial port 1 and tells the operator whether the device took it. It borrows
-// the alarm line from the watch; every way out gives it back.
+// serial port 1 and tells the operator whether the device took it. The alarm
+// watch writes the frame and reads the answer on the line it owns, and goes
+// on reading alarms meanwhile.
 class Form2 : public QWidget {
     Q_OBJECT
 public:
@@ -32,12 +32,12 @@ private:
     void Command3_Click();
     void Command4_Click();
     void Command1_Click();
-    void openLine();
+    void showAnswer(const QString& reply, const QString& lineError);
     void returnToMainWindow();
 
     AlarmWatch& m_watch;
     Navigator& m_navigator;
-    SerialLine* m_line = nullptr;
+    bool m_awaitingAnswer = false;
     QLineEdit* m_room = nullptr;
     QLineEdit* m_convest16 = nullptr;
     QLineEdit* m_text1 = nullptr;

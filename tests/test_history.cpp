@@ -54,6 +54,7 @@ HistoryStore::AttemptEntry attempt(const QString& key, const QString& verdict, b
 class TestHistory : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { qputenv("XDG_DATA_HOME", m_dataHome.path().toUtf8()); }
     void oneRunIsRecordedAsItHappens();
     void acknowledgmentIsRecorded();
     void filters_data();
@@ -63,6 +64,9 @@ private Q_SLOTS:
     void refusedWriteIsShownAndAlertSent();
     void tablesOfAnotherVersionAreLeftAlone();
     void openHistoryLeavesMembersWritable();
+
+private:
+    QTemporaryDir m_dataHome; // where the station's spool goes
 };
 
 void TestHistory::oneRunIsRecordedAsItHappens()
@@ -71,21 +75,11 @@ void TestHistory::oneRunIsRecordedAsItHappens()
     program.sender().setRetryDelay(200);
     program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
     program.modem.behaviour.failures = 1;
-    // Whatever the SMS window shows is in the file already.
-    bool shownBeforeRecorded = false;
-    connect(&program.sender(), &SmsSender::changed, this, [&] {
-        const SmsSender::AlertRun* run = program.sender().shownRun();
-        int decided = 0;
-        for (const SmsSender::NumberReport& n : run->numbers)
-            decided += n.state != SmsSender::NumberState::Waiting &&
-                       n.state != SmsSender::NumberState::Sending;
-        const int recorded =
-            rows(program.file.path(), "SELECT DISTINCT position FROM kestravo_sms_attempt").size();
-        shownBeforeRecorded |= recorded < decided;
-    });
+    // The alert goes to the sender first; the database thread writes what
+    // happened right behind it.
     QVERIFY(alarmFor(program, 3108));
     QVERIFY(waitUntilIdle(program, 20000));
-    QVERIFY(!shownBeforeRecorded);
+    QTRY_COMPARE(rows(program.file.path(), kAttempts).size(), 4);
 
     const QList<QStringList> alarms = rows(
         program.file.path(), "SELECT reported_room, found, member_room, member_name, station, "
@@ -117,7 +111,7 @@ void TestHistory::acknowledgmentIsRecorded()
                  (QList<QStringList>{{"no name"}, {"not found"}}));
     QCOMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm WHERE acknowledged_at IS NULL").size(), 2);
     click(main, "Command_Stop");
-    QCOMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm WHERE acknowledged_at IS NULL").size(), 0);
+    QTRY_COMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm WHERE acknowledged_at IS NULL").size(), 0);
     program.alarm.sendReport(1);
     QTRY_COMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm").size(), 3);
     QCOMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm WHERE acknowledged_at IS NULL").size(), 1);
@@ -217,19 +211,27 @@ void TestHistory::refusedWriteIsShownAndAlertSent()
 {
     Program program({named("3108")});
     Form1* main = program.startMainWindow();
+    // The file refuses the first attempt's entry, whatever is tried.
     program.file.execute("CREATE TRIGGER refuse BEFORE INSERT ON kestravo_sms_attempt "
-                         "BEGIN SELECT RAISE(ABORT, 'history refused'); END");
+                         "WHEN NEW.position = 1 BEGIN SELECT RAISE(ABORT, 'history refused'); END");
     program.alarm.sendReport(3108);
     QTRY_VERIFY(main->statusBar()->currentMessage().contains("history refused"));
     QVERIFY(waitUntilIdle(program, 20000));
     QCOMPARE(sentTo(program).size(), 3); // the alert went out all the same
 
-    // Once the file takes them, the waiting entries are written, in order, once each.
-    program.file.execute("DROP TRIGGER refuse");
+    // The refused entry is set aside, kept in the spool's refused part and
+    // said in the status bar; the entries after it are written.
     QTRY_COMPARE_WITH_TIMEOUT(
         rows(program.file.path(), "SELECT position FROM kestravo_sms_attempt ORDER BY rowid"),
-        (QList<QStringList>{{"1"}, {"2"}, {"3"}}), 5000);
-    QTRY_COMPARE(main->statusBar()->currentMessage(), QString());
+        (QList<QStringList>{{"2"}, {"3"}}), 5000);
+    QCOMPARE(program.station->history.pendingCount(), 0);
+    QCOMPARE(program.station->history.refusedCount(), 1);
+    QTRY_VERIFY(main->statusBar()->currentMessage().contains(QStringLiteral("ฐานข้อมูลไม่รับประวัติ 1 รายการ")));
+    const QList<QStringList> refused =
+        rows(Station::spoolPathOf({}), "SELECT reason, entry FROM refused");
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(refused[0][0].contains("history refused"));
+    QVERIFY(refused[0][1].contains("kestravo_sms_attempt"));
 }
 
 void TestHistory::tablesOfAnotherVersionAreLeftAlone()
@@ -242,9 +244,9 @@ void TestHistory::tablesOfAnotherVersionAreLeftAlone()
     program.windows.reset();
     program.station.reset();
     // A station on that file: the members work, the history says why it cannot.
-    MemberStore store;
-    QVERIFY(store.open(file.path()));
-    Station station(store, {program.alarm.devicePath(), program.modem.devicePath()});
+    DatabaseThread database;
+    QVERIFY(database.open(file.path(), {}, nullptr));
+    Station station(database, {program.alarm.devicePath(), program.modem.devicePath()});
     WindowDirectory windows(station);
     station.start();
     windows.showMainWindow();
@@ -268,7 +270,7 @@ void TestHistory::openHistoryLeavesMembersWritable()
     HistoryWindow* history = program.windows->loadedHistoryWindow();
     QVERIFY(history);
     QVERIFY(history->model()->rowCount() > 0);
-    QVERIFY(history->model()->canFetchMore());
+    QVERIFY(history->model()->canFetchMore({}));
 
     click(main, "CommandAddUP");
     auto* name = Program::child<QLineEdit>(main, "Text_Name");

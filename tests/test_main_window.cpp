@@ -234,12 +234,13 @@ void TestMainWindow::lockedDatabaseIsWaitedFor()
     FileLock lock(file.path());
     QVERIFY(lock.isLocked());
 
-    MemberStore store;
-    QVERIFY2(store.open(file.path()), qPrintable(store.lastError())); // not refused for a lock
-    QVERIFY(!store.isReady());
+    DatabaseThread database;
+    QString error;
+    QVERIFY2(database.open(file.path(), {}, &error), qPrintable(error)); // not refused for a lock
+    QVERIFY(database.state().locked);
     FakeAlarmDevice alarm;
     FakeModem modem;
-    Station station(store, {alarm.devicePath(), modem.devicePath()});
+    Station station(database, {alarm.devicePath(), modem.devicePath()});
     WindowDirectory windows(station);
     station.start();
     windows.showMainWindow();

@@ -244,7 +244,7 @@ void TestMemberPanel::refusedWriteKeepsTypedValues()
     panel.click("CommandAddData");
     QCOMPARE(panel.program.messages.count(), 1);
     QCOMPARE(panel.program.messages.last().kind, OperatorMessage::Kind::Error);
-    QVERIFY(panel.program.messages.last().text.contains("database is read-only"));
+    QVERIFY2(panel.program.messages.last().text.contains("database is read-only"), qPrintable(panel.program.messages.last().text));
     QVERIFY(panel.editing());
     QCOMPARE(panel.text("Text_Room"), QStringLiteral("42"));
     QCOMPARE(panel.text("Text_Name"), QStringLiteral("Malee"));

@@ -106,7 +106,7 @@ void TestModemCheck::alarmDuringCheckWaitsForOneExchangeOnly()
     Form1* main = program.startMainWindow();
     program.modem.behaviour.answers = false; // the check's "AT" waits its full 5 s
     Program::child<QAction>(main, "CheckModem")->trigger();
-    QCOMPARE(program.sender().activity(), SmsSender::Activity::Checking);
+    QTRY_COMPARE(program.sender().activity(), SmsSender::Activity::Checking); // on the alarm thread
     QElapsedTimer sinceAlarm;
     sinceAlarm.start();
     program.alarm.sendReport(3108);

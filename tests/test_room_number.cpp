@@ -33,7 +33,7 @@ private Q_SLOTS:
     void closingDuringWaitShowsNothing();
     void everyWayOutReturnsTheLine_data();
     void everyWayOutReturnsTheLine();
-    void reportWhileProgrammingIsReadAfterwards();
+    void alarmDuringProgrammingIsHandledAtOnce();
     void missingPortIsNamed();
     void deviceAnswersEveryFrame();
 
@@ -228,15 +228,21 @@ void TestRoomNumber::everyWayOutReturnsTheLine()
     QTRY_COMPARE(Program::child<QLineEdit>(main, "Text_ID_SR")->text(), QStringLiteral("3108"));
 }
 
-void TestRoomNumber::reportWhileProgrammingIsReadAfterwards()
+void TestRoomNumber::alarmDuringProgrammingIsHandledAtOnce()
 {
     Session s;
-    s.program.alarm.sendReport(3108); // waits in the line while the window holds it
-    QTest::qWait(1500);
-    QVERIFY(s.program.station->desk.unacknowledged().isEmpty());
-    Program::child<QAction>(s.form, "Back")->trigger();
-    QTRY_COMPARE(s.program.station->desk.unacknowledged().size(), 1);
+    s.enter("12");
+    s.ok();
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    s.program.alarm.sendReport(3108); // while the window waits for the device's answer
+    // Handled by the next poll of the alarm line, not when the window is done.
+    QTRY_COMPARE_WITH_TIMEOUT(s.program.station->desk.unacknowledged().size(), 1, 2000);
+    QVERIFY(sinceReport.elapsed() < 1900);
     QCOMPARE(s.program.station->desk.unacknowledged().first().reportedRoom, QStringLiteral("3108"));
+    // The programming goes on to its answer, the alarm's report not mistaken for it.
+    QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
+    QCOMPARE(s.program.messages.last().text, kRecorded);
 }
 
 void TestRoomNumber::missingPortIsNamed()

@@ -1,3 +1,4 @@
+#include "monitor/history_model.h"
 #include "platform/history_store.h"
 #include "platform/member_changes.h"
 #include "registry/member_panel.h"
@@ -95,7 +96,9 @@ void TestSharedDatabase::memberAddedAtOneStationIsAlertedAtTheOther()
                                               "AND reported_room = '305' AND member_room = '305'"),
                               1, 3000);
     // Both stations see the one history.
-    QCOMPARE(office.program.station->history.selectAlarms({}).next(), true);
+    const auto page = HistoryModel::readPage(office.program.station->history, {}, 0, 10);
+    QVERIFY(page && page->error.isEmpty());
+    QCOMPARE(page->rows.size(), 1);
 }
 
 void TestSharedDatabase::conflictingSaves_data()
@@ -177,7 +180,7 @@ void TestSharedDatabase::serverStoppedDuringAnAlarm()
 
     // A station started while the server is away alerts the members it read last time.
     Station restarted(database, "guard-restarted");
-    QVERIFY(restarted.program.store.isAway());
+    QVERIFY(restarted.program.database.state().away);
     QCOMPARE(restarted.gridRows(), 1); // shown to look at
     QCOMPARE(restarted.box("Text_Name")->text(), QString("Somchai"));
     restarted.program.alarm.sendReport(101);
@@ -192,7 +195,7 @@ void TestSharedDatabase::serverStoppedDuringAnAlarm()
     QTRY_COMPARE_WITH_TIMEOUT(restarted.program.station->history.pendingCount(), 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(restarted.gridRows(), 1, MemberChanges::kServerCheckMs * 3);
     QTRY_VERIFY2_WITH_TIMEOUT(!guard.status().contains(QStringLiteral("ติดต่อฐานข้อมูลกลางไม่ได้")),
-                              qPrintable(guard.program.store.lastError()), MemberChanges::kServerCheckMs * 3);
+                              qPrintable(guard.program.database.state().lastError), MemberChanges::kServerCheckMs * 3);
     QTest::qWait(HistoryStore::kRetryMs + 500); // a second writing would come by now
     QCOMPARE(sqlRows(database, "SELECT station FROM kestravo_alarm WHERE reported_room = '101' "
                                "AND member_name = 'Somchai' ORDER BY station"),
@@ -267,7 +270,7 @@ void TestSharedDatabase::tableOfAnotherToolIsUsedWithItsRows()
 void TestSharedDatabase::stationAloneStillUsesItsFile()
 {
     Program alone({MemberFile::member("101")});
-    QVERIFY(!alone.store.address().isServer());
+    QVERIFY(!alone.database.state().server);
     alone.alarm.sendReport(101);
     QTRY_COMPARE_WITH_TIMEOUT(alone.modem.messages().size(), 3, 8000);
     QTRY_COMPARE_WITH_TIMEOUT(count(alone.file.path(), "SELECT 1 FROM kestravo_alarm"), 1, 3000);

@@ -17,6 +17,8 @@ struct Alert {
     QString reportedRoom;
     std::optional<StoredMember> member;
     bool isTest = false; // a test message the operator sent, no alarm
+    // The database did not answer in time: the member comes from the members last read.
+    bool fromLastRead = false;
 
     static constexpr int kNumberCount = 3; // the occupant's two, the police station's
 

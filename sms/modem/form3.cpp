@@ -108,7 +108,7 @@ void Form3::showSender()
 
 void Form3::showReports()
 {
-    const SmsSender::AlertRun* run = m_sender.shownRun();
+    const std::optional<SmsSender::AlertRun> run = m_sender.shownRun();
     m_alert->setText(run ? kAlertCaption.arg(run->alert.caption()) : kNoAlert);
     for (int i = 0; i < 3; ++i) {
         QLineEdit* box = reportBox(i);
@@ -126,7 +126,7 @@ void Form3::showReports()
 
 void Form3::showStatus()
 {
-    const SmsSender::AlertRun* run = m_sender.shownRun();
+    const std::optional<SmsSender::AlertRun> run = m_sender.shownRun();
     QString text = kRunning;
     QColor colour = kRunningColour;
     if (run && run->isFinished()) {

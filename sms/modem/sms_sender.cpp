@@ -2,6 +2,7 @@
 
 #include "platform/one_shot_timer.h"
 #include "platform/serial_line.h"
+#include "platform/worker_thread.h"
 #include "sms/encode/recipient_check.h"
 
 #include <QRegularExpression>
@@ -71,6 +72,8 @@ SmsSender::~SmsSender() { shutdown(); }
 
 void SmsSender::enqueue(const Alert& alert)
 {
+    if (postToOwnThread(this, [this, alert] { enqueue(alert); }))
+        return;
     if (m_shutDown)
         return;
     AlertRun run;
@@ -96,6 +99,7 @@ void SmsSender::enqueue(const Alert& alert)
     }
     if (run.isFinished())
         Q_EMIT alertFinished(run);
+    publish();
     Q_EMIT changed();
     if (m_checking)
         m_checkAbandoned = true; // the exchange under way ends it
@@ -105,6 +109,8 @@ void SmsSender::enqueue(const Alert& alert)
 
 void SmsSender::enqueueTest(const QString& number, const QString& text)
 {
+    if (postToOwnThread(this, [this, number, text] { enqueueTest(number, text); }))
+        return;
     Alert test;
     test.id = --m_nextTestId; // alarms count up from 1, tests down from -1
     test.key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -118,6 +124,8 @@ void SmsSender::enqueueTest(const QString& number, const QString& text)
 
 void SmsSender::setCheckInterval(int ms)
 {
+    if (postToOwnThread(this, [this, ms] { setCheckInterval(ms); }))
+        return;
     m_checkTimer->setInterval(ms);
     if (m_checkTimer->isActive())
         m_checkTimer->start();
@@ -125,6 +133,8 @@ void SmsSender::setCheckInterval(int ms)
 
 void SmsSender::checkModem()
 {
+    if (postToOwnThread(this, [this] { checkModem(); }))
+        return;
     if (m_shutDown)
         return;
     m_checkWanted = true;
@@ -132,7 +142,7 @@ void SmsSender::checkModem()
         scheduleNext();
 }
 
-bool SmsSender::isBusy() const
+bool SmsSender::busyNow() const
 {
     for (const AlertRun& run : m_runs) {
         if (!run.isFinished())
@@ -141,7 +151,7 @@ bool SmsSender::isBusy() const
     return false;
 }
 
-const SmsSender::AlertRun* SmsSender::shownRun() const
+const SmsSender::AlertRun* SmsSender::shownRunNow() const
 {
     if (m_number >= 0) {
         for (const AlertRun& run : m_runs) {
@@ -156,9 +166,9 @@ const SmsSender::AlertRun* SmsSender::shownRun() const
     return m_runs.isEmpty() ? nullptr : &m_runs.last();
 }
 
-QList<Alert> SmsSender::waitingAlerts() const
+QList<Alert> SmsSender::waitingNow() const
 {
-    const AlertRun* shown = shownRun();
+    const AlertRun* shown = shownRunNow();
     QList<Alert> waiting;
     for (const AlertRun& run : m_runs) {
         if (!run.isFinished() && &run != shown)
@@ -167,7 +177,7 @@ QList<Alert> SmsSender::waitingAlerts() const
     return waiting;
 }
 
-int SmsSender::msLeft() const
+int SmsSender::msLeftNow() const
 {
     for (const QTimer* timer : m_answerTimers) {
         if (timer->isActive())
@@ -188,7 +198,7 @@ SmsSender::AlertRun* SmsSender::runOf(int alertId)
 void SmsSender::prune()
 {
     // Finished alerts are kept only for the view: the latest one.
-    const AlertRun* shown = shownRun();
+    const AlertRun* shown = shownRunNow();
     const int shownId = shown ? shown->alert.id : 0;
     for (int i = m_runs.size() - 1; i >= 0; --i) {
         if (m_runs[i].isFinished() && m_runs[i].alert.id != shownId)
@@ -336,7 +346,7 @@ void SmsSender::sendCommand()
 
 bool SmsSender::startDueCheck()
 {
-    if (!m_checkWanted || isBusy())
+    if (!m_checkWanted || busyNow())
         return false;
     m_checkWanted = false;
     m_checking = true;
@@ -405,6 +415,7 @@ void SmsSender::finishCheck(ModemStatus::State state)
     m_status.words = m_checkWords.join(QStringLiteral(" | "));
     m_checking = false;
     m_checkTimer->start();
+    publish();
     Q_EMIT modemChecked(m_status, previous);
     setActivity(Activity::Idle);
     scheduleNext();
@@ -512,11 +523,76 @@ void SmsSender::record(const AlertRun& run, int index, const QString& modemWords
 void SmsSender::setActivity(Activity activity)
 {
     m_activity = activity;
+    publish();
     Q_EMIT changed();
+}
+
+void SmsSender::setAnswerLimits(const AnswerLimits& limits)
+{
+    if (postToOwnThread(this, [this, limits] { setAnswerLimits(limits); }))
+        return;
+    m_limits = limits;
+}
+
+void SmsSender::setRetryDelay(int ms)
+{
+    if (postToOwnThread(this, [this, ms] { setRetryDelay(ms); }))
+        return;
+    m_retryDelayMs = ms;
+}
+
+void SmsSender::publish()
+{
+    const AlertRun* shown = shownRunNow();
+    QMutexLocker lock(&m_shownMutex);
+    m_shown.run = shown ? std::optional<AlertRun>(*shown) : std::nullopt;
+    m_shown.waiting = waitingNow();
+    m_shown.busy = busyNow();
+    m_shown.activity = m_activity;
+    m_shown.waitEnds = QDeadlineTimer(msLeftNow());
+    m_shown.status = m_status;
+}
+
+bool SmsSender::isBusy() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.busy;
+}
+
+std::optional<SmsSender::AlertRun> SmsSender::shownRun() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.run;
+}
+
+QList<Alert> SmsSender::waitingAlerts() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.waiting;
+}
+
+SmsSender::Activity SmsSender::activity() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.activity;
+}
+
+int SmsSender::msLeft() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return int(m_shown.waitEnds.remainingTime());
+}
+
+ModemStatus SmsSender::modemStatus() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.status;
 }
 
 void SmsSender::shutdown()
 {
+    if (postToOwnThread(this, [this] { shutdown(); }))
+        return;
     if (m_shutDown)
         return;
     m_shutDown = true;

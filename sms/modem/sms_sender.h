@@ -6,7 +6,10 @@
 #include "sms/modem/modem_exchange.h"
 #include "sms/modem/modem_status.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <optional>
 #include <QList>
 #include <QObject>
 
@@ -22,7 +25,8 @@ class SerialLine;
 // alert starts by itself when the one before it ends: nobody needs to be at
 // the station. While nothing is to be sent it checks every few minutes that
 // the modem could send (readiness check); an alert waits for a check no longer
-// than the one exchange under way. The SMS window only shows what happens here.
+// than the one exchange under way. It lives on the alarm thread; the SMS
+// window only shows what it publishes.
 class SmsSender : public QObject {
     Q_OBJECT
 public:
@@ -79,24 +83,27 @@ public:
     explicit SmsSender(const PortMap& ports, QObject* parent = nullptr);
     ~SmsSender() override;
 
-    void setAnswerLimits(const AnswerLimits& limits) { m_limits = limits; }
-    void setRetryDelay(int ms) { m_retryDelayMs = ms; }
+    // Commands, setters and the state below may be used from any thread:
+    // commands run on the sender's own thread, and the state is what the
+    // sender last published, as values.
+    void setAnswerLimits(const AnswerLimits& limits);
+    void setRetryDelay(int ms);
 
     void enqueue(const Alert& alert);
     // A test message to one number, sent after every alert queued before or after it.
     void enqueueTest(const QString& number, const QString& text);
 
-    ModemStatus modemStatus() const { return m_status; }
+    ModemStatus modemStatus() const;
     void setCheckInterval(int ms);
 
     // Alerts queued or being sent, retries still due included.
     bool isBusy() const;
     // The alert being sent, else the oldest one not finished, else the last
     // one finished; null before the first alert.
-    const AlertRun* shownRun() const;
+    std::optional<AlertRun> shownRun() const;
     // Alerts not finished other than the shown one, oldest first.
     QList<Alert> waitingAlerts() const;
-    Activity activity() const { return m_activity; }
+    Activity activity() const;
     // Time left of the current wait: the modem's answer limit or the retry wait.
     int msLeft() const;
 
@@ -118,6 +125,21 @@ Q_SIGNALS:
 
 private:
     enum class Step { WakeUp, PduMode, Prompt, Submit, CheckAt, CheckPin, CheckRegistration, CheckSignal };
+
+    // What the sender shows to other threads, published at every change.
+    struct Shown {
+        std::optional<AlertRun> run;
+        QList<Alert> waiting;
+        bool busy = false;
+        Activity activity = Activity::Idle;
+        QDeadlineTimer waitEnds;
+        ModemStatus status;
+    };
+    void publish();
+    bool busyNow() const;
+    const AlertRun* shownRunNow() const;
+    QList<Alert> waitingNow() const;
+    int msLeftNow() const;
 
     AlertRun* runOf(int alertId);
     void prune();
@@ -167,6 +189,9 @@ private:
     QDateTime m_attemptStartedAt;
     bool m_shutDown = false;
     Activity m_activity = Activity::Idle;
+
+    mutable QMutex m_shownMutex;
+    Shown m_shown; // guarded by m_shownMutex
 
     QTimer* m_encoderTimers[3] = {};
     QTimer* m_answerTimers[3] = {};

@@ -5,7 +5,7 @@
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
 #include "monitor/form1.h"
-#include "platform/member_store.h"
+#include "platform/database_thread.h"
 #include "support/member_file.h"
 #include "support/message_log.h"
 
@@ -35,17 +35,22 @@ struct Program {
     void begin(const QString& location, const QString& stationName, const QString& alarmDevice,
                const QString& modemDevice)
     {
-        if (!store.open(location))
-            qFatal("cannot open the member database: %s", qPrintable(store.lastError()));
+        QString error;
+        if (!database.open(location, Station::spoolPathOf(stationName), &error))
+            qFatal("cannot open the member database: %s", qPrintable(error));
         const PortMap ports{alarmDevice.isEmpty() ? alarm.devicePath() : alarmDevice,
                             modemDevice.isEmpty() ? modem.devicePath() : modemDevice};
-        station = std::make_unique<Station>(store, ports, stationName);
+        station = std::make_unique<Station>(database, ports, stationName);
         windows = std::make_unique<WindowDirectory>(*station);
         station->start();
         // The modem's first readiness check is over before a test begins, and
         // the modem's log starts empty.
         (void)QTest::qWaitFor(
-            [this] { return station->sender.activity() != SmsSender::Activity::Checking; }, 12000);
+            [this] {
+                return station->sender.modemStatus().checkedAt.isValid() &&
+                       station->sender.activity() != SmsSender::Activity::Checking;
+            },
+            12000);
         modem.clearLog();
     }
 
@@ -68,7 +73,7 @@ struct Program {
 
     MessageLog messages;
     MemberFile file;
-    MemberStore store;
+    DatabaseThread database;
     FakeAlarmDevice alarm;
     FakeModem modem;
     std::unique_ptr<Station> station;

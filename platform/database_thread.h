@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/member_record.h"
+#include "platform/member_store.h"
+#include "platform/worker_thread.h"
+
+#include <QAtomicInt>
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+#include <optional>
+
+class HistoryStore;
+class MemberChanges;
+
+// What the station's database is doing, as plain values for any thread.
+struct DatabaseState {
+    bool server = false;
+    QString display;       // where the members are, without a password
+    bool away = false;     // the server cannot be reached
+    bool locked = false;   // another program holds the file
+    bool slow = false;     // the latest room search did not answer in time
+    QString lastError;
+    QString historyProblem;
+    int historyPending = 0;
+    int historyRefused = 0;
+};
+
+// The database thread: the member store, the history and the following of
+// changes made elsewhere live here with connections of their own. Connecting,
+// probing, reloading, writing history and reading it for a window all happen
+// on it, never on the GUI thread or the alarm thread, so that a server that
+// is slow, stuck or away holds neither. What it read is handed out as values.
+class DatabaseThread : public QObject {
+    Q_OBJECT
+public:
+    // The answer to an alarm's room search.
+    struct RoomAnswer {
+        std::optional<StoredMember> member;
+        bool fromLastRead = false; // the database did not answer in time, or failed
+        QString problem;           // why, when it did not answer
+    };
+
+    static constexpr int kRoomSearchDeadlineMs = 300;
+
+    explicit DatabaseThread(QObject* parent = nullptr);
+    ~DatabaseThread() override;
+
+    // Opens the members and their history at location (on the database
+    // thread, waiting for it); false with the reason when the members cannot
+    // be used at all. The history's waiting entries go to spoolPath.
+    bool open(const QString& location, const QString& spoolPath, QString* error);
+    // Starts following changes made elsewhere and the server's reachability.
+    void start();
+    // Ends the thread; false when it is held in a driver call past limitMs.
+    bool stop(int limitMs);
+
+    // Any thread. The room as the database has it now, when it answers
+    // within kRoomSearchDeadlineMs; otherwise, at once, from the members
+    // last read. While an earlier search is still unanswered, the members
+    // last read answer without waiting.
+    RoomAnswer findRoom(const QString& room);
+    void setRoomSearchDeadline(int ms) { m_searchDeadlineMs = ms; }
+
+    // Any thread: the members the latest reading found.
+    QVector<StoredMember> lastRead() const;
+    DatabaseState state() const;
+
+    // Runs fn(store) on the database thread and waits at most limitMs for
+    // its result: none when it did not come. For the windows' own reading
+    // and writing of members.
+    template <typename F>
+    auto withMembers(int limitMs, F fn) -> std::optional<std::invoke_result_t<F, MemberStore&>>
+    {
+        return m_thread.runWithin(limitMs, [this, fn]() mutable {
+            auto result = fn(*m_store);
+            afterMemberWork();
+            return result;
+        });
+    }
+    // Runs fn(history) on the database thread and waits at most limitMs.
+    template <typename F>
+    auto withHistory(int limitMs, F fn) -> std::optional<std::invoke_result_t<F, HistoryStore&>>
+    {
+        return m_thread.runWithin(limitMs, [this, fn]() mutable { return fn(*m_history); });
+    }
+
+    // Reads the members now and waits at most limitMs for them; none when
+    // they cannot be read (the state says why) or did not come in time.
+    // membersRead() brings them too.
+    std::optional<QVector<StoredMember>> readMembers(int limitMs = kWindowWaitMs);
+
+    // Thread-safe itself: recording posts to the database thread.
+    HistoryStore& history() { return *m_history; }
+    WorkerThread& workerThread() { return m_thread; }
+
+    static constexpr int kWindowWaitMs = 5000; // how long a window waits for the database
+
+Q_SIGNALS:
+    // The members as the database thread read them last.
+    void membersRead(const QVector<StoredMember>& rows);
+    void stateChanged();
+
+private:
+    std::optional<QVector<StoredMember>> readMembersHere();
+    void afterMemberWork();
+    void publishState();
+
+    WorkerThread m_thread;
+    MemberStore* m_store = nullptr;     // lives on m_thread
+    HistoryStore* m_history = nullptr;  // lives on m_thread
+    MemberChanges* m_changes = nullptr; // lives on m_thread
+    int m_searchDeadlineMs = kRoomSearchDeadlineMs;
+    QAtomicInt m_searchesUnanswered;
+    bool m_refreshPosted = false; // database thread only
+
+    mutable QMutex m_mutex;
+    QVector<StoredMember> m_lastRead; // guarded by m_mutex
+    DatabaseState m_state;            // guarded by m_mutex
+};
