@@ -77,11 +77,15 @@ QSqlDatabase DatabaseAddress::addConnection(const QString& connectionName) const
     db.setUserName(user);
     db.setDatabaseName(databaseName);
     // Keep-alives and a user timeout notice a cut network within seconds
-    // instead of the system's minutes.
+    // instead of the system's minutes; the server ends a statement that runs,
+    // or waits for a lock, longer than a few seconds.
     db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=5;"
                                         "keepalives_interval=2;keepalives_count=2;"
                                         "tcp_user_timeout=4000;application_name=kestravo;"
-                                        "options='-c client_min_messages=warning'")
-                             .arg(kConnectTimeoutS));
+                                        "options='-c client_min_messages=warning "
+                                        "-c statement_timeout=%2 -c lock_timeout=%3'")
+                             .arg(kConnectTimeoutS)
+                             .arg(kStatementTimeoutMs)
+                             .arg(kLockTimeoutMs));
     return db;
 }

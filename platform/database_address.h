@@ -30,6 +30,10 @@ struct DatabaseAddress {
     QSqlDatabase addConnection(const QString& connectionName) const;
 
     // A server that cannot be reached is given up on after this long, so
-    // that a cut network never holds an alarm for long.
+    // that a cut network holds the database thread no longer.
     static constexpr int kConnectTimeoutS = 2;
+    // A statement on the server ends after this long, and a wait for a lock
+    // after that long, so that no station is held by a stuck query.
+    static constexpr int kStatementTimeoutMs = 5000;
+    static constexpr int kLockTimeoutMs = 3000;
 };

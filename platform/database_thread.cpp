@@ -13,6 +13,7 @@ DatabaseThread::DatabaseThread(QObject* parent)
         m_changes = new MemberChanges(*m_store);
         connect(m_changes, &MemberChanges::changed, m_changes, [this] { readMembersHere(); });
         connect(m_changes, &MemberChanges::reachabilityChanged, m_changes, [this] { publishState(); });
+        connect(m_changes, &MemberChanges::serverAnswered, m_history, &HistoryStore::serverAnswered);
         connect(m_history, &HistoryStore::problemChanged, m_history, [this] { publishState(); });
     });
 }

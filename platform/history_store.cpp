@@ -4,7 +4,6 @@
 
 #include "platform/database_address.h"
 #include "platform/history_spool.h"
-#include "platform/server_probe.h"
 #include "platform/worker_thread.h"
 
 #include <QAtomicInt>
@@ -91,6 +90,24 @@ QString startOfDayUtc(const QDate& day) { return utcText(day.startOfDay()); }
 
 QAtomicInt connectionCounter;
 
+// "CREATE [UNIQUE] INDEX IF NOT EXISTS name ON ...": the name.
+QString indexName(const QString& createIndex)
+{
+    const QStringList words = createIndex.split(QLatin1Char(' '));
+    return words.value(words.indexOf(QStringLiteral("EXISTS")) + 1);
+}
+
+QStringList existingIndexes(QSqlDatabase db, bool server)
+{
+    QSqlQuery query(db);
+    query.exec(server ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+                      : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
 bool hasColumns(QSqlDatabase db, const QString& table, const QStringList& columns)
 {
     const QSqlRecord present = db.record(table);
@@ -158,13 +175,6 @@ HistoryStore::HistoryStore(QObject* parent)
     m_retry = new QTimer(this);
     m_retry->setSingleShot(true);
     connect(m_retry, &QTimer::timeout, this, &HistoryStore::retry);
-    m_probe = new ServerProbe(this);
-    connect(m_probe, &ServerProbe::answered, this, [this](bool reachable) {
-        if (reachable)
-            connectAndFlush();
-        else if (!m_retry->isActive())
-            m_retry->start(kRetryMs);
-    });
 }
 
 HistoryStore::~HistoryStore()
@@ -222,9 +232,17 @@ bool HistoryStore::connectAndFlush()
     setProblem(m_available ? QString() : error);
     if (m_available)
         flush();
-    else if (!m_retry->isActive())
+    else if (!m_server && !m_retry->isActive())
         m_retry->start(kRetryMs);
     return m_available;
+}
+
+void HistoryStore::serverAnswered()
+{
+    // A server away is connected to again only when the station's one watch
+    // on the server found it answering: see MemberChanges.
+    if (m_server && !m_available && !m_location.isEmpty())
+        connectAndFlush();
 }
 
 bool HistoryStore::ensureTables(QString* error)
@@ -250,9 +268,14 @@ bool HistoryStore::ensureTables(QString* error)
                      .arg(DatabaseAddress::parse(m_location)->display());
         return false;
     }
-    for (const QString& index : kIndexes)
-        query.exec(index); // only speeds reading up; a file that refuses it is read without
-    if (m_server && !query.exec(kAttemptsOnce)) {
+    // An index is made only when missing: making one waits for every open
+    // write to its table, another station's included.
+    const QStringList indexes = existingIndexes(db, m_server);
+    for (const QString& index : kIndexes) {
+        if (!indexes.contains(indexName(index)))
+            query.exec(index); // only speeds reading up; a file that refuses it is read without
+    }
+    if (m_server && !indexes.contains(indexName(kAttemptsOnce)) && !query.exec(kAttemptsOnce)) {
         *error = query.lastError().text();
         return false;
     }
@@ -315,24 +338,17 @@ void HistoryStore::enqueue(HistoryWrite write)
 
 void HistoryStore::retry()
 {
-    // A server away is connected to again only once its port answers, so
-    // that a cut network never holds the station: see ServerProbe.
     if (m_server && !m_available)
-        m_probe->probe(m_address.host, m_address.port);
-    else
-        flush();
+        return; // waits for serverAnswered()
+    flush();
 }
 
 void HistoryStore::flush()
 {
     if (!m_available) {
-        if (m_server) {
-            if (!m_retry->isActive() && !m_probe->isProbing())
-                m_retry->start(kRetryMs);
-        } else if (!m_location.isEmpty()) {
+        if (!m_server && !m_location.isEmpty())
             connectAndFlush(); // flushes when it succeeds
-        }
-        return;
+        return; // a server's: waits for serverAnswered()
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     while (!m_pending.isEmpty()) {
@@ -346,7 +362,10 @@ void HistoryStore::flush()
         if (m_server && !stillConnected(db)) {
             setAvailable(false);
             db.close();
-        } else if (!passesByItself(error, m_server) && ++m_headRefusals >= kMostRefusals) {
+            setProblem(error.text());
+            return; // waits for serverAnswered()
+        }
+        if (!passesByItself(error, m_server) && ++m_headRefusals >= kMostRefusals) {
             refuseFirstPending(error.text());
             continue; // the entries after it go on
         }

@@ -15,7 +15,6 @@
 #include <memory>
 
 class HistorySpool;
-class ServerProbe;
 class QSqlDatabase;
 class QSqlQuery;
 class QTimer;
@@ -114,6 +113,10 @@ public:
     void recordAttempt(const AttemptEntry& entry);
     void recordEvent(const EventEntry& entry);
 
+    // The station's watch on the server found it answering: a history that
+    // lost it connects again and writes what waits.
+    void serverAnswered();
+
     // The connection that views and exports read through.
     QString connectionName() const { return m_connectionName; }
 
@@ -174,5 +177,4 @@ private:
     bool m_shownAvailable = false; // guarded by m_shownMutex
     QString m_shownProblem;        // guarded by m_shownMutex
     QTimer* m_retry = nullptr;
-    ServerProbe* m_probe = nullptr;
 };

@@ -91,14 +91,17 @@ void MemberChanges::checkServer()
         m_probe->probe(m_store.address().host, m_store.address().port);
         return;
     }
-    m_store.ping();
+    if (m_store.ping()) {
+        m_store.completeServerTable();
+        Q_EMIT serverAnswered();
+    }
     noteReachability();
 }
 
 void MemberChanges::onProbeAnswered(bool reachable)
 {
-    if (reachable)
-        m_store.reconnect();
+    if (reachable && m_store.reconnect())
+        Q_EMIT serverAnswered();
     noteReachability();
 }
 

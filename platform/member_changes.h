@@ -12,8 +12,9 @@ class QTimer;
 // the shared server (its notification, through a connection that only
 // listens), or another program writing the SQLite file (the file's data
 // version, which SQLite changes for every commit of another connection). It
-// also watches a server's reachability and reconnects the store
-// when the server is back.
+// is also the station's one watch on a server: every kServerCheckMs it asks
+// the server, while it is away it probes its port, reconnects the store when
+// it is back, and tells the others (the history) by serverAnswered().
 class MemberChanges : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ Q_SIGNALS:
     void changed();
     // The server went away or came back.
     void reachabilityChanged(bool reachable);
+    // The server answered a check: whatever lost it may connect again.
+    void serverAnswered();
 
 private:
     void checkFile();

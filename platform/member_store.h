@@ -50,6 +50,9 @@ public:
     bool reconnect();
     // Asks the server whether it is still there; false makes the store away.
     bool ping();
+    // Makes what a server's table still lacks (its trigger, its indexes)
+    // when an earlier try could not have the table at once.
+    void completeServerTable();
     // SQLite's count of commits by other connections; it changes whenever
     // another program (or the history) writes to the file. None on a server.
     std::optional<qint64> dataVersion();
@@ -89,13 +92,16 @@ public:
     const DatabaseAddress& address() const { return m_address; }
     QString connectionName() const { return m_connectionName; }
 
+    // Where a station keeps the members it last read from a server.
+    static QString localCopyPath(const DatabaseAddress& address);
+
     static constexpr int kBusyTimeoutMs = 1500;
+    // How long a change to a server's table waits for the table.
+    static constexpr int kTableChangeLockWaitMs = 1000;
 
 private:
     bool openFile();
     bool openServer();
-    // Where a station keeps the members it last read from the server.
-    static QString localCopyPath(const DatabaseAddress& address);
     bool ensureTable();
     bool ensureServerExtras();
     void goAway(const QString& what, const QString& reason);
@@ -117,7 +123,7 @@ private:
     bool m_ready = false;
     bool m_locked = false;
     bool m_away = false;
-    bool m_triggerChecked = false;
+    bool m_serverExtrasMissing = false;
     QVector<StoredMember> m_lastRead;
     MemberCopy m_copy; // on a server only
     std::unique_ptr<MemberCopyWriter> m_copyWriter;

@@ -1,6 +1,7 @@
 #include "monitor/history_model.h"
 #include "platform/history_store.h"
 #include "platform/member_changes.h"
+#include "platform/member_copy.h"
 #include "registry/member_panel.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
@@ -8,6 +9,14 @@
 #include "support/typing.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUuid>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
@@ -25,6 +34,10 @@ private Q_SLOTS:
     void serverStoppedDuringAnAlarm();
     void waitingHistoryOutlivesTheStation();
     void tableOfAnotherToolIsUsedWithItsRows();
+    void alarmWhileTheServerIsPaused();
+    void stationStartingBesideAnOpenWrite();
+    void serverThatNeverAnswers();
+    void stuckDatabaseThreadLeavesItsEntriesSpooled();
     void stationAloneStillUsesItsFile();
 
 private:
@@ -274,6 +287,141 @@ void TestSharedDatabase::stationAloneStillUsesItsFile()
     alone.alarm.sendReport(101);
     QTRY_COMPARE_WITH_TIMEOUT(alone.modem.messages().size(), 3, 8000);
     QTRY_COMPARE_WITH_TIMEOUT(count(alone.file.path(), "SELECT 1 FROM kestravo_alarm"), 1, 3000);
+}
+
+void TestSharedDatabase::alarmWhileTheServerIsPaused()
+{
+    const QString database = TestServer::newDatabase();
+    {
+        MemberStore setup;
+        QVERIFY(setup.open(database));
+        QVERIFY(setup.insert(MemberFile::member("101", "Somchai", "0811111111", "0822222222",
+                                                "0833333333")));
+    }
+    Station guard(database, "guard-paused");
+    QTRY_COMPARE_WITH_TIMEOUT(guard.gridRows(), 1, 2000);
+
+    QVERIFY(TestServer::pause());
+    auto resume = qScopeGuard([] { TestServer::resume(); });
+    QTest::qWait(MemberChanges::kServerCheckMs + 500); // the database thread is held by now
+
+    // Three SMS as fast as with the server there: the room search gives up
+    // after its deadline and the members last read answer.
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    guard.program.alarm.sendReport(101);
+    QTRY_COMPARE_WITH_TIMEOUT(guard.program.modem.messages().size(), 3, 10000);
+    QVERIFY2(sinceReport.elapsed() < 8000, qPrintable(QString::number(sinceReport.elapsed())));
+    QCOMPARE(numbersSent(guard.program), (QStringList{"0811111111", "0822222222", "0833333333"}));
+    const QList<Alert> alarms = guard.program.station->desk.unacknowledged();
+    QCOMPARE(alarms.size(), 1);
+    QVERIFY(alarms[0].fromLastRead);
+    QVERIFY(Program::child<QLabel>(guard.form, "Label_alarm_list")
+                ->text()
+                .contains(QStringLiteral("จากข้อมูลสมาชิกที่อ่านไว้ล่าสุด")));
+    QTRY_VERIFY(guard.status().contains(QStringLiteral("ฐานข้อมูลตอบช้า")));
+
+    // Back: the history waited in the spool and is written once.
+    resume.dismiss();
+    QVERIFY(TestServer::resume());
+    QTRY_COMPARE_WITH_TIMEOUT(count(database, "SELECT 1 FROM kestravo_sms_attempt WHERE verdict = 'sent'"),
+                              3, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(guard.program.station->history.pendingCount(), 0, 10000);
+    QCOMPARE(count(database, "SELECT 1 FROM kestravo_alarm WHERE reported_room = '101'"), 1);
+}
+
+void TestSharedDatabase::stationStartingBesideAnOpenWrite()
+{
+    const QString database = TestServer::newDatabase();
+    {
+        MemberStore setup;
+        QVERIFY(setup.open(database));
+        QVERIFY(setup.insert(MemberFile::member("101", "Somchai", "0811111111", "--", "--")));
+    }
+    Station office(database, "office-open-write");
+    QTRY_COMPARE_WITH_TIMEOUT(office.gridRows(), 1, 2000);
+
+    // Another program holds a write on the members open (an import at
+    // another station, say) while a new station starts.
+    const QString holder = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = DatabaseAddress::parse(database)->addConnection(holder);
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery write(db);
+        QVERIFY(write.exec("UPDATE sms_1 SET \"data sms\" = 'held' WHERE \"id room\" = '101'"));
+        QElapsedTimer starting;
+        starting.start();
+        Station guard(database, "guard-open-write");
+        QVERIFY2(starting.elapsed() < 3000, qPrintable(QString::number(starting.elapsed())));
+
+        // The office's alarm is searched on the server, not held behind the start.
+        office.program.alarm.sendReport(101);
+        QTRY_COMPARE_WITH_TIMEOUT(office.program.modem.messages().size(), 1, 6000);
+        QVERIFY(!office.program.station->desk.unacknowledged().value(0).fromLastRead);
+        db.rollback();
+    }
+    QSqlDatabase::removeDatabase(holder);
+}
+
+void TestSharedDatabase::serverThatNeverAnswers()
+{
+    // A host that takes connections and never says a word.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    connect(&silent, &QTcpServer::newConnection, this, [&] { held.append(silent.nextPendingConnection()); });
+    const QString address =
+        QStringLiteral("postgresql://kestravo@127.0.0.1:%1/kestravo").arg(silent.serverPort());
+    // What this station read from the server the last time it could.
+    QVERIFY(MemberCopy(MemberStore::localCopyPath(*DatabaseAddress::parse(address)))
+                .save({{1, MemberFile::member("101", "Somchai", "0811111111", "--", "--")}}));
+
+    QElapsedTimer starting;
+    starting.start();
+    Station guard(address, "guard-silent");
+    QVERIFY2(starting.elapsed() < 5000, qPrintable(QString::number(starting.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(guard.status().contains(QStringLiteral("ติดต่อฐานข้อมูลกลางไม่ได้")), 5000);
+
+    // The GUI thread is never held while the station tries the server again.
+    QElapsedTimer tick;
+    qint64 longestGapMs = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longestGapMs = std::max(longestGapMs, tick.restart());
+    });
+    tick.start();
+    ticker.start(20);
+    guard.program.alarm.sendReport(101);
+    QTRY_COMPARE_WITH_TIMEOUT(guard.program.modem.messages().size(), 1, 6000);
+    QTest::qWait(MemberChanges::kServerCheckMs * 2);
+    ticker.stop();
+    QVERIFY2(longestGapMs < 500, qPrintable(QString::number(longestGapMs)));
+    QCOMPARE(numbersSent(guard.program), QStringList{"0811111111"});
+}
+
+void TestSharedDatabase::stuckDatabaseThreadLeavesItsEntriesSpooled()
+{
+    const QString database = TestServer::newDatabase();
+    QTemporaryDir dir;
+    const QString spool = dir.filePath("waiting.sqlite");
+    auto thread = std::make_unique<DatabaseThread>();
+    QVERIFY(thread->open(database, spool, nullptr));
+    QVERIFY(TestServer::pause());
+    auto resume = qScopeGuard([] { TestServer::resume(); });
+    // The database thread is held in a driver call...
+    (void)thread->findRoom("101");
+    // ...while alarms are still recorded.
+    thread->history().recordAlarm({"key-stuck", "guard", QDateTime::currentDateTime(), "101",
+                                   HistoryStore::kNotFound, {}, {}, {}});
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(!thread->stop(1000)); // held: the program leaves it behind
+    QVERIFY(ending.elapsed() < 2500);
+    QCOMPARE(count(spool, "SELECT 1 FROM waiting"), 1);
+    resume.dismiss();
+    QVERIFY(TestServer::resume());
+    thread.reset(); // once the server answers, it ends
 }
 
 QTEST_MAIN(TestSharedDatabase)

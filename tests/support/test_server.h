@@ -2,12 +2,15 @@
 
 #include "platform/database_address.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QUuid>
+#include <csignal>
+#include <sys/types.h>
 
 // The throwaway PostgreSQL cluster that pg_virtualenv starts around a test
 // program (its PG* variables say where it is): a fresh database for each
@@ -35,7 +38,47 @@ public:
     static bool stop() { return cluster(QStringLiteral("stop")); }
     static bool start() { return cluster(QStringLiteral("start")); }
 
+    // Every process of the server stops where it is, as a hung host's would:
+    // the kernel still takes connections and acknowledges what is sent, so
+    // nothing on the stations' side times out by itself.
+    static bool pause() { return signalAll(SIGSTOP); }
+    static bool resume() { return signalAll(SIGCONT); }
+
 private:
+    // The postmaster (from its pid file in the cluster's data folder) and its children.
+    static QList<pid_t> processes()
+    {
+        QProcess list;
+        list.start(QStringLiteral("pg_lsclusters"),
+                   {QStringLiteral("-h"), qEnvironmentVariable("PGVERSION"), QStringLiteral("regress")});
+        list.waitForFinished();
+        const QString dataFolder =
+            QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(5);
+        QFile pidFile(dataFolder + QStringLiteral("/postmaster.pid"));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return {};
+        const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toLongLong());
+        QList<pid_t> pids{postmaster};
+        QProcess children;
+        children.start(QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(postmaster)});
+        children.waitForFinished();
+        for (const QByteArray& line : children.readAllStandardOutput().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                pids.append(pid_t(line.trimmed().toLongLong()));
+        }
+        return pids;
+    }
+
+    static bool signalAll(int signal)
+    {
+        const QList<pid_t> pids = processes();
+        for (pid_t pid : pids) {
+            if (::kill(pid, signal) != 0)
+                return false;
+        }
+        return !pids.isEmpty();
+    }
+
     static void run(const QString& sql)
     {
         const QString name = QUuid::createUuid().toString();
