@@ -4,9 +4,14 @@
 #include "platform/member_changes.h"
 #include "platform/room_key.h"
 
+#include <QTimer>
+
 DatabaseThread::DatabaseThread(QObject* parent)
-    : QObject(parent), m_thread(QStringLiteral("kestravo database"))
+    : QObject(parent), m_thread(QStringLiteral("kestravo database")),
+      m_searchThread(QStringLiteral("kestravo room search"))
 {
+    m_clock.start();
+    m_searchThread.runAndWait([this] { m_search = new RoomSearch; });
     m_thread.runAndWait([this] {
         m_store = new MemberStore;
         m_history = new HistoryStore;
@@ -20,8 +25,13 @@ DatabaseThread::DatabaseThread(QObject* parent)
 
 DatabaseThread::~DatabaseThread()
 {
+    if (m_searchThread.isRunning())
+        m_searchThread.runAndWait([this] {
+            delete m_searchCheck;
+            delete m_search;
+        });
     if (!m_thread.isRunning())
-        return; // held in a driver call at exit: the process ends around it
+        return;
     m_thread.runAndWait([this] {
         delete m_changes;
         delete m_history;
@@ -32,7 +42,7 @@ DatabaseThread::~DatabaseThread()
 
 bool DatabaseThread::open(const QString& location, const QString& spoolPath, QString* error)
 {
-    return m_thread.runAndWait([&] {
+    const bool opened = m_thread.runAndWait([&] {
         if (!m_store->open(location)) {
             if (error)
                 *error = m_store->lastError();
@@ -43,6 +53,31 @@ bool DatabaseThread::open(const QString& location, const QString& spoolPath, QSt
         readMembersHere();
         return true;
     });
+    if (opened)
+        openRoomSearch(*DatabaseAddress::parse(location));
+    return opened;
+}
+
+void DatabaseThread::openRoomSearch(const DatabaseAddress& address)
+{
+    // Connected at once, but not waited for: a server that does not answer
+    // holds the search's thread, not the start.
+    m_searchThread.post([this, address] {
+        m_search->setAddress(address);
+        if (address.isServer() && state().away)
+            return; // connected by the check below once the server is back
+        onSearchThread([this] { return m_search->connect(); })();
+    });
+    if (!address.isServer())
+        return;
+    m_searchThread.post([this] {
+        m_searchCheck = new QTimer;
+        connect(m_searchCheck, &QTimer::timeout, m_searchCheck, onSearchThread([this] {
+                    // Connected again only once the station's watch found the server.
+                    return !state().away && (m_search->ping() || m_search->connect());
+                }));
+        m_searchCheck->start(kSearchPingMs);
+    });
 }
 
 void DatabaseThread::start()
@@ -52,6 +87,17 @@ void DatabaseThread::start()
 
 bool DatabaseThread::stop(int limitMs)
 {
+    if (m_searchThread.isRunning()) {
+        if (!m_searchThread.runWithin(limitMs, [this] {
+                delete m_searchCheck;
+                delete m_search;
+                m_searchCheck = nullptr;
+                m_search = nullptr;
+                return true;
+            }))
+            return false;
+        m_searchThread.stop();
+    }
     if (!m_thread.isRunning())
         return true;
     if (!m_thread.runWithin(limitMs, [this] {
@@ -69,44 +115,59 @@ bool DatabaseThread::stop(int limitMs)
 
 DatabaseThread::RoomAnswer DatabaseThread::findRoom(const QString& room)
 {
-    RoomAnswer answer;
-    if (m_searchesUnanswered.loadAcquire() == 0) {
-        m_searchesUnanswered.ref();
-        const auto found = m_thread.runWithin(m_searchDeadlineMs, [this, room] {
-            const MemberStore::Lookup lookup = m_store->findRoom(room);
-            m_searchesUnanswered.deref();
-            RoomAnswer a{lookup.member, lookup.fromMemory,
-                         lookup.fromMemory ? m_store->lastError() : QString()};
-            publishState();
-            return a;
-        });
-        if (found) {
-            QMutexLocker lock(&m_mutex);
-            if (m_state.slow) {
-                m_state.slow = false;
-                lock.unlock();
-                Q_EMIT stateChanged();
-            }
-            return *found;
-        }
-        answer.problem = QStringLiteral("the database did not answer within %1 ms").arg(m_searchDeadlineMs);
-    } else {
-        answer.problem = QStringLiteral("the database has not yet answered an earlier search");
+    const qint64 heldSince = m_searchHeldSinceMs.loadAcquire();
+    const qint64 heldMs = heldSince ? m_clock.elapsed() - heldSince : 0;
+    if (heldMs >= m_searchDeadlineMs)
+        return fromLastRead(room, QStringLiteral("the database has not answered for %1 ms").arg(heldMs), true);
+    const bool mayConnect = !state().away;
+    const auto found = m_searchThread.runWithin(
+        int(m_searchDeadlineMs - heldMs),
+        onSearchThread([this, room, mayConnect] { return m_search->find(room, mayConnect); }));
+    if (!found)
+        return fromLastRead(room, QStringLiteral("the database did not answer within %1 ms")
+                                      .arg(m_searchDeadlineMs), true);
+    if (!found->answered)
+        return fromLastRead(room, found->error, false);
+    noteSlow(false);
+    return {found->member, false, {}};
+}
+
+DatabaseThread::RoomAnswer DatabaseThread::fromLastRead(const QString& room, const QString& problem,
+                                                        bool slow)
+{
+    RoomAnswer answer{std::nullopt, true, problem};
+    if (!room.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_lastReadRooms.constFind(RoomKey::of(room));
+        if (found != m_lastReadRooms.constEnd())
+            answer.member = m_lastRead.at(*found);
     }
-    // The database is slow or stuck: the members last read answer at once.
-    answer.fromLastRead = true;
+    noteSlow(slow);
+    return answer;
+}
+
+void DatabaseThread::noteSlow(bool slow)
+{
     {
         QMutexLocker lock(&m_mutex);
-        for (const StoredMember& row : m_lastRead) {
-            if (RoomKey::same(row.record.room, room)) {
-                answer.member = row;
-                break;
-            }
-        }
-        m_state.slow = true;
+        if (m_state.slow == slow)
+            return;
+        m_state.slow = slow;
     }
     Q_EMIT stateChanged();
-    return answer;
+}
+
+void DatabaseThread::keepLastRead(QVector<StoredMember> rows)
+{
+    QHash<QString, int> rooms;
+    rooms.reserve(rows.size());
+    for (int i = rows.size() - 1; i >= 0; --i) { // backwards: the first row in table order wins
+        if (!rows[i].record.room.isEmpty())
+            rooms[RoomKey::of(rows[i].record.room)] = i;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_lastRead = std::move(rows);
+    m_lastReadRooms = std::move(rooms);
 }
 
 QVector<StoredMember> DatabaseThread::lastRead() const
@@ -131,13 +192,10 @@ std::optional<QVector<StoredMember>> DatabaseThread::readMembersHere()
 {
     m_refreshPosted = false;
     const auto rows = m_store->loadAll();
-    {
-        QMutexLocker lock(&m_mutex);
-        if (rows)
-            m_lastRead = *rows;
-        else if (m_lastRead.isEmpty())
-            m_lastRead = m_store->lastRead(); // the copy of a server's members
-    }
+    if (rows)
+        keepLastRead(*rows);
+    else if (lastRead().isEmpty())
+        keepLastRead(m_store->lastRead()); // the copy of a server's members
     publishState();
     if (rows)
         Q_EMIT membersRead(*rows);

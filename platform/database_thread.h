@@ -2,15 +2,19 @@
 
 #include "platform/member_record.h"
 #include "platform/member_store.h"
+#include "platform/room_search.h"
 #include "platform/worker_thread.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QVector>
 #include <optional>
 
 class HistoryStore;
+class QTimer;
 class MemberChanges;
 
 // What the station's database is doing, as plain values for any thread.
@@ -31,6 +35,10 @@ struct DatabaseState {
 // probing, reloading, writing history and reading it for a window all happen
 // on it, never on the GUI thread or the alarm thread, so that a server that
 // is slow, stuck or away holds neither. What it read is handed out as values.
+// An alarm's room search runs on a second thread with a connection of its
+// own, so that it never queues behind a reading of all the members or of the
+// history; on a server that connection is asked every kSearchPingMs whether
+// it still answers, so that a stuck server is known before an alarm comes.
 class DatabaseThread : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +50,7 @@ public:
     };
 
     static constexpr int kRoomSearchDeadlineMs = 300;
+    static constexpr int kSearchPingMs = 1000;
 
     explicit DatabaseThread(QObject* parent = nullptr);
     ~DatabaseThread() override;
@@ -56,9 +65,10 @@ public:
     bool stop(int limitMs);
 
     // Any thread. The room as the database has it now, when it answers
-    // within kRoomSearchDeadlineMs; otherwise, at once, from the members
-    // last read. While an earlier search is still unanswered, the members
-    // last read answer without waiting.
+    // within kRoomSearchDeadlineMs; otherwise from the members last read.
+    // When the search's connection has been held longer than the deadline
+    // already (a search or a check that the server does not answer), the
+    // members last read answer at once.
     RoomAnswer findRoom(const QString& room);
     void setRoomSearchDeadline(int ms) { m_searchDeadlineMs = ms; }
 
@@ -103,6 +113,21 @@ Q_SIGNALS:
 
 private:
     std::optional<QVector<StoredMember>> readMembersHere();
+    void openRoomSearch(const DatabaseAddress& address);
+    RoomAnswer fromLastRead(const QString& room, const QString& problem, bool slow);
+    void noteSlow(bool slow);
+    void keepLastRead(QVector<StoredMember> rows);
+    // Runs fn on the search thread, marking the search's connection held meanwhile.
+    template <typename F>
+    auto onSearchThread(F fn)
+    {
+        return [this, fn]() mutable {
+            m_searchHeldSinceMs.storeRelease(std::max<qint64>(1, m_clock.elapsed()));
+            auto result = fn();
+            m_searchHeldSinceMs.storeRelease(0);
+            return result;
+        };
+    }
     void afterMemberWork();
     void publishState();
 
@@ -111,10 +136,17 @@ private:
     HistoryStore* m_history = nullptr;  // lives on m_thread
     MemberChanges* m_changes = nullptr; // lives on m_thread
     int m_searchDeadlineMs = kRoomSearchDeadlineMs;
-    QAtomicInt m_searchesUnanswered;
+    WorkerThread m_searchThread;
+    RoomSearch* m_search = nullptr; // lives on m_searchThread
+    QTimer* m_searchCheck = nullptr; // lives on m_searchThread
+    QElapsedTimer m_clock;
+    QAtomicInteger<qint64> m_searchHeldSinceMs; // 0 while the search's connection is free
     bool m_refreshPosted = false; // database thread only
 
     mutable QMutex m_mutex;
     QVector<StoredMember> m_lastRead; // guarded by m_mutex
+    // RoomKey::of(room) to its first row in m_lastRead, so that an alarm
+    // answered from the members last read does not walk them all.
+    QHash<QString, int> m_lastReadRooms; // guarded by m_mutex
     DatabaseState m_state;            // guarded by m_mutex
 };

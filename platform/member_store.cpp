@@ -489,6 +489,11 @@ std::optional<StoredMember> MemberStore::findInMemory(const QString& room) const
     return std::nullopt;
 }
 
+QString MemberStore::roomSearchSql(const DatabaseAddress& address)
+{
+    return (address.isServer() ? serverMemberSql() : sqliteMemberSql()).room;
+}
+
 const MemberSql& MemberStore::sql() const
 {
     return m_address.isServer() ? serverMemberSql() : sqliteMemberSql();

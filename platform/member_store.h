@@ -92,6 +92,9 @@ public:
     const DatabaseAddress& address() const { return m_address; }
     QString connectionName() const { return m_connectionName; }
 
+    // The room search's statement (one bound value: RoomKey::of(room)),
+    // for a connection of another thread's.
+    static QString roomSearchSql(const DatabaseAddress& address);
     // Where a station keeps the members it last read from a server.
     static QString localCopyPath(const DatabaseAddress& address);
 

@@ -60,7 +60,10 @@ inline QStringList sentTo(const Program& program)
 
 inline bool waitUntilIdle(Program& program, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return !program.sender().isBusy(); }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return !program.sender().isBusy(); }, timeoutMs))
+        return false;
+    program.showWhatTheAlarmThreadSaid(); // the sender's last news included
+    return true;
 }
 
 inline void click(QWidget* window, const char* name)

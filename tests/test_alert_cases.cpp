@@ -32,8 +32,10 @@ QVector<MemberRecord> building()
 
 bool alarmRaised(Program& program, int count = 1)
 {
-    return QTest::qWaitFor(
-        [&] { return program.station->desk.unacknowledged().size() >= count; }, 3000);
+    if (!QTest::qWaitFor([&] { return program.station->desk.unacknowledged().size() >= count; }, 3000))
+        return false;
+    program.showWhatTheAlarmThreadSaid();
+    return true;
 }
 
 void expectAlarmNumbersOnly(Program& program)

@@ -56,6 +56,14 @@ struct Program {
 
     SmsSender& sender() { return station->sender; }
 
+    // What the alarm thread has told the windows so far is shown: its thread
+    // is past it, and the events it posted are delivered.
+    void showWhatTheAlarmThreadSaid()
+    {
+        QMetaObject::invokeMethod(&station->desk, [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::sendPostedEvents();
+    }
+
     Form1* startMainWindow()
     {
         windows->showMainWindow();
