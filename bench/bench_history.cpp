@@ -1,15 +1,18 @@
 // kestravo-bench-history [--attempts N]: with a history of N send attempts
 // (1,000,000 unless told), the time the history window takes to show its
-// first page, a filter by room, and what recording one attempt costs.
+// first page, a filter by room, what recording one attempt costs, and the
+// write-ahead log after 20,000 entries recorded with the window open.
 #include "bench_report.h"
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
 #include "platform/history_store.h"
+#include "platform/member_store.h"
 #include "support/member_file.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -22,6 +25,7 @@ namespace {
 constexpr int kAttemptsPerAlarm = 3;
 constexpr int kRooms = 500;
 constexpr int kRecordings = 200;
+constexpr int kRecordingsWithWindowOpen = 20000;
 
 
 // Fills the history as a long-running station would have, in one transaction.
@@ -73,6 +77,9 @@ int main(int argc, char* argv[])
 
     MemberFile file;
     file.create({});
+    MemberStore members; // as a station opens it: with a write-ahead log
+    if (!members.open(file.path()))
+        return 1;
     HistoryStore history;
     if (!history.open(file.path()))
         return 1;
@@ -80,6 +87,10 @@ int main(int argc, char* argv[])
     fillClock.start();
     fillHistory(history, attempts);
     std::printf("history of %d attempts written in %.1f s\n", attempts, fillClock.elapsed() / 1000.0);
+    // The filling was one large transaction: its log is folded back and
+    // emptied, so that the log measured below is the recording's own.
+    QSqlQuery(QSqlDatabase::database(history.connectionName(), false))
+        .exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 
     QElapsedTimer windowClock;
     windowClock.start();
@@ -108,10 +119,21 @@ int main(int argc, char* argv[])
         history.recordAttempt(entry);
     const double recordMs = recordClock.nsecsElapsed() / 1e6 / kRecordings;
 
+    // The window stays open, scrolled, while a busy station records: its
+    // reading must not keep the log from being folded back into the file.
+    window.findChild<QLineEdit*>("Text_room")->clear();
+    window.model()->fetchMore({});
+    for (int i = 0; i < kRecordingsWithWindowOpen; ++i) {
+        entry.alarmKey = QStringLiteral("wal-%1").arg(i);
+        history.recordAttempt(entry);
+    }
+    const double walMegabytes = QFileInfo(file.path() + "-wal").size() / (1024.0 * 1024.0);
+
     std::printf("Kestravo history with %d attempts\n", attempts);
     report("history window: first page shown", firstPageMs, "ms", 300);
     report("filter by room (first page)", filterMs, "ms", 300);
     std::printf("%-44s %10d\n", "  rows fetched for the room so far", roomRows);
     report("recording one attempt (committed)", recordMs, "ms", 5);
+    report("write-ahead log after 20,000 entries, window open", walMegabytes, "MB", 8);
     return history.problem().isEmpty() ? 0 : 1;
 }

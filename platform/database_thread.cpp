@@ -4,6 +4,7 @@
 #include "platform/member_changes.h"
 #include "platform/room_key.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 DatabaseThread::DatabaseThread(QObject* parent)
@@ -87,8 +88,11 @@ void DatabaseThread::start()
 
 bool DatabaseThread::stop(int limitMs)
 {
+    // One limit for both threads: a thread held in a driver call is left behind.
+    const QDeadlineTimer deadline(limitMs);
+    auto left = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
     if (m_searchThread.isRunning()) {
-        if (!m_searchThread.runWithin(limitMs, [this] {
+        if (!m_searchThread.runWithin(left(), [this] {
                 delete m_searchCheck;
                 delete m_search;
                 m_searchCheck = nullptr;
@@ -100,7 +104,7 @@ bool DatabaseThread::stop(int limitMs)
     }
     if (!m_thread.isRunning())
         return true;
-    if (!m_thread.runWithin(limitMs, [this] {
+    if (!m_thread.runWithin(left(), [this] {
             delete m_changes;
             delete m_history;
             delete m_store;
@@ -110,7 +114,7 @@ bool DatabaseThread::stop(int limitMs)
             return true;
         }))
         return false;
-    return m_thread.stop(limitMs);
+    return m_thread.stop(left());
 }
 
 DatabaseThread::RoomAnswer DatabaseThread::findRoom(const QString& room)

@@ -21,14 +21,18 @@ class QTimer;
 
 // The history of alarms and send attempts, in tables of their own beside the
 // members in the same database: the station's file, or the server that
-// several stations share. Every entry is committed when it is recorded; an
-// entry that cannot be written now (the file locked, the disk full, the
-// server away) waits, in order, and is written as soon as the database takes
-// it. It lives on the database thread: recording posts the entry there, so
-// that writing never stops or delays an alert. On a server the
-// waiting entries are kept in a local file too, so that a restart loses none. Tables that another version
-// or another tool made are used as they are when they hold the columns needed,
-// and never altered or dropped.
+// several stations share. It lives on the database thread: recording, from
+// any thread, hands the entry over as a value, so that writing never holds
+// the thread that records. Each entry is committed on its own; one that
+// cannot be written now (the file locked, the disk full, the server away)
+// waits, in order, and is written as soon as the database takes it. One
+// that the database refuses kMostRefusals times for a reason that does not
+// pass by itself is set aside in the spool's refused part, and the entries
+// after it go on. On a server every entry is put in the local spool first,
+// by the recording thread, so that neither a restart nor a database thread
+// held in a driver call loses one. Tables that another version or another
+// tool made are used as they are when they hold the columns needed, and
+// never altered or dropped.
 class HistoryStore : public QObject {
     Q_OBJECT
 public:

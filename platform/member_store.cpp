@@ -411,10 +411,10 @@ void MemberStore::completeServerTable()
 
 void MemberStore::useWriteAheadLog()
 {
-    // With a write-ahead log, readers never stop writers: the history window
-    // reads page by page and leaves its reading open meanwhile, and the member
-    // panel must still be able to save. It stays the file's mode once set; a
-    // file that cannot take it now (locked, read-only) is used as it is.
+    // With a write-ahead log, readers never stop writers: a long reading of
+    // the history or of the members (another program's too) and a save of
+    // the member panel go on side by side. It stays the file's mode once set;
+    // a file that cannot take it now (locked, read-only) is used as it is.
     QSqlQuery query(QSqlDatabase::database(m_connectionName));
     query.exec(QStringLiteral("PRAGMA journal_mode"));
     if (query.next() && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
