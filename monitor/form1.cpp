@@ -138,15 +138,19 @@ void Form1::Form_Load()
 
 void Form1::loadMembers()
 {
-    if (m_table->reload()) {
+    // The database thread read the members when the station started and reads
+    // them again at every change: the window shows what it holds, and never
+    // waits for the database here.
+    const DatabaseState state = m_database.state();
+    if (state.membersReadable) {
         m_membersRetry->stop();
+        m_table->setRows(m_database.lastRead());
         m_cursor->moveFirst();
         showProblems();
         return;
     }
     // Another program holding the file, or a server away, is waited for;
     // anything else is told.
-    const DatabaseState state = m_database.state();
     if (state.locked || state.away) {
         if (state.away && m_table->count() == 0) {
             m_table->showLastRead();
@@ -154,13 +158,14 @@ void Form1::loadMembers()
         }
         if (!m_membersRetry->isActive())
             m_membersRetry->start(kMembersRetryMs);
+        m_database.readMembersLater(); // the rows come by membersRead()
         showProblems();
         return;
     }
     m_membersRetry->stop();
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, state] {
         OperatorMessage::error(this, OperatorMessage::kErrorTitle,
-                               kTableUnreadable + QLatin1Char('\n') + m_table->lastError());
+                               kTableUnreadable + QLatin1Char('\n') + state.lastError);
     });
 }
 

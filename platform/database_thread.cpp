@@ -192,10 +192,19 @@ std::optional<QVector<StoredMember>> DatabaseThread::readMembers(int limitMs)
     return read ? *read : std::nullopt;
 }
 
+void DatabaseThread::readMembersLater()
+{
+    m_thread.post([this] {
+        if (m_store)
+            readMembersHere();
+    });
+}
+
 std::optional<QVector<StoredMember>> DatabaseThread::readMembersHere()
 {
     m_refreshPosted = false;
     const auto rows = m_store->loadAll();
+    m_membersReadable = rows.has_value();
     if (rows)
         keepLastRead(*rows);
     else if (lastRead().isEmpty())
@@ -231,6 +240,7 @@ void DatabaseThread::publishState()
     next.historyProblem = m_history->problem();
     next.historyPending = m_history->pendingCount();
     next.historyRefused = m_history->refusedCount();
+    next.membersReadable = m_membersReadable;
     {
         QMutexLocker lock(&m_mutex);
         next.slow = m_state.slow;
@@ -238,6 +248,7 @@ void DatabaseThread::publishState()
             next.away == m_state.away && next.locked == m_state.locked &&
             next.lastError == m_state.lastError && next.historyProblem == m_state.historyProblem &&
             next.historyPending == m_state.historyPending &&
+            next.membersReadable == m_state.membersReadable &&
             next.historyRefused == m_state.historyRefused)
             return;
         m_state = next;

@@ -24,6 +24,7 @@ struct DatabaseState {
     bool away = false;     // the server cannot be reached
     bool locked = false;   // another program holds the file
     bool slow = false;     // the latest room search did not answer in time
+    bool membersReadable = false; // the latest reading of all the members succeeded
     QString lastError;
     QString historyProblem;
     int historyPending = 0;
@@ -99,6 +100,8 @@ public:
     // they cannot be read (the state says why) or did not come in time.
     // membersRead() brings them too.
     std::optional<QVector<StoredMember>> readMembers(int limitMs = kWindowWaitMs);
+    // Reads the members soon, without waiting: membersRead() brings them.
+    void readMembersLater();
 
     // Thread-safe itself: recording posts to the database thread.
     HistoryStore& history() { return *m_history; }
@@ -142,6 +145,7 @@ private:
     QElapsedTimer m_clock;
     QAtomicInteger<qint64> m_searchHeldSinceMs; // 0 while the search's connection is free
     bool m_refreshPosted = false; // database thread only
+    bool m_membersReadable = false; // database thread only
 
     mutable QMutex m_mutex;
     QVector<StoredMember> m_lastRead; // guarded by m_mutex

@@ -250,7 +250,7 @@ void TestMainWindow::lockedDatabaseIsWaitedFor()
 
     lock.release();
     QTRY_COMPARE_WITH_TIMEOUT(text(form, "Text_Room"), QStringLiteral("3108"), 5000);
-    QCOMPARE(form->statusBar()->currentMessage(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(form->statusBar()->currentMessage(), QString(), 5000); // the history retries on its own
 }
 
 void TestMainWindow::noiseFloodKeepsMemoryFlat()
@@ -293,6 +293,7 @@ void TestMainWindow::soundFollowsTheAlarms()
     QCOMPARE(QSettings().value("sound/enabled").toBool(), false);
     program.alarm.sendReport(3108);
     QTRY_VERIFY(!program.station->desk.unacknowledged().isEmpty());
+    program.showWhatTheAlarmThreadSaid();
     QVERIFY(!sound.isSounding());
     soundOn->setChecked(true); // turned on while the alarm waits: heard at once
     QVERIFY(sound.isSounding());

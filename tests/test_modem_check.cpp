@@ -26,6 +26,7 @@ QString checkFromMenu(Program& program, Form1* main, int timeoutMs = 3000)
     Program::child<QAction>(main, "CheckModem")->trigger();
     (void)QTest::qWaitFor([&] { return program.sender().modemStatus().checkedAt != before; },
                           timeoutMs);
+    program.showWhatTheAlarmThreadSaid();
     return modemLabel(main)->text();
 }
 
