@@ -59,6 +59,14 @@ private:
         Form1* form = nullptr;
     };
 
+    // A new database on the server that holds one member, stored there before any station starts.
+    static QString databaseWith(const MemberRecord& member)
+    {
+        const QString database = TestServer::newDatabase();
+        MemberStore setup;
+        return setup.open(database) && setup.insert(member) ? database : QString();
+    }
+
     static int count(const QString& location, const QString& sql)
     {
         return int(sqlRows(location, sql).size());
@@ -126,12 +134,8 @@ void TestSharedDatabase::conflictingSaves()
 {
     QFETCH(bool, overwrite);
     QFETCH(QString, stored);
-    const QString database = TestServer::newDatabase();
-    {
-        MemberStore setup;
-        QVERIFY(setup.open(database));
-        QVERIFY(setup.insert(MemberFile::member("101", "Somchai")));
-    }
+    const QString database = databaseWith(MemberFile::member("101", "Somchai"));
+    QVERIFY(!database.isEmpty());
     Station office(database, "office");
     Station guard(database, "guard");
     QTRY_COMPARE_WITH_TIMEOUT(guard.gridRows(), 1, 2000);
@@ -162,13 +166,9 @@ void TestSharedDatabase::conflictingSaves()
 
 void TestSharedDatabase::serverStoppedDuringAnAlarm()
 {
-    const QString database = TestServer::newDatabase();
-    {
-        MemberStore setup;
-        QVERIFY(setup.open(database));
-        QVERIFY(setup.insert(MemberFile::member("101", "Somchai", "0811111111", "0822222222",
-                                                "0833333333")));
-    }
+    const QString database =
+        databaseWith(MemberFile::member("101", "Somchai", "0811111111", "0822222222", "0833333333"));
+    QVERIFY(!database.isEmpty());
     Station guard(database, "guard-stop");
     QTRY_COMPARE_WITH_TIMEOUT(guard.gridRows(), 1, 2000);
 
@@ -291,13 +291,9 @@ void TestSharedDatabase::stationAloneStillUsesItsFile()
 
 void TestSharedDatabase::alarmWhileTheServerIsPaused()
 {
-    const QString database = TestServer::newDatabase();
-    {
-        MemberStore setup;
-        QVERIFY(setup.open(database));
-        QVERIFY(setup.insert(MemberFile::member("101", "Somchai", "0811111111", "0822222222",
-                                                "0833333333")));
-    }
+    const QString database =
+        databaseWith(MemberFile::member("101", "Somchai", "0811111111", "0822222222", "0833333333"));
+    QVERIFY(!database.isEmpty());
     Station guard(database, "guard-paused");
     QTRY_COMPARE_WITH_TIMEOUT(guard.gridRows(), 1, 2000);
 
@@ -332,12 +328,8 @@ void TestSharedDatabase::alarmWhileTheServerIsPaused()
 
 void TestSharedDatabase::stationStartingBesideAnOpenWrite()
 {
-    const QString database = TestServer::newDatabase();
-    {
-        MemberStore setup;
-        QVERIFY(setup.open(database));
-        QVERIFY(setup.insert(MemberFile::member("101", "Somchai", "0811111111", "--", "--")));
-    }
+    const QString database = databaseWith(MemberFile::member("101", "Somchai", "0811111111", "--", "--"));
+    QVERIFY(!database.isEmpty());
     Station office(database, "office-open-write");
     QTRY_COMPARE_WITH_TIMEOUT(office.gridRows(), 1, 2000);
 
