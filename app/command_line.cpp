@@ -59,7 +59,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption importMdb(QStringLiteral("import-mdb"),
                                        QStringLiteral("Import the members of a Jet 4 member file (.mdb), then exit."),
                                        QStringLiteral("file"));
-    parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv, importMdb});
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Print what the station would use and whether it "
+                                                  "works (database, ports, modem) and the settings, "
+                                                  "then exit; non-zero when something is missing."));
+    parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv, importMdb,
+                       check});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -106,8 +111,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
     options.historyFilter.room = parser.value(room);
     options.csvPath = parser.value(csv);
     options.importPath = parser.value(importMdb);
-    if (options.history && !options.importPath.isEmpty()) {
-        result.error = QStringLiteral("--history and --import-mdb go one at a time");
+    options.check = parser.isSet(check);
+    if (int(options.history) + int(!options.importPath.isEmpty()) + int(options.check) > 1) {
+        result.error = QStringLiteral("--history, --import-mdb and --check go one at a time");
         return result;
     }
     if (!options.history && (parser.isSet(from) || parser.isSet(to) || parser.isSet(room) ||
@@ -121,9 +127,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
 bool needsNoDisplay(int argc, char* argv[])
 {
+    static const char* const kNoWindow[] = {"--history", "--check", "--help", "-h", "--help-all",
+                                            "-?", "--version", "-v"};
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--history") == 0 || qstrncmp(argv[i], "--import-mdb", 12) == 0)
+        if (qstrncmp(argv[i], "--import-mdb", 12) == 0)
             return true;
+        for (const char* option : kNoWindow) {
+            if (qstrcmp(argv[i], option) == 0)
+                return true;
+        }
     }
     return false;
 }

@@ -16,6 +16,7 @@ struct StartOptions {
     HistoryStore::Filter historyFilter;
     QString csvPath;
     QString importPath; // --import-mdb: import members, then exit
+    bool check = false; // --check: print what the station would use, then exit
 };
 
 // Reads --database, --alarm-port, --modem-port, --station and the history
@@ -28,8 +29,8 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const QStringList& arguments);
 
-// Whether the program is asked for work that opens no window (the history,
-// an import), which then needs no display.
+// Whether the program is asked for work that opens no window (help, the
+// version, a check, the history, an import), which then needs no display.
 bool needsNoDisplay(int argc, char* argv[]);
 
 QString defaultDatabasePath();

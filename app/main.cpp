@@ -1,3 +1,4 @@
+#include "app/check_command.h"
 #include "app/command_line.h"
 #include "app/history_command.h"
 #include "app/import_command.h"
@@ -73,5 +74,7 @@ int main(int argc, char* argv[])
         return runHistoryCommand(*commandLine.options);
     if (!commandLine.options->importPath.isEmpty())
         return runImportCommand(*commandLine.options);
+    if (commandLine.options->check)
+        return runCheckCommand(*commandLine.options);
     return runStation(*commandLine.options);
 }

@@ -1,6 +1,7 @@
 #include "platform/serial_line.h"
 
 #include "platform/code_page.h"
+#include "platform/port_permission.h"
 
 SerialLine::SerialLine(PortMap ports, QObject* parent)
     : QObject(parent), m_ports(std::move(ports)), m_port(this) // moves with the line to its thread
@@ -48,7 +49,10 @@ void SerialLine::open()
         return;
     m_port.setPortName(deviceName());
     if (!m_port.open(QIODevice::ReadWrite)) {
-        remember(QStringLiteral("%1: %2").arg(deviceName(), m_port.errorString()));
+        // Not a bare "Permission denied": the operator is told the fix.
+        remember(m_port.error() == QSerialPort::PermissionError
+                     ? portPermissionAdvice(deviceName())
+                     : QStringLiteral("%1: %2").arg(deviceName(), m_port.errorString()));
         return;
     }
     m_lastError.clear();

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +21,36 @@ QProcessEnvironment headless()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     return env;
+}
+
+// No display at all, as over ssh.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
+    return env;
+}
+
+// Runs the program to its end while this process's simulated devices answer.
+struct Finished {
+    int exitCode = -1;
+    QString output;
+};
+Finished runToEnd(const QStringList& arguments, const QProcessEnvironment& env,
+                  const QStringList& asUser = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (asUser.isEmpty())
+        process.start(KESTRAVO_BINARY, arguments);
+    else
+        process.start(asUser.first(), asUser.mid(1) + QStringList{KESTRAVO_BINARY} + arguments);
+    if (!process.waitForStarted(10000) ||
+        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
+        return {};
+    return {process.exitCode(),
+            QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
 }
 
 bool holdsDevice(qint64 pid, const QString& device)
@@ -38,6 +70,10 @@ class TestProgramBinary : public QObject {
 private Q_SLOTS:
     void commandLine_data();
     void commandLine();
+    void shellCommandsNeedNoDisplay_data();
+    void shellCommandsNeedNoDisplay();
+    void checkTellsWhatIsThere();
+    void checkNamesThePortRightsFix();
     void refusesFileThatIsNotADatabase();
     void alarmReachesTheModem();
     void waitsForLockedDatabase();
@@ -68,6 +104,77 @@ void TestProgramBinary::commandLine()
     QCOMPARE(process.exitCode(), exitCode);
     QVERIFY(QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())
                 .contains(output));
+}
+
+void TestProgramBinary::shellCommandsNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("help") << QStringList{"--help"} << "--check";
+    QTest::newRow("version") << QStringList{"--version"} << "kestravo";
+}
+
+void TestProgramBinary::shellCommandsNeedNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    const Finished run = runToEnd(arguments, withoutDisplay());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(output), qPrintable(run.output));
+}
+
+void TestProgramBinary::checkTellsWhatIsThere()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath("members.sqlite");
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    const Finished ready = runToEnd({"--check", "--database", database, "--alarm-port",
+                                     alarm.devicePath(), "--modem-port", modem.devicePath()},
+                                    withoutDisplay());
+    QCOMPARE(ready.exitCode, 0);
+    QVERIFY2(ready.output.contains(QStringLiteral("โมเด็มพร้อม")), qPrintable(ready.output));
+    QVERIFY(ready.output.contains("+CSQ: 18"));
+    QVERIFY(ready.output.contains(database));
+
+    // A modem that does not answer and a port that is not there: told, and not zero.
+    modem.behaviour.answers = false;
+    const Finished missing = runToEnd({"--check", "--database", database, "--alarm-port",
+                                       "/dev/no-such-port", "--modem-port", modem.devicePath()},
+                                      withoutDisplay());
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.output.contains("/dev/no-such-port"), qPrintable(missing.output));
+    QVERIFY(missing.output.contains(QStringLiteral("alarm port     FAIL")));
+    QVERIFY(missing.output.contains(QStringLiteral("modem          FAIL")));
+}
+
+void TestProgramBinary::checkNamesThePortRightsFix()
+{
+    // A device node this user may not open: as root, the check runs as
+    // "nobody" on a node of the group "dialout"; otherwise the node is made
+    // unreadable to its owner.
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    QStringList asUser;
+    QString expected;
+    const QByteArray device = QFile::encodeName(alarm.devicePath());
+    if (::geteuid() == 0) {
+        if (QProcess::execute("runuser", {"-u", "nobody", "--", "test", "-x", KESTRAVO_BINARY}) != 0)
+            QSKIP("the user nobody cannot reach the build folder");
+        QVERIFY(::chown(device.constData(), 0, 20 /* dialout */) == 0);
+        QVERIFY(::chmod(device.constData(), 0660) == 0);
+        asUser = {"runuser", "-u", "nobody", "--"};
+        expected = QStringLiteral("ต้องเป็นสมาชิกกลุ่ม dialout (สั่ง sudo usermod -aG dialout nobody");
+    } else {
+        QVERIFY(::chmod(device.constData(), 0) == 0);
+        expected = QStringLiteral("ไม่มีสิทธิ์ใช้พอร์ต ") + alarm.devicePath();
+    }
+    const Finished run = runToEnd({"--check", "--database", "/tmp/kestravo-check-rights.sqlite",
+                                   "--alarm-port", alarm.devicePath(), "--modem-port", modem.devicePath()},
+                                  withoutDisplay(), asUser);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.output.contains(expected), qPrintable(run.output));
+    QVERIFY(!run.output.contains("Permission denied"));
 }
 
 void TestProgramBinary::refusesFileThatIsNotADatabase()

@@ -1,0 +1,86 @@
+#include "app/check_command.h"
+
+#include "app/command_line.h"
+#include "platform/member_store.h"
+#include "platform/serial_line.h"
+#include "sms/modem/sms_sender.h"
+
+#include <QEventLoop>
+#include <QSettings>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+constexpr int kModemCheckLimitMs = 4 * SmsSender::kCheckCommandMs + 2000;
+
+void line(const char* what, const QString& value, bool ok)
+{
+    std::printf("%-14s %s  %s\n", what, ok ? "ok  " : "FAIL", qPrintable(value));
+}
+
+bool checkDatabase(const QString& location)
+{
+    MemberStore store;
+    const bool opened = store.open(location);
+    const auto rows = opened && !store.isAway() ? store.loadAll() : std::nullopt;
+    if (!rows) {
+        line("database", store.lastError().isEmpty() ? location : store.lastError(), false);
+        return false;
+    }
+    line("database", QStringLiteral("%1 (%2 members)").arg(store.address().display()).arg(rows->size()), true);
+    return true;
+}
+
+bool checkPort(const char* what, const PortMap& ports, int number)
+{
+    SerialLine port(ports);
+    port.setPortNumber(number);
+    port.open();
+    const bool opened = port.isOpen();
+    line(what, opened ? port.deviceName() : port.lastError(), opened);
+    port.close();
+    return opened;
+}
+
+bool checkModem(const PortMap& ports)
+{
+    SmsSender sender(ports);
+    ModemStatus status;
+    QEventLoop loop;
+    QObject::connect(&sender, &SmsSender::modemChecked, &loop, [&](const ModemStatus& checked) {
+        status = checked;
+        loop.quit();
+    });
+    QTimer::singleShot(kModemCheckLimitMs, &loop, &QEventLoop::quit);
+    sender.checkModem();
+    loop.exec();
+    sender.shutdown();
+    line("modem", status.text(), status.isReady());
+    if (!status.words.isEmpty())
+        std::printf("%-14s       %s\n", "", qPrintable(status.words));
+    return status.isReady();
+}
+
+void printSettings(const StartOptions& options)
+{
+    std::printf("\nstation        %s\n", qPrintable(options.station.isEmpty() ? QStringLiteral("(the host name)")
+                                                                             : options.station));
+    QSettings settings;
+    std::printf("settings       %s\n", qPrintable(settings.fileName()));
+    for (const QString& key : settings.allKeys())
+        std::printf("  %s = %s\n", qPrintable(key), qPrintable(settings.value(key).toString()));
+}
+
+} // namespace
+
+int runCheckCommand(const StartOptions& options)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bool ok = checkDatabase(options.databasePath);
+    ok &= checkPort("alarm port", options.ports, 1);
+    const bool modemPortOpens = checkPort("modem port", options.ports, 2);
+    ok &= modemPortOpens && checkModem(options.ports);
+    printSettings(options);
+    return ok ? 0 : 1;
+}
