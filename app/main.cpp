@@ -3,8 +3,10 @@
 #include "app/history_command.h"
 #include "app/import_command.h"
 #include "app/station.h"
+#include "app/station_locks.h"
 #include "app/window_directory.h"
 #include "platform/database_thread.h"
+#include "platform/operator_message.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -27,6 +29,14 @@ constexpr int kDatabaseEndMs = 3000;
 int runStation(const StartOptions& options)
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    // One copy of the program per member file and per serial port.
+    StationLocks locks;
+    if (const auto holder = locks.acquire(options.databasePath, options.ports)) {
+        const QString refusal = StationLocks::refusal(*holder);
+        std::fprintf(stderr, "kestravo: %s\n", qPrintable(refusal));
+        OperatorMessage::error(nullptr, OperatorMessage::kErrorTitle, refusal);
+        return 3;
+    }
     auto database = std::make_unique<DatabaseThread>();
     QString error;
     if (!database->open(options.databasePath, Station::spoolPathOf(options.station), &error)) {

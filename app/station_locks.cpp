@@ -1,0 +1,72 @@
+#include "app/station_locks.h"
+
+#include "platform/database_address.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The same resource by whatever path it is named: a link to a device, a
+// file given relative to another folder.
+QString canonical(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString resolved = info.canonicalFilePath();
+    if (!resolved.isEmpty())
+        return resolved;
+    // A member file not made yet: its folder's real path and its name.
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : QDir(folder).filePath(info.fileName());
+}
+
+} // namespace
+
+StationLocks::StationLocks(const QString& lockFolder) : m_folder(lockFolder) {}
+
+QString StationLocks::defaultFolder() { return QDir::tempPath(); }
+
+std::optional<StationLocks::Holder> StationLocks::acquire(const QString& databaseLocation,
+                                                          const PortMap& ports)
+{
+    QStringList wanted{canonical(ports.alarmDevice), canonical(ports.modemDevice)};
+    const auto address = DatabaseAddress::parse(databaseLocation);
+    if (address && !address->isServer())
+        wanted.prepend(canonical(address->path));
+    for (const QString& what : wanted) {
+        if (auto holder = take(what)) {
+            m_locks.clear();
+            return holder;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<StationLocks::Holder> StationLocks::take(const QString& what)
+{
+    const QByteArray key = QCryptographicHash::hash(what.toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
+    const QString path = QDir(m_folder).filePath(QStringLiteral("kestravo-%1.lock").arg(QString::fromLatin1(key)));
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0); // stale only when its process is gone
+    if (lock->tryLock(0)) {
+        m_locks.push_back(std::move(lock));
+        return std::nullopt;
+    }
+    Holder holder;
+    holder.what = what;
+    QString host, application;
+    lock->getLockInfo(&holder.pid, &host, &application);
+    holder.since = QFileInfo(path).lastModified();
+    return holder;
+}
+
+QString StationLocks::refusal(const Holder& holder)
+{
+    return QStringLiteral("Kestravo อีกชุดหนึ่งกำลังใช้ %1 อยู่ (หมายเลขโปรเซส %2 เริ่มทำงานเมื่อ %3) "
+                          "จึงไม่เริ่มทำงานซ้ำ")
+        .arg(holder.what)
+        .arg(holder.pid)
+        .arg(holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}

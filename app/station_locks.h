@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/port_map.h"
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Keeps a second copy of the program off what a station owns on this
+// machine: its SQLite member file and its two serial ports. Two copies on
+// one port alert nobody. Stations that share a PostgreSQL server share it on
+// purpose: a server takes no lock here. A lock left by a copy that crashed
+// is taken over.
+class StationLocks {
+public:
+    // Who holds what this station wanted.
+    struct Holder {
+        QString what; // the file or the device
+        qint64 pid = 0;
+        QDateTime since;
+    };
+
+    // lockFolder: where the locks are kept, the same for every user.
+    explicit StationLocks(const QString& lockFolder = defaultFolder());
+
+    // Takes every lock; on the first that another copy holds, gives up all
+    // and says who holds it.
+    std::optional<Holder> acquire(const QString& databaseLocation, const PortMap& ports);
+
+    // The operator's words for a refused start, in Thai.
+    static QString refusal(const Holder& holder);
+    static QString defaultFolder();
+
+private:
+    std::optional<Holder> take(const QString& what);
+
+    QString m_folder;
+    std::vector<std::unique_ptr<QLockFile>> m_locks;
+};
