@@ -3,6 +3,7 @@
 #include "app/history_recording.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -27,7 +28,7 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
     : m_alarmThread(QStringLiteral("kestravo alarms")),
       m_alarmSide(m_alarmThread.runAndWait(
           [&] { return std::make_unique<AlarmSide>(databaseThread, portMap); })),
-      database(databaseThread), ports(portMap), name(nameOf(stationName)),
+      database(databaseThread), ports(portMap), name(nameOf(stationName)), givenName(stationName),
       history(databaseThread.history()), watch(m_alarmSide->watch), sender(m_alarmSide->sender),
       desk(m_alarmSide->desk)
 {
@@ -83,6 +84,18 @@ Station::~Station()
         m_alarmSide.reset();
     });
     m_alarmThread.stop();
+}
+
+QStringList Station::startArguments() const
+{
+    const DatabaseState state = database.state();
+    const QString location = state.server ? state.display : QFileInfo(state.display).absoluteFilePath();
+    QStringList arguments{QStringLiteral("--database"), location,
+                          QStringLiteral("--alarm-port"), ports.alarmDevice,
+                          QStringLiteral("--modem-port"), ports.modemDevice};
+    if (!givenName.isEmpty())
+        arguments << QStringLiteral("--station") << givenName;
+    return arguments;
 }
 
 void Station::start()

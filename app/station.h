@@ -32,7 +32,12 @@ struct Station {
 
     void start();
 
-    AlarmServices services() { return {database, watch, desk, sender, history, sound, name}; }
+    AlarmServices services()
+    {
+        return {database, watch, desk, sender, history, sound, name, startArguments()};
+    }
+    // The options that start this very station again.
+    QStringList startArguments() const;
 
 private:
     // The services of the alarm thread, made, run and destroyed on it.
@@ -50,6 +55,7 @@ public:
     DatabaseThread& database;
     PortMap ports;
     QString name; // tells this station's history from another's
+    QString givenName; // as given on the command line, empty for the host's
     HistoryStore& history;
     AlarmWatch& watch;
     SmsSender& sender;

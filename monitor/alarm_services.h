@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class AlarmSound;
 class AlarmWatch;
@@ -21,4 +22,6 @@ struct AlarmServices {
     HistoryStore& history;
     AlarmSound& sound;
     QString stationName;
+    // The options that start this very station again (for its autostart entry).
+    QStringList stationArguments;
 };

@@ -1,5 +1,7 @@
 #include "monitor/form1.h"
 
+#include "platform/autostart_entry.h"
+
 #include "monitor/alarm_services.h"
 #include "monitor/alarm_sound.h"
 #include "monitor/alarm_watch.h"
@@ -17,6 +19,8 @@
 #include "sms/modem/sms_sender.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -47,6 +51,7 @@ const QString kTestNotSent = QStringLiteral("ส่ง SMS ทดสอบไป
 const QString kServerAway = QStringLiteral(
     "ติดต่อฐานข้อมูลกลางไม่ได้ แจ้งเตือนด้วยข้อมูลสมาชิกที่อ่านไว้ล่าสุด "
     "และยังแก้ไขข้อมูลสมาชิกไม่ได้ กำลังลองใหม่ (%1)");
+const QString kAutostartNotChanged = QStringLiteral("ไม่สามารถเปลี่ยนการเริ่มทำงานอัตโนมัติได้");
 constexpr int kMembersRetryMs = 2000;
 // A change from elsewhere that comes while the operator edits or answers a
 // question is shown once that is over, looked for this often.
@@ -57,7 +62,8 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     : QMainWindow(parent), m_database(services.database),
       m_watch(services.watch), m_desk(services.desk),
       m_sender(services.sender), m_sound(services.sound),
-      m_stationName(services.stationName), m_navigator(navigator)
+      m_stationName(services.stationName), m_stationArguments(services.stationArguments),
+      m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kestravo "));
@@ -279,6 +285,20 @@ void Form1::History_Click() { m_navigator.showHistoryWindow(); }
 void Form1::CheckModem_Click() { m_sender.checkModem(); }
 
 void Form1::AlarmSoundOn_Click(bool on) { m_sound.setEnabled(on); }
+
+void Form1::Autostart_Click(bool on)
+{
+    AutostartEntry entry;
+    QString error;
+    const bool done = on ? entry.turnOn(QCoreApplication::applicationFilePath(), m_stationArguments, &error)
+                         : entry.turnOff(&error);
+    if (done)
+        return;
+    OperatorMessage::error(this, OperatorMessage::kErrorTitle, kAutostartNotChanged + QLatin1Char('\n') + error);
+    const QSignalBlocker keep(sender());
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        action->setChecked(entry.isOn());
+}
 
 void Form1::TestSms_Click()
 {

@@ -56,6 +56,7 @@ public Q_SLOTS:
     void TestSms_Click();
     void ImportMdb_Click();
     void AlarmSoundOn_Click(bool on);
+    void Autostart_Click(bool on);
     void Command_get_data_Click();
     void Command_ID_SR_Click();
     void Command1_Click();
@@ -91,6 +92,7 @@ private:
     SmsSender& m_sender;
     AlarmSound& m_sound;
     QString m_stationName;
+    QStringList m_stationArguments;
     Navigator& m_navigator;
     MemberTable* m_table = nullptr;
     MemberCursor* m_cursor = nullptr;

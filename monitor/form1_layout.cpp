@@ -1,6 +1,8 @@
 // The main window's controls, placed as the window was drawn up (in twips).
 #include "monitor/form1.h"
 
+#include "platform/autostart_entry.h"
+
 #include "platform/working_field.h"
 #include "platform/thai_fonts.h"
 #include "platform/twips.h"
@@ -79,6 +81,10 @@ void Form1::buildMenus()
     QAction* sound = addCommand(tools, QStringLiteral("เสียงเตือน"), "AlarmSoundOn");
     sound->setCheckable(true);
     connect(sound, &QAction::toggled, this, &Form1::AlarmSoundOn_Click);
+    QAction* autostart = addCommand(tools, QStringLiteral("เริ่มทำงานอัตโนมัติเมื่อเปิดเครื่อง"), "Autostart");
+    autostart->setCheckable(true);
+    autostart->setChecked(AutostartEntry().isOn());
+    connect(autostart, &QAction::toggled, this, &Form1::Autostart_Click);
 
     connect(addCommand(bar, QStringLiteral("&กลับสู่เมนูหลัก"), "Exit"), &QAction::triggered, this,
             &Form1::Exit_Click);

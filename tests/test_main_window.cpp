@@ -8,6 +8,8 @@
 #include "monitor/alert_desk.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <QSoundEffect>
 
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void lockedDatabaseIsWaitedFor();
     void noiseFloodKeepsMemoryFlat();
     void soundFollowsTheAlarms();
+    void autostartToggleWritesAndRemovesItsEntry();
 
 private:
     static QString text(QObject* window, const char* name)
@@ -297,6 +300,30 @@ void TestMainWindow::soundFollowsTheAlarms()
     QVERIFY(!sound.isSounding());
     soundOn->setChecked(true); // turned on while the alarm waits: heard at once
     QVERIFY(sound.isSounding());
+}
+
+void TestMainWindow::autostartToggleWritesAndRemovesItsEntry()
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
+    Program program({MemberFile::member("3108")});
+    Form1* form = program.startMainWindow();
+    auto* autostart = Program::child<QAction>(form, "Autostart");
+    QVERIFY(!autostart->isChecked());
+    const QString path = config.filePath("autostart/kestravo.desktop");
+
+    autostart->trigger();
+    QFile entry(path);
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    for (const QString& option : {program.file.path(), program.alarm.devicePath(), program.modem.devicePath()})
+        QVERIFY2(text.contains(QLatin1Char('"') + option + QLatin1Char('"')), qPrintable(text));
+    QVERIFY(text.contains("Name[th]="));
+
+    autostart->trigger();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(program.messages.count(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,6 @@
 // The serial line and the member store against real pseudo-terminals and
 // real SQLite files.
+#include "platform/autostart_entry.h"
 #include "platform/code_page.h"
 #include "platform/database_address.h"
 #include "platform/history_store.h"
@@ -23,6 +24,8 @@
 class TestPlatform : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void autostartExecQuotesArguments_data();
+    void autostartExecQuotesArguments();
     void lineSettings_data();
     void lineSettings();
     void lineWritesOneBytePerCharacter();
@@ -411,6 +414,37 @@ void TestPlatform::memberCopyEndsWithTheNewestRows()
     QVERIFY(loaded);
     QCOMPARE(loaded->size(), newest.size());
     QVERIFY(*loaded == newest);
+}
+
+void TestPlatform::autostartExecQuotesArguments_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("exec"); // as it stands in the file
+    QTest::newRow("plain") << "/dev/ttyUSB0" << R"("/dev/ttyUSB0")";
+    QTest::newRow("blank") << "/home/guard/database sms.sqlite" << R"("/home/guard/database sms.sqlite")";
+    QTest::newRow("quote") << R"(a"b)" << R"("a\\"b")";
+    QTest::newRow("dollar and backtick") << "$HOME`x`" << R"("\\$HOME\\`x\\`")";
+    QTest::newRow("backslash") << R"(a\b)" << R"("a\\\\b")";
+    QTest::newRow("percent") << "100%" << R"("100%%")";
+}
+
+void TestPlatform::autostartExecQuotesArguments()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, exec);
+    QTemporaryDir folder;
+    AutostartEntry entry(folder.path());
+    QVERIFY(!entry.isOn());
+    QString error;
+    QVERIFY2(entry.turnOn("/usr/bin/kestravo", {"--station", argument}, &error), qPrintable(error));
+    QVERIFY(entry.isOn());
+    QFile file(entry.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(QStringLiteral("\nExec=\"/usr/bin/kestravo\" \"--station\" ") + exec + "\n"),
+             qPrintable(text));
+    QVERIFY(entry.turnOff(&error));
+    QVERIFY(!entry.isOn());
 }
 
 QTEST_MAIN(TestPlatform)
