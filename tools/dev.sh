@@ -3,13 +3,15 @@
 # program (run), runs every test (test), or starts the program wired to the
 # simulator with a demo member database (demo). Extra arguments after "run"
 # go to the program. "server" starts a local PostgreSQL server with a
-# database "kestravo" for several stations to share.
+# database "kestravo" for several stations to share. "package" builds the
+# Debian package build/kestravo_VERSION_amd64.deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
           libgl-dev fonts-thai-tlwg libgammu-dev mdbtools-dev
-          qt6-multimedia-dev libqt6sql6-psql postgresql postgresql-common)
+          qt6-multimedia-dev libqt6sql6-psql postgresql postgresql-common
+          dpkg-dev file)
 
 install_missing() {
     local missing=()
@@ -81,6 +83,12 @@ SELECT 'CREATE DATABASE kestravo OWNER kestravo'
 SQL
     echo "server ready: --database postgresql://kestravo@localhost:$port/kestravo"
     ;;
+package)
+    install_missing
+    build
+    (cd build && cpack -G DEB >/dev/null)
+    ls build/kestravo_*_amd64.deb
+    ;;
 test)
     install_missing
     build
@@ -88,7 +96,7 @@ test)
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
     ;;
 *)
-    echo "usage: $0 run [kestravo options] | test | demo | server" >&2
+    echo "usage: $0 run [kestravo options] | test | demo | server | package" >&2
     exit 2
     ;;
 esac

@@ -160,6 +160,8 @@ int main(int argc, char* argv[])
 
     ok &= icon(32, 32, QColor(0, 170, 0), QStringLiteral("✓")).save(at("icons/normal.ico"), "ICO");
     ok &= icon(32, 32, QColor(220, 0, 0), QStringLiteral("!")).save(at("icons/alarm.ico"), "ICO");
+    // The program's own icon for the desktop's menus: the alarm's, large.
+    ok &= icon(256, 256, QColor(220, 0, 0), QStringLiteral("!")).save(at("icons/kestravo.png"));
     ok &= icon(32, 32, QColor(200, 0, 0), QStringLiteral("■")).save(at("icons/stop.ico"), "ICO");
     ok &= icon(24, 24, QColor(0, 130, 200), QStringLiteral("+")).save(at("icons/add.png"));
     ok &= icon(24, 24, QColor(230, 150, 0), QStringLiteral("✎")).save(at("icons/edit.png"));
