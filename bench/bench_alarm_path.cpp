@@ -106,9 +106,9 @@ struct Bench {
         untilModem.exec();
         QObject::disconnect(watching);
         // Done, the readiness check that follows an alert included.
-        QTest::qWaitFor([&] { return !station->sender.isBusy(); }, 30000);
+        (void)QTest::qWaitFor([&] { return !station->sender.isBusy(); }, 30000);
         waitMs(200);
-        QTest::qWaitFor([&] { return station->sender.activity() == SmsSender::Activity::Idle; }, 30000);
+        (void)QTest::qWaitFor([&] { return station->sender.activity() == SmsSender::Activity::Idle; }, 30000);
         station->desk.acknowledgeAll();
         return firstByteNs < 0 ? 1e9 : firstByteNs / 1e6 - kEncoderStagesMs;
     }
@@ -178,7 +178,7 @@ int main(int argc, char* argv[])
     bench.windows = std::make_unique<WindowDirectory>(*bench.station);
     bench.station->start();
     bench.windows->showMainWindow();
-    QTest::qWaitFor([&] { return bench.station->sender.modemStatus().checkedAt.isValid(); }, 15000);
+    (void)QTest::qWaitFor([&] { return bench.station->sender.modemStatus().checkedAt.isValid(); }, 15000);
     // The poll is run by hand below.
     QMetaObject::invokeMethod(bench.station->watch.findChild<QTimer*>("Timer_chk_get_data"), &QTimer::stop,
                               Qt::BlockingQueuedConnection);
@@ -224,7 +224,7 @@ int main(int argc, char* argv[])
     waitMs(MemberChanges::kServerCheckMs + 500);
     report("... while the server is paused", bench.reportToModem(5), "ms", 50);
     TestServer::resume();
-    QTest::qWaitFor([&] { return !bench.database.state().away && !bench.database.state().slow; }, 10000);
+    (void)QTest::qWaitFor([&] { return !bench.database.state().away && !bench.database.state().slow; }, 10000);
     waitMs(3000);
 
     // The GUI thread while the database works.
