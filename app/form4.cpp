@@ -141,7 +141,10 @@ void Form4::Command2_Click()
 
 bool Form4::confirmExit()
 {
-    return OperatorMessage::ask(this, m_sender.isBusy() ? kAskExitWhileSending : kAskExit);
+    // Enter never quits a desk that still has alerts to send.
+    if (m_sender.isBusy())
+        return OperatorMessage::ask(this, kAskExitWhileSending, OperatorMessage::Default::No);
+    return OperatorMessage::ask(this, kAskExit);
 }
 
 void Form4::CommandDeleAll_Click()

@@ -1,5 +1,6 @@
 #include "platform/operator_message.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace OperatorMessage {
@@ -35,7 +36,7 @@ bool show(QWidget* parent, const Request& request)
     case Kind::Question:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(request.byDefault == Default::Yes ? QMessageBox::Yes : QMessageBox::No);
         break;
     case Kind::Error:
         box.setIcon(QMessageBox::Critical);
@@ -46,14 +47,19 @@ bool show(QWidget* parent, const Request& request)
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    for (const auto& [button, text] : {std::pair{QMessageBox::Yes, kYes}, std::pair{QMessageBox::No, kNo},
+                                       std::pair{QMessageBox::Ok, kOk}}) {
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(text);
+    }
     return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace
 
-bool ask(QWidget* parent, const QString& text)
+bool ask(QWidget* parent, const QString& text, Default byDefault)
 {
-    return show(parent, {Kind::Question, kQuestionTitle, text});
+    return show(parent, {Kind::Question, kQuestionTitle, text, byDefault});
 }
 
 void error(QWidget* parent, const QString& title, const QString& text)

@@ -11,18 +11,29 @@ namespace OperatorMessage {
 
 enum class Kind { Question, Error, Information };
 
+// Which answer Enter gives to a question.
+enum class Default { Yes, No };
+
 struct Request {
     Kind kind;
     QString title;
     QString text;
+    Default byDefault = Default::Yes; // questions only
 };
+
+// Qt has no Thai for its own buttons: the boxes name theirs.
+inline const QString kYes = QStringLiteral("ใช่");
+inline const QString kNo = QStringLiteral("ไม่ใช่");
+inline const QString kOk = QStringLiteral("ตกลง");
 
 // Title of the program's questions; it ends in a blank.
 inline const QString kQuestionTitle = QStringLiteral("Kestravo ");
 inline const QString kErrorTitle = QStringLiteral("Erorr : Kestravo ");
 
-// Yes and No, question icon, titled "Kestravo ". True only for Yes.
-bool ask(QWidget* parent, const QString& text);
+// Yes and No, question icon, titled "Kestravo ". True only for Yes. Enter
+// answers Yes unless told: a question whose Yes cannot be undone (quitting
+// an alarm desk with alerts queued) gives No.
+bool ask(QWidget* parent, const QString& text, Default byDefault = Default::Yes);
 // OK only, stop icon.
 void error(QWidget* parent, const QString& title, const QString& text);
 // OK only, no icon.

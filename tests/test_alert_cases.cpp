@@ -249,12 +249,14 @@ void TestAlertCases::quittingWhileSendingAsksFirst()
     QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Question);
     QCOMPARE(program.messages.last().title, QStringLiteral("Kestravo "));
     QVERIFY(program.messages.last().text.contains("SMS"));
+    QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::No); // Enter does not quit
     QVERIFY(program.windows->loadedForm4());
     expectAlarmNumbersOnly(program);
 
     // Nothing left to send: the usual question.
     click(start, "CommandDeleAll");
     QCOMPARE(program.messages.last().text, QStringLiteral("คุณต้องการออกจากโปรแกรมหรือไม่"));
+    QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::Yes);
 }
 
 QTEST_MAIN(TestAlertCases)

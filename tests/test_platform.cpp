@@ -2,6 +2,7 @@
 // real SQLite files.
 #include "platform/autostart_entry.h"
 #include "platform/code_page.h"
+#include "platform/operator_message.h"
 #include "platform/database_address.h"
 #include "platform/history_store.h"
 #include "platform/member_copy_writer.h"
@@ -14,7 +15,12 @@
 #include "support/file_lock.h"
 #include "support/member_file.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -24,6 +30,8 @@
 class TestPlatform : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void messageBoxesNameTheirButtonsInThai_data();
+    void messageBoxesNameTheirButtonsInThai();
     void autostartExecQuotesArguments_data();
     void autostartExecQuotesArguments();
     void lineSettings_data();
@@ -414,6 +422,49 @@ void TestPlatform::memberCopyEndsWithTheNewestRows()
     QVERIFY(loaded);
     QCOMPARE(loaded->size(), newest.size());
     QVERIFY(*loaded == newest);
+}
+
+void TestPlatform::messageBoxesNameTheirButtonsInThai_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("byDefault");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::newRow("question") << int(OperatorMessage::Kind::Question) << int(OperatorMessage::Default::Yes)
+                              << QStringList{"ใช่", "ไม่ใช่"} << "ใช่";
+    QTest::newRow("question, No by default") << int(OperatorMessage::Kind::Question)
+                                             << int(OperatorMessage::Default::No)
+                                             << QStringList{"ใช่", "ไม่ใช่"} << "ไม่ใช่";
+    QTest::newRow("error") << int(OperatorMessage::Kind::Error) << 0 << QStringList{"ตกลง"} << "";
+}
+
+void TestPlatform::messageBoxesNameTheirButtonsInThai()
+{
+    QFETCH(int, kind);
+    QFETCH(int, byDefault);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, defaultButton);
+    // The real box, looked at while it is open, then answered by Enter.
+    QStringList shown;
+    QString enterGives;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* button : box->buttons())
+            shown.append(button->text());
+        if (box->defaultButton())
+            enterGives = box->defaultButton()->text();
+        box->done(QMessageBox::No);
+    });
+    if (OperatorMessage::Kind(kind) == OperatorMessage::Kind::Question)
+        OperatorMessage::ask(nullptr, "?", OperatorMessage::Default(byDefault));
+    else
+        OperatorMessage::error(nullptr, OperatorMessage::kErrorTitle, "!");
+    shown.sort();
+    buttons.sort();
+    QCOMPARE(shown, buttons);
+    QCOMPARE(enterGives, defaultButton);
 }
 
 void TestPlatform::autostartExecQuotesArguments_data()
