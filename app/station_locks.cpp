@@ -35,6 +35,7 @@ std::optional<StationLocks::Holder> StationLocks::acquire(const QString& databas
     const auto address = DatabaseAddress::parse(databaseLocation);
     if (address && !address->isServer())
         wanted.prepend(canonical(address->path));
+    wanted.removeDuplicates(); // one line given for both ports is this copy's own
     for (const QString& what : wanted) {
         if (auto holder = take(what)) {
             m_locks.clear();

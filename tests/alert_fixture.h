@@ -37,6 +37,7 @@ inline Form3* alarmFor(Program& program, int room)
     program.alarm.sendReport(room);
     // The caller checks for the window; a null one fails its test.
     (void)QTest::qWaitFor([&] { return program.windows->loadedForm3() != nullptr; }, 5000);
+    program.showWhatTheAlarmThreadSaid();
     return program.windows->loadedForm3();
 }
 

@@ -96,6 +96,7 @@ void TestMainWindow::reports()
         program.alarm.send(read.toLatin1());
         QTRY_COMPARE(text(form, "Text_get_data"), read); // taken by one poll
     }
+    program.showWhatTheAlarmThreadSaid(); // the alarms of that poll too
     QCOMPARE(::rooms(program.station->desk.unacknowledged()), rooms);
     QVERIFY(polling(program)->isActive());
     if (!rooms.isEmpty()) {
