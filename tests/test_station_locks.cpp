@@ -13,6 +13,7 @@ private Q_SLOTS:
     void secondStart_data();
     void secondStart();
     void lockOfACrashedCopyIsTakenOver();
+    void oneLineForBothPortsIsNoConflict();
 
 private:
     QTemporaryDir m_folder; // where the locks go
@@ -81,6 +82,12 @@ void TestStationLocks::lockOfACrashedCopyIsTakenOver()
 
     StationLocks next(m_folder.path());
     QVERIFY(!next.acquire(members, ports));
+}
+
+void TestStationLocks::oneLineForBothPortsIsNoConflict()
+{
+    StationLocks locks(m_folder.path());
+    QVERIFY(!locks.acquire(m_files.filePath("single.sqlite"), {"/dev/null", "/dev/null"}));
 }
 
 QTEST_GUILESS_MAIN(TestStationLocks)
