@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QDir>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -149,7 +151,9 @@ void HistoryWindow::applyFilter()
 void HistoryWindow::Command_export_Click()
 {
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("ส่งออก CSV"), QStringLiteral("kestravo-history.csv"),
+        this, QStringLiteral("ส่งออก CSV"),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QStringLiteral("kestravo-history.csv")),
         QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         exportTo(path);
