@@ -2,6 +2,7 @@
 
 #include "app/form4.h"
 #include "app/station.h"
+#include "platform/window_parts.h"
 #include "monitor/form1.h"
 #include "monitor/history_window.h"
 #include "roomprog/form2.h"
@@ -19,8 +20,10 @@ WindowDirectory::WindowDirectory(Station& station, QObject* parent)
 void WindowDirectory::showAlarm(const Alert& alert)
 {
     showMainWindow();
+    // Once the main window has shown the alarm (maximised), so that the SMS
+    // window opens in its middle.
     if (alert.isNamed())
-        showSmsWindow();
+        QTimer::singleShot(0, this, &WindowDirectory::showSmsWindow);
 }
 
 WindowDirectory::~WindowDirectory()
@@ -81,7 +84,10 @@ void WindowDirectory::showRoomNumberWindow() { form2()->show(); }
 void WindowDirectory::showSmsWindow()
 {
     Form3* window = form3();
-    window->show();
+    if (!window->isVisible()) {
+        window->show();
+        placeCentredOn(window, form1()); // at its shown size
+    }
     window->raise();
     window->activateWindow();
     // A question the operator is being asked holds every other window: it
@@ -99,7 +105,10 @@ void WindowDirectory::showHistoryWindow()
         m_history = new HistoryWindow(m_station.history);
         watch(m_history);
     }
-    m_history->show();
+    if (!m_history->isVisible()) {
+        m_history->show();
+        placeCentredOn(m_history, m_form1); // at its shown size
+    }
     m_history->raise();
 }
 

@@ -1,8 +1,10 @@
 // The sender and its view, the SMS window, over a simulated GSM modem on a
 // real pseudo-terminal: the dialogue and the report of each number.
 #include "alert_fixture.h"
+#include "monitor/history_window.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -12,6 +14,7 @@ class TestSmsWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void threeNumbersSent();
+    void windowsOpenCentredOnTheMainWindowAndWhole();
     void numbersAreSentOnlyAsStored_data();
     void numbersAreSentOnlyAsStored();
     void textsGoWhole_data();
@@ -301,6 +304,35 @@ void TestSmsWindow::quittingMidExchangeLeavesTextEntry()
     program.windows.reset();
     program.station.reset();
     QTRY_VERIFY(program.modem.received().endsWith('\x1B'));
+}
+
+void TestSmsWindow::windowsOpenCentredOnTheMainWindowAndWhole()
+{
+    Program program({named("7")});
+    Form3* sms = alarmFor(program, 7);
+    QVERIFY(sms);
+    Form1* main = program.windows->loadedForm1();
+    const QRect screen = main->screen()->availableGeometry();
+    auto centredAndWhole = [&](QWidget* window) {
+        const QRect frame = window->frameGeometry();
+        const QPoint off = frame.center() - main->frameGeometry().center();
+        // Centred unless the screen's edge pushed it in; whole where it fits.
+        const bool fits = frame.width() <= screen.width() && frame.height() <= screen.height();
+        return (!fits || screen.contains(frame)) &&
+               (off.manhattanLength() <= 2 || frame.left() == screen.left() || frame.top() == screen.top() ||
+                frame.right() == screen.right() || frame.bottom() == screen.bottom());
+    };
+    QVERIFY2(centredAndWhole(sms), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                    .arg(sms->x()).arg(sms->y())
+                                                    .arg(sms->width()).arg(sms->height())));
+    // Laid out before it was placed: its size is its layout's.
+    QCOMPARE(sms->size(), sms->sizeHint().expandedTo(sms->minimumSize()));
+
+    Program::child<QAction>(main, "History")->trigger();
+    QWidget* history = program.windows->loadedHistoryWindow();
+    QVERIFY(history);
+    QVERIFY(centredAndWhole(history));
+    QVERIFY(history->pos() != QPoint(1, 20));
 }
 
 QTEST_MAIN(TestSmsWindow)

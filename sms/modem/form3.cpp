@@ -3,10 +3,8 @@
 #include "platform/thai_fonts.h"
 #include "sms/modem/sms_sender.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -89,8 +87,6 @@ Form3::Form3(SmsSender& sender, QWidget* parent) : QWidget(parent), m_sender(sen
                    Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     connect(&m_sender, &SmsSender::changed, this, &Form3::showSender);
     m_countdown = new QTimer(this);
