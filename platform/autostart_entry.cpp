@@ -21,8 +21,8 @@ bool AutostartEntry::isOn() const { return QFile::exists(m_path); }
 
 QString AutostartEntry::quoted(const QString& argument)
 {
-    // The Desktop Entry Specification: inside double quotes, a backslash
-    // before " ` $ and \; a field code's % doubled.
+    // How a desktop entry's Exec key reads an argument: inside double
+    // quotes, a backslash before " ` $ and \; a field code's % doubled.
     QString escaped;
     for (const QChar c : argument) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||

@@ -5,6 +5,7 @@
 #include "platform/room_key.h"
 
 #include <QDeadlineTimer>
+#include <limits>
 #include <QTimer>
 
 DatabaseThread::DatabaseThread(QObject* parent)
@@ -24,22 +25,7 @@ DatabaseThread::DatabaseThread(QObject* parent)
     });
 }
 
-DatabaseThread::~DatabaseThread()
-{
-    if (m_searchThread.isRunning())
-        m_searchThread.runAndWait([this] {
-            delete m_searchCheck;
-            delete m_search;
-        });
-    if (!m_thread.isRunning())
-        return;
-    m_thread.runAndWait([this] {
-        delete m_changes;
-        delete m_history;
-        delete m_store;
-    });
-    m_thread.stop();
-}
+DatabaseThread::~DatabaseThread() { stop(-1); }
 
 bool DatabaseThread::open(const QString& location, const QString& spoolPath, QString* error)
 {
@@ -86,35 +72,50 @@ void DatabaseThread::start()
     m_thread.post([this] { m_changes->start(); });
 }
 
-bool DatabaseThread::stop(int limitMs)
+namespace {
+
+// Destroys a thread's services on it and ends it; false when the thread is
+// held past the time left.
+template <typename Left, typename Destroy>
+bool endThread(WorkerThread& thread, Left left, Destroy destroy)
 {
-    // One limit for both threads: a thread held in a driver call is left behind.
-    const QDeadlineTimer deadline(limitMs);
-    auto left = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
-    if (m_searchThread.isRunning()) {
-        if (!m_searchThread.runWithin(left(), [this] {
-                delete m_searchCheck;
-                delete m_search;
-                m_searchCheck = nullptr;
-                m_search = nullptr;
-                return true;
-            }))
-            return false;
-        m_searchThread.stop();
-    }
-    if (!m_thread.isRunning())
+    if (!thread.isRunning())
         return true;
-    if (!m_thread.runWithin(left(), [this] {
-            delete m_changes;
-            delete m_history;
-            delete m_store;
-            m_changes = nullptr;
-            m_history = nullptr;
-            m_store = nullptr;
+    if (!thread.runWithin(left(), [destroy]() mutable {
+            destroy();
             return true;
         }))
         return false;
-    return m_thread.stop(left());
+    return thread.stop(left());
+}
+
+} // namespace
+
+bool DatabaseThread::stop(int limitMs)
+{
+    // One limit for both threads, none when negative: a thread held in a
+    // driver call is left behind.
+    const QDeadlineTimer deadline =
+        limitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limitMs);
+    auto left = [&deadline] {
+        return deadline.isForever() ? std::numeric_limits<int>::max()
+                                    : int(std::max<qint64>(0, deadline.remainingTime()));
+    };
+    return endThread(m_searchThread, left,
+                     [this] {
+                         delete m_searchCheck;
+                         delete m_search;
+                         m_searchCheck = nullptr;
+                         m_search = nullptr;
+                     }) &&
+           endThread(m_thread, left, [this] {
+               delete m_changes;
+               delete m_history;
+               delete m_store;
+               m_changes = nullptr;
+               m_history = nullptr;
+               m_store = nullptr;
+           });
 }
 
 DatabaseThread::RoomAnswer DatabaseThread::findRoom(const QString& room)

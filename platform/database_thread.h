@@ -62,7 +62,8 @@ public:
     bool open(const QString& location, const QString& spoolPath, QString* error);
     // Starts following changes made elsewhere and the server's reachability.
     void start();
-    // Ends the thread; false when it is held in a driver call past limitMs.
+    // Ends the threads; false when one is held in a driver call past limitMs
+    // (forever when negative, as the destructor does).
     bool stop(int limitMs);
 
     // Any thread. The room as the database has it now, when it answers
