@@ -39,13 +39,33 @@ HistoryStore::AttemptEntry attemptEntry(const SmsSender::AttemptRecord& record)
     case State::Sent: e.verdict = HistoryStore::kSent; break;
     case State::NoNumber: e.verdict = HistoryStore::kNoNumber; break;
     case State::WrongNumber: e.verdict = HistoryStore::kNotTenDigits; break;
+    case State::ModemWaiting: e.verdict = HistoryStore::kWaitingForModem; break;
     default: e.verdict = HistoryStore::kNotSent; break;
     }
     e.final = n.isFinal();
     e.modemWords = n.modemWords.isEmpty() ? n.lineError : n.modemWords;
+    if (record.okMissing)
+        e.modemWords += QStringLiteral(" [sent: the network's receipt came, its OK did not]");
     e.messageReference = record.messageReference;
+    e.reportAsked = record.reportAsked;
     e.startedAt = record.startedAt;
     e.verdictAt = record.verdictAt;
+    return e;
+}
+
+HistoryStore::DeliveryEntry deliveryEntry(const StatusReport& report)
+{
+    HistoryStore::DeliveryEntry e;
+    e.reference = QString::number(report.reference);
+    e.recipient = report.recipient;
+    switch (report.outcome()) {
+    case StatusReport::Outcome::Delivered: e.delivery = HistoryStore::kDelivered; break;
+    case StatusReport::Outcome::Failed: e.delivery = HistoryStore::kDeliveryFailed; break;
+    case StatusReport::Outcome::Pending: e.delivery = HistoryStore::kPending; break;
+    }
+    e.status = report.status;
+    e.dischargedAt = report.dischargeTime;
+    e.readAt = QDateTime::currentDateTime();
     return e;
 }
 

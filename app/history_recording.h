@@ -9,5 +9,6 @@ namespace HistoryRecording {
 
 HistoryStore::AlarmEntry alarmEntry(const Alert& alert, const QString& station);
 HistoryStore::AttemptEntry attemptEntry(const SmsSender::AttemptRecord& record);
+HistoryStore::DeliveryEntry deliveryEntry(const StatusReport& report);
 
 } // namespace HistoryRecording

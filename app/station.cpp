@@ -47,12 +47,18 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                      [this](const SmsSender::AttemptRecord& record) {
                          history.recordAttempt(HistoryRecording::attemptEntry(record));
                      });
+    QObject::connect(&sender, &SmsSender::statusReportRead, &sender, [this](const StatusReport& report) {
+        history.recordDelivery(HistoryRecording::deliveryEntry(report));
+    });
     QObject::connect(&sender, &SmsSender::modemChecked, &sender,
                      [this](const ModemStatus& status, const ModemStatus& previous) {
                          // A change between ready and not ready, and a first check that fails.
                          const bool first = previous.state == ModemStatus::State::Unknown;
                          const bool changed = first ? !status.isReady()
                                                     : status.isReady() != previous.isReady();
+                         if (status.isReady() && !status.reportsOffered && previous.reportsOffered)
+                             history.recordEvent({name, status.checkedAt, HistoryStore::kModemNoReports,
+                                                  ModemStatus::reportsNote(), status.words});
                          if (!changed)
                              return;
                          history.recordEvent({name, status.checkedAt,

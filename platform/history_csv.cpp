@@ -25,6 +25,12 @@ QString verdictText(const QString& verdict)
         return QStringLiteral("ไม่มีหมายเลข");
     if (verdict == HistoryStore::kNotTenDigits)
         return QStringLiteral("หมายเลขไม่ครบ 10 หลัก");
+    if (verdict == HistoryStore::kWaitingForModem)
+        return QStringLiteral("รอโมเด็ม");
+    if (verdict == HistoryStore::kDelivered)
+        return QStringLiteral("ถึงผู้รับแล้ว");
+    if (verdict == HistoryStore::kDeliveryFailed)
+        return QStringLiteral("ส่งแล้วแต่ไม่ถึงผู้รับ");
     return verdict;
 }
 

@@ -40,7 +40,61 @@ QString createAttempts(bool server)
         .arg(server ? kServerEntryId : QString());
 }
 
+QString createDeliveries(bool server)
+{
+    return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS kestravo_delivery ("
+               "alarm_key TEXT, position INTEGER, attempt INTEGER, part INTEGER, number TEXT, "
+               "number_key TEXT, reference TEXT, delivery TEXT, status INTEGER, delivered_at TEXT, "
+               "reported_at TEXT%1)")
+        .arg(server ? kServerEntryId : QString());
+}
+
+const QString kCreateRepeats = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS kestravo_alarm_repeat (alarm_key TEXT, at TEXT, at_utc TEXT)");
+const QString kCreateEscalations = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS kestravo_escalation (alarm_key TEXT, at TEXT, at_utc TEXT, numbers TEXT)");
+const QStringList kDeliveryColumns = {"alarm_key", "position", "attempt", "part", "number", "number_key",
+                                      "reference", "delivery", "status", "delivered_at", "reported_at"};
+
 QString rowOrder(bool server) { return server ? QStringLiteral("entry_id") : QStringLiteral("rowid"); }
+
+// The digits that name a number whatever its form: 0812345678 and +66812345678 agree.
+QString numberKey(const QString& number)
+{
+    QString digits;
+    for (const QChar c : number) {
+        if (c.isDigit())
+            digits += c;
+    }
+    return digits.right(9);
+}
+
+const QString kInsertDelivery = QStringLiteral(
+    "INSERT INTO kestravo_delivery (alarm_key, position, attempt, part, number, number_key, reference, "
+    "delivery) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+
+QString updateDelivery(bool server)
+{
+    return QStringLiteral(
+               "UPDATE kestravo_delivery SET delivery = ?, status = ?, delivered_at = ?, reported_at = ? "
+               "WHERE %1 = (SELECT %1 FROM kestravo_delivery WHERE reference = ? AND number_key = ? "
+               "AND delivery = 'pending' ORDER BY %1 DESC LIMIT 1)")
+        .arg(rowOrder(server));
+}
+
+// The deliveries of attempt t, as a whole: null when no report was asked.
+const QString kAttemptDeliveries = QStringLiteral(
+    "FROM kestravo_delivery d WHERE d.alarm_key = t.alarm_key AND d.position = t.position "
+    "AND d.attempt = t.attempt");
+QString attemptDelivery()
+{
+    return QStringLiteral("(CASE WHEN NOT EXISTS (SELECT 1 %1) THEN NULL "
+                          "WHEN EXISTS (SELECT 1 %1 AND d.delivery = 'failed') THEN 'failed' "
+                          "WHEN EXISTS (SELECT 1 %1 AND d.delivery = 'pending') THEN 'pending' "
+                          "ELSE 'delivered' END)")
+        .arg(kAttemptDeliveries);
+}
 const QString kCreateEvents = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS kestravo_event (station TEXT, at TEXT, at_utc TEXT, kind TEXT, "
     "text TEXT, words TEXT)");
@@ -53,6 +107,12 @@ const QStringList kIndexes = {
                    "(reported_room, read_at_utc)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_sms_attempt_alarm ON kestravo_sms_attempt "
                    "(alarm_key, position, attempt)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_delivery_reference ON kestravo_delivery "
+                   "(reference, number_key)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_delivery_attempt ON kestravo_delivery "
+                   "(alarm_key, position, attempt)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_alarm_repeat_alarm ON kestravo_alarm_repeat (alarm_key)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_escalation_alarm ON kestravo_escalation (alarm_key)"),
 };
 // An entry that waited is written again after a failure that may have come
 // after the server took it: it must not be kept twice.
@@ -77,11 +137,15 @@ const QString kInsertAttempt = QStringLiteral(
     "verdict, final, modem_words, message_reference, started_at, verdict_at) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
 
+// The number's latest verdict; a sent message whose reports came says how it ended.
 QString outcomeOf(int position)
 {
-    return QStringLiteral("(SELECT t.verdict FROM kestravo_sms_attempt t WHERE t.alarm_key = "
+    return QStringLiteral("(SELECT CASE WHEN t.verdict = 'sent' AND %2 = 'delivered' THEN 'delivered' "
+                          "WHEN t.verdict = 'sent' AND %2 = 'failed' THEN 'failed' ELSE t.verdict END "
+                          "FROM kestravo_sms_attempt t WHERE t.alarm_key = "
                           "a.alarm_key AND t.position = %1 ORDER BY t.attempt DESC LIMIT 1)")
-        .arg(position);
+        .arg(position)
+        .arg(attemptDelivery());
 }
 
 QString utcText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
@@ -254,7 +318,10 @@ bool HistoryStore::ensureTables(QString* error)
     for (const auto& [table, create] :
          {std::pair{QStringLiteral("kestravo_alarm"), createAlarms(m_server)},
           std::pair{QStringLiteral("kestravo_sms_attempt"), createAttempts(m_server)},
-          std::pair{QStringLiteral("kestravo_event"), kCreateEvents}}) {
+          std::pair{QStringLiteral("kestravo_event"), kCreateEvents},
+          std::pair{QStringLiteral("kestravo_delivery"), createDeliveries(m_server)},
+          std::pair{QStringLiteral("kestravo_alarm_repeat"), kCreateRepeats},
+          std::pair{QStringLiteral("kestravo_escalation"), kCreateEscalations}}) {
         if (!existing.contains(table) && !query.exec(create)) {
             *error = query.lastError().text();
             return false;
@@ -263,7 +330,8 @@ bool HistoryStore::ensureTables(QString* error)
     const QStringList order = m_server ? QStringList{QStringLiteral("entry_id")} : QStringList{};
     if (!hasColumns(db, QStringLiteral("kestravo_alarm"), kAlarmColumns + order) ||
         !hasColumns(db, QStringLiteral("kestravo_sms_attempt"), kAttemptColumns + order) ||
-        !hasColumns(db, QStringLiteral("kestravo_event"), kEventColumns)) {
+        !hasColumns(db, QStringLiteral("kestravo_event"), kEventColumns) ||
+        !hasColumns(db, QStringLiteral("kestravo_delivery"), kDeliveryColumns + order)) {
         *error = QStringLiteral("the history tables in %1 lack columns this program needs")
                      .arg(DatabaseAddress::parse(m_location)->display());
         return false;
@@ -300,10 +368,40 @@ void HistoryStore::recordAcknowledged(const QStringList& alarmKeys, const QDateT
 
 void HistoryStore::recordAttempt(const AttemptEntry& e)
 {
-    submit({{{kInsertAttempt,
-               {e.alarmKey, e.number, e.position, e.attempt, e.coding, e.parts, e.verdict,
-                int(e.final), e.modemWords, e.messageReference,
-                e.startedAt.isValid() ? timeText(e.startedAt) : QString(), timeText(e.verdictAt)}}}});
+    HistoryWrite write{{{kInsertAttempt,
+                         {e.alarmKey, e.number, e.position, e.attempt, e.coding, e.parts, e.verdict,
+                          int(e.final), e.modemWords, e.messageReference,
+                          e.startedAt.isValid() ? timeText(e.startedAt) : QString(),
+                          timeText(e.verdictAt)}}}};
+    if (e.reportAsked) {
+        const QStringList references = e.messageReference.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (int part = 0; part < references.size(); ++part) {
+            write.statements.append({kInsertDelivery, {e.alarmKey, e.position, e.attempt, part + 1, e.number,
+                                                       numberKey(e.number), references.at(part), kPending}});
+        }
+    }
+    submit(write);
+}
+
+void HistoryStore::recordDelivery(const DeliveryEntry& e)
+{
+    if (e.delivery == kPending)
+        return; // the centre still tries: the part stays pending
+    submit({{{updateDelivery(m_server),
+               {e.delivery, e.status, e.dischargedAt.isValid() ? timeText(e.dischargedAt) : QString(),
+                timeText(e.readAt), e.reference, numberKey(e.recipient)}}}});
+}
+
+void HistoryStore::recordRepeat(const QString& alarmKey, const QDateTime& at)
+{
+    submit({{{QStringLiteral("INSERT INTO kestravo_alarm_repeat (alarm_key, at, at_utc) VALUES (?, ?, ?)"),
+               {alarmKey, timeText(at), utcText(at)}}}});
+}
+
+void HistoryStore::recordEscalation(const QString& alarmKey, const QDateTime& at, const QStringList& numbers)
+{
+    submit({{{QStringLiteral("INSERT INTO kestravo_escalation (alarm_key, at, at_utc, numbers) VALUES (?, ?, ?, ?)"),
+               {alarmKey, timeText(at), utcText(at), numbers.join(QLatin1Char(','))}}}});
 }
 
 void HistoryStore::recordEvent(const EventEntry& e)
@@ -442,7 +540,8 @@ QString HistoryStore::timeText(const QDateTime& time)
 QStringList HistoryStore::alarmColumns()
 {
     return {"alarm_key", "read_at", "reported_room", "member_name", "member_surname", "found",
-            "phone1", "phone2", "phone3", "acknowledged_at", "station"};
+            "phone1", "phone2", "phone3", "acknowledged_at", "station", "member_room", "repeats",
+            "escalated_at"};
 }
 
 QString HistoryStore::alarmsQuery(const Filter& filter, bool server, QVariantList* binds)
@@ -463,11 +562,14 @@ QString HistoryStore::alarmsQuery(const Filter& filter, bool server, QVariantLis
     if (filter.notSentOnly) {
         where.append(QStringLiteral(
             "EXISTS (SELECT 1 FROM kestravo_sms_attempt t WHERE t.alarm_key = a.alarm_key "
-            "AND t.final = 1 AND t.verdict = '%1')").arg(kNotSent));
+            "AND t.final = 1 AND t.verdict IN ('%1', '%2'))").arg(kNotSent, kNotTenDigits));
     }
     return QStringLiteral("SELECT a.alarm_key, a.read_at, a.reported_room, a.member_name, "
                           "a.member_surname, a.found, %1 AS phone1, %2 AS phone2, %3 AS phone3, "
-                          "a.acknowledged_at, a.station FROM kestravo_alarm a %4 "
+                          "a.acknowledged_at, a.station, a.member_room, "
+                          "(SELECT COUNT(*) FROM kestravo_alarm_repeat r WHERE r.alarm_key = a.alarm_key) AS repeats, "
+                          "(SELECT MIN(e.at) FROM kestravo_escalation e WHERE e.alarm_key = a.alarm_key) AS escalated_at "
+                          "FROM kestravo_alarm a %4 "
                           "ORDER BY a.read_at_utc DESC, a.%5 DESC")
         .arg(outcomeOf(1), outcomeOf(2), outcomeOf(3),
              where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(" AND "),
@@ -488,10 +590,11 @@ QSqlQuery HistoryStore::selectAlarms(const Filter& filter, bool forwardOnly) con
 
 QString HistoryStore::attemptsQuery() const
 {
-    return QStringLiteral("SELECT position, number, attempt, verdict, modem_words, "
-                          "message_reference, coding, parts, started_at, verdict_at "
-                          "FROM kestravo_sms_attempt WHERE alarm_key = ? ORDER BY %1")
-        .arg(rowOrder(m_server));
+    return QStringLiteral("SELECT t.position, t.number, t.attempt, t.verdict, t.modem_words, "
+                          "t.message_reference, t.coding, t.parts, t.started_at, t.verdict_at, %2 AS delivery, "
+                          "(SELECT MAX(d.delivered_at) %3 AND d.delivery = 'delivered') AS delivered_at "
+                          "FROM kestravo_sms_attempt t WHERE t.alarm_key = ? ORDER BY t.%1")
+        .arg(rowOrder(m_server), attemptDelivery(), kAttemptDeliveries);
 }
 
 HistoryStore::Page HistoryStore::alarmPage(const Filter& filter, int offset, int limit) const

@@ -48,15 +48,26 @@ public:
     struct AttemptEntry {
         QString alarmKey;
         QString number;
-        int position = 1;   // 1, 2, 3 (police)
+        int position = 1;   // 1, 2, 3 (police); kFirstDutyPosition and on for the duty numbers
         int attempt = 0;    // 0 for a number rejected before any attempt
         QString coding;     // "gsm7", "ucs2", empty when nothing was sent
         int parts = 0;
-        QString verdict;    // kSent, kNotSent, kNoNumber, kNotTenDigits
+        QString verdict;    // kSent, kNotSent, kNoNumber, kNotTenDigits, kWaitingForModem
         bool final = true;  // no further attempt follows for this number
         QString modemWords;
-        QString messageReference;
+        QString messageReference; // each part's, comma separated
+        bool reportAsked = false; // a status report is awaited for each part
         QDateTime startedAt, verdictAt;
+    };
+
+    // A status report read from the modem: it is matched to the latest
+    // part still pending that was sent to its number under its reference.
+    struct DeliveryEntry {
+        QString reference;
+        QString recipient;
+        QString delivery; // kDelivered, kDeliveryFailed, or kPending while the centre still tries
+        int status = 0;   // TP-ST
+        QDateTime dischargedAt, readAt;
     };
 
     // What else a station keeps: the modem's readiness changing, test messages.
@@ -81,9 +92,17 @@ public:
     static inline const QString kNotSent = QStringLiteral("not sent");
     static inline const QString kNoNumber = QStringLiteral("no number");
     static inline const QString kNotTenDigits = QStringLiteral("not 10 digits");
+    static inline const QString kWaitingForModem = QStringLiteral("waiting for modem");
+    // Deliveries; kDelivered and kDeliveryFailed also stand for a sent
+    // number's outcome in the alarm list.
+    static inline const QString kPending = QStringLiteral("pending");
+    static inline const QString kDelivered = QStringLiteral("delivered");
+    static inline const QString kDeliveryFailed = QStringLiteral("failed");
+    static constexpr int kFirstDutyPosition = 4;
     static inline const QString kModemNotReady = QStringLiteral("modem not ready");
     static inline const QString kModemReady = QStringLiteral("modem ready");
     static inline const QString kTestSms = QStringLiteral("test sms");
+    static inline const QString kModemNoReports = QStringLiteral("modem gives no delivery reports");
 
     static constexpr int kBusyTimeoutMs = 100;
     // An entry that the database refuses this many times, for a reason that
@@ -116,6 +135,11 @@ public:
     void recordAcknowledged(const QStringList& alarmKeys, const QDateTime& at);
     void recordAttempt(const AttemptEntry& entry);
     void recordEvent(const EventEntry& entry);
+    void recordDelivery(const DeliveryEntry& entry);
+    // The room reported again while its alarm was not acknowledged.
+    void recordRepeat(const QString& alarmKey, const QDateTime& at);
+    // The alarm went to the duty numbers.
+    void recordEscalation(const QString& alarmKey, const QDateTime& at, const QStringList& numbers);
 
     // The station's watch on the server found it answering: a history that
     // lost it connects again and writes what waits.

@@ -16,6 +16,7 @@ namespace AlertFixture {
 inline const QString kFinished = QStringLiteral("การส่งข้อความ SMS เสร็จสิ้น");
 inline const QString kSent = QStringLiteral("สามารถส่งข้อความ SMS ไปยังหมายเลข ");
 inline const QString kNotSent = QStringLiteral("ไม่สามารถส่งข้อความ SMS ไปยังหมายเลข ");
+inline const QString kModemWaiting = QStringLiteral("รอโมเด็มเพื่อส่งข้อความ SMS ไปยังหมายเลข ");
 inline const QString kWrongNumber =
     QStringLiteral("ข้อมูลผิดพลาด : เนื่องจากหมายเลขโทรศัพท์ไม่ครบ 10 หลัก");
 inline const QColor kGreenBox(128, 255, 128);

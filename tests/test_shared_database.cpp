@@ -228,7 +228,7 @@ void TestSharedDatabase::waitingHistoryOutlivesTheStation()
         history.recordAlarm({"key-1", "guard", QDateTime::currentDateTime(), "101",
                              HistoryStore::kNamed, "101", "Somchai", "Jaidee"});
         history.recordAttempt({"key-1", "0811111111", 1, 1, "gsm7", 1, HistoryStore::kSent, true,
-                               "+CMGS: 7", "7", QDateTime::currentDateTime(),
+                               "+CMGS: 7", "7", false, QDateTime::currentDateTime(),
                                QDateTime::currentDateTime()});
         QCOMPARE(history.pendingCount(), 2);
     } // the station ends while the server is away
@@ -248,7 +248,7 @@ void TestSharedDatabase::waitingHistoryOutlivesTheStation()
     again.recordAlarm({"key-1", "guard", QDateTime::currentDateTime(), "101",
                        HistoryStore::kNamed, "101", "Somchai", "Jaidee"});
     again.recordAttempt({"key-1", "0811111111", 1, 1, "gsm7", 1, HistoryStore::kSent, true,
-                         "+CMGS: 7", "7", QDateTime::currentDateTime(), QDateTime::currentDateTime()});
+                         "+CMGS: 7", "7", false, QDateTime::currentDateTime(), QDateTime::currentDateTime()});
     QCOMPARE(again.pendingCount(), 0);
     QCOMPARE(count(database, "SELECT 1 FROM kestravo_alarm"), 1);
     QCOMPARE(count(database, "SELECT 1 FROM kestravo_sms_attempt"), 1);

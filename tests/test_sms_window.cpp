@@ -26,6 +26,8 @@ private Q_SLOTS:
     void modemFailures_data();
     void modemFailures();
     void slowNetworkIsAwaited();
+    void modemAwayIsWaitedFor_data();
+    void modemAwayIsWaitedFor();
     void missingModemLineIsReported();
     void closingTheWindowKeepsSending();
     void showingAgainStartsNothing();
@@ -172,8 +174,6 @@ void TestSmsWindow::modemFailures_data()
     QTest::addColumn<bool>("sendCommandWritten");
     QTest::newRow("+CMS ERROR: 500") << 0 << 1 << true;
     QTest::newRow("ERROR") << 1 << 1 << true;
-    QTest::newRow("no answer") << 2 << 1 << true;
-    QTest::newRow("no prompt") << 3 << 0 << true;
     QTest::newRow("PDU mode refused") << 4 << 0 << false;
 }
 
@@ -189,8 +189,6 @@ void TestSmsWindow::modemFailures()
     switch (failure) {
     case 0: b.submitAnswer = FakeModem::SubmitAnswer::CmsError; break;
     case 1: b.submitAnswer = FakeModem::SubmitAnswer::Error; break;
-    case 2: b.submitAnswer = FakeModem::SubmitAnswer::None; break;
-    case 3: b.prompt = false; break;
     case 4: b.acceptPduMode = false; break;
     }
     Form3* form = alarmFor(program, 5);
@@ -209,10 +207,6 @@ void TestSmsWindow::modemFailures()
     for (const QString& c : program.modem.commands())
         anySendCommand |= c.startsWith("AT+CMGS=");
     QCOMPARE(anySendCommand, sendCommandWritten);
-    // Text entry left after each missing prompt, and each attempt after one
-    // begins with an escape.
-    if (failure == 3)
-        QTRY_COMPARE(program.modem.received().count('\x1B'), 18);
     if (failure == 0)
         QCOMPARE(report(form, 1)->toolTip(), QStringLiteral("+CMS ERROR: 500"));
 }
@@ -232,17 +226,65 @@ void TestSmsWindow::slowNetworkIsAwaited()
     QCOMPARE(program.modem.bytesWhileBusy(), 0);
 }
 
+void TestSmsWindow::modemAwayIsWaitedFor_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::newRow("no answer to the message") << 0;
+    QTest::newRow("no prompt") << 1;
+    QTest::newRow("dead modem") << 2;
+}
+
+void TestSmsWindow::modemAwayIsWaitedFor()
+{
+    // Attempts that never reach the network do not count: the numbers wait
+    // for the modem well past three tries, and each is sent once when it is back.
+    QFETCH(int, failure);
+    Program program({named("5")});
+    program.sender().setAnswerLimits({400, 400, 800});
+    program.sender().setRetryDelay(100);
+    FakeModem::Behaviour& b = program.modem.behaviour;
+    switch (failure) {
+    case 0: b.submitAnswer = FakeModem::SubmitAnswer::None; break;
+    case 1: b.prompt = false; break;
+    case 2: b.answers = false; break;
+    }
+    Form3* form = alarmFor(program, 5);
+    QVERIFY(form);
+    const auto waitedPastThreeTries = [&] {
+        const SmsSender::NumberReport n = program.sender().shownRun()->numbers[0];
+        return n.attempt >= 4 && n.state == SmsSender::NumberState::ModemWaiting;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(waitedPastThreeTries(), 40000);
+    program.showWhatTheAlarmThreadSaid();
+    QVERIFY(program.sender().isBusy());
+    QCOMPARE(report(form, 1)->text(), kModemWaiting + "0811111111");
+    QTRY_VERIFY(Program::child<QLabel>(form, "Label_activity")->text().startsWith("โมเด็มไม่ตอบ รอส่ง"));
+    QVERIFY(!program.sender().modemStatus().isReady());
+
+    program.modem.behaviour = FakeModem::Behaviour();
+    program.modem.clearLog();
+    QVERIFY(waitUntilIdle(program, 20000));
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191"}));
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(report(form, i)->text().startsWith(kSent));
+    QCOMPARE(status(form)->palette().color(QPalette::WindowText), kGreenText);
+    QTRY_VERIFY(program.sender().modemStatus().isReady());
+}
+
 void TestSmsWindow::missingModemLineIsReported()
 {
     Program program({named("9")}, {}, "/dev/no-such-modem");
     program.sender().setRetryDelay(100);
     Form3* form = alarmFor(program, 9);
     QVERIFY(form);
-    QVERIFY(waitUntilIdle(program, 20000));
-    for (int i = 1; i <= 3; ++i) {
-        QVERIFY(report(form, i)->text().startsWith(kNotSent));
-        QVERIFY(report(form, i)->toolTip().contains("/dev/no-such-modem"));
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(program.sender().shownRun()->numbers[0].attempt >= 4 &&
+                                 program.sender().shownRun()->numbers[0].state ==
+                                     SmsSender::NumberState::ModemWaiting,
+                             20000);
+    program.showWhatTheAlarmThreadSaid();
+    QVERIFY(report(form, 1)->text().startsWith(kModemWaiting));
+    QVERIFY(report(form, 1)->toolTip().contains("/dev/no-such-modem"));
+    QCOMPARE(program.sender().waitingForModem(), 3);
     QCOMPARE(program.messages.count(), 0);
 }
 

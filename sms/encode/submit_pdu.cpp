@@ -11,9 +11,13 @@ namespace SubmitPdu {
 namespace {
 
 // Service-centre length 00, first octet, message reference 00, ten digits,
-// type of address 81 (the number is dialled as stored).
+// type of address 81 (the number is dialled as stored). The first octet is
+// 11 (SMS-SUBMIT, relative validity period), 51 with a user data header;
+// 20 more asks the network for a status report.
 const QString kHeadSingle = QStringLiteral("0011000a81");
 const QString kHeadConcatenated = QStringLiteral("0051000a81");
+const QString kHeadSingleReported = QStringLiteral("0031000a81");
+const QString kHeadConcatenatedReported = QStringLiteral("0071000a81");
 const QString kDcsGsm = QStringLiteral("0000aa"); // PID 00, DCS 00, VP aa (4 days)
 const QString kDcsUcs2 = QStringLiteral("0008aa");
 constexpr int kHeaderOctets = 6; // 05 00 03 reference count number
@@ -78,7 +82,7 @@ QVector<QString> splitText(const QString& text, Coding coding)
 }
 
 Part buildPart(const QString& destination, const QString& text, Coding coding,
-               const QByteArray& header)
+               const QByteArray& header, bool statusReport)
 {
     QByteArray userData = header;
     int userDataLength = 0;
@@ -99,7 +103,9 @@ Part buildPart(const QString& destination, const QString& text, Coding coding,
     Part part;
     part.userDataLength = twoDigitHex(userDataLength);
     part.userData = hexUpper(userData);
-    part.pdu = (header.isEmpty() ? kHeadSingle : kHeadConcatenated) + destination +
+    const QString head = header.isEmpty() ? (statusReport ? kHeadSingleReported : kHeadSingle)
+                                          : (statusReport ? kHeadConcatenatedReported : kHeadConcatenated);
+    part.pdu = head + destination +
                (coding == Coding::Gsm7Bit ? kDcsGsm : kDcsUcs2) + part.userDataLength +
                part.userData;
     part.commandLength = part.pdu.size() / 2 - 1;
@@ -123,7 +129,7 @@ QString swapDigitPairs(const QString& number)
     return swapped;
 }
 
-Message encode(const QString& number, const QString& text, quint8 reference)
+Message encode(const QString& number, const QString& text, quint8 reference, bool statusReport)
 {
     Message message;
     message.coding = codingFor(text);
@@ -132,7 +138,7 @@ Message encode(const QString& number, const QString& text, quint8 reference)
     for (int i = 0; i < texts.size(); ++i) {
         const QByteArray header =
             texts.size() > 1 ? concatenationHeader(reference, texts.size(), i + 1) : QByteArray();
-        message.parts.append(buildPart(destination, texts.at(i), message.coding, header));
+        message.parts.append(buildPart(destination, texts.at(i), message.coding, header, statusReport));
     }
     return message;
 }

@@ -34,8 +34,10 @@ Coding codingFor(const QString& text);
 QString swapDigitPairs(const QString& number);
 
 // reference tells the parts of this message from those of another; it is
-// only used when the text needs more than one SMS.
-Message encode(const QString& number, const QString& text, quint8 reference);
+// only used when the text needs more than one SMS. statusReport asks the
+// network to report each part's delivery (TP-SRR).
+Message encode(const QString& number, const QString& text, quint8 reference,
+               bool statusReport = false);
 
 // A different reference for each message the program sends.
 quint8 nextReference();

@@ -28,6 +28,10 @@ const QString kNotSent = QStringLiteral("ไม่สามารถส่งข
 const QString kSending = QStringLiteral("กำลังส่งข้อความ SMS ไปยังหมายเลข");
 const QString kAttempt = QStringLiteral(" ครั้งที่ %1");
 const QString kWillRetry = QStringLiteral(" (จะลองส่งอีกครั้ง)");
+const QString kModemWaiting = QStringLiteral("รอโมเด็มเพื่อส่งข้อความ SMS ไปยังหมายเลข");
+const QString kDelivered = QStringLiteral("ถึงผู้รับแล้ว หมายเลข %1 เวลา %2");
+const QString kDeliveryFailed = QStringLiteral("ส่งแล้วแต่ไม่ถึงผู้รับ หมายเลข");
+const QString kNoValidNumber = QStringLiteral("ไม่มีหมายเลขที่ส่งได้");
 
 const QString kAlertCaption = QStringLiteral("ห้อง %1");
 const QString kNoAlert = QStringLiteral("ยังไม่มีการแจ้งเตือน");
@@ -37,6 +41,8 @@ const QString kAwaitingModem = QStringLiteral("รอคำตอบจากโ
 const QString kPausing = QStringLiteral("พักก่อนส่งหมายเลขถัดไป");
 const QString kAwaitingRetry = QStringLiteral("รอส่งซ้ำอีก %1 วินาที");
 const QString kChecking = QStringLiteral("กำลังตรวจสอบโมเด็ม");
+const QString kModemAway = QStringLiteral("โมเด็มไม่ตอบ รอส่ง %1 หมายเลข ลองใหม่อีก %2 วินาที");
+const QString kReadingReports = QStringLiteral("กำลังอ่านผลการส่งถึงผู้รับ");
 const QString kQueue = QStringLiteral("รอส่งต่อ %1 รายการ: ห้อง %2");
 const QString kNoQueue = QStringLiteral("ไม่มีรายการรอส่ง");
 
@@ -56,7 +62,14 @@ QString reportText(const SmsSender::NumberReport& n)
         return n.attempt > 1 ? kSending + QLatin1Char(' ') + n.number + attemptSuffix(n) : QString();
     case State::RetryWaiting:
         return kNotSent + QLatin1Char(' ') + n.number + attemptSuffix(n) + kWillRetry;
-    case State::Sent: return kSent + QLatin1Char(' ') + n.number + attemptSuffix(n);
+    case State::ModemWaiting: return kModemWaiting + QLatin1Char(' ') + n.number;
+    case State::Sent:
+        switch (n.delivery()) {
+        case SmsSender::Delivery::Delivered:
+            return kDelivered.arg(n.number, n.deliveredAt().toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+        case SmsSender::Delivery::Failed: return kDeliveryFailed + QLatin1Char(' ') + n.number;
+        default: return kSent + QLatin1Char(' ') + n.number + attemptSuffix(n);
+        }
     case State::NotSent: return kNotSent + QLatin1Char(' ') + n.number + attemptSuffix(n);
     case State::NoNumber: return kNoNumber;
     case State::WrongNumber: return kWrongNumber;
@@ -70,7 +83,8 @@ QColor reportBackground(const SmsSender::NumberReport& n)
     case State::Waiting:
     case State::Unused:
     case State::Sending: return kPeach;
-    case State::Sent: return kGreenBox;
+    case State::Sent:
+        return n.delivery() == SmsSender::Delivery::Failed ? kOrange : kGreenBox;
     default: return kOrange;
     }
 }
@@ -126,10 +140,12 @@ void Form3::showStatus()
     QString text = kRunning;
     QColor colour = kRunningColour;
     if (run && run->isFinished()) {
-        // Green says that everyone who could be alerted was.
+        // Green says that everyone who should be alerted was.
         const int notSent = run->notSentCount();
-        text = notSent == 0 ? kFinished : kFinished + kNotSentCount.arg(notSent);
-        colour = notSent == 0 ? kFinishedColour : kRunningColour;
+        text = !run->hasNumberToSend() ? kFinished + QStringLiteral(" (") + kNoValidNumber + QLatin1Char(')')
+               : notSent == 0          ? kFinished
+                                       : kFinished + kNotSentCount.arg(notSent);
+        colour = run->reachedEveryone() ? kFinishedColour : kRunningColour;
     }
     if (m_status->text() != text)
         ThaiFonts::setFittedText(m_status, text, ThaiFonts::angsana(24, true));
@@ -149,11 +165,16 @@ void Form3::showActivity()
         m_activity->setText(kAwaitingRetry.arg(seconds(m_sender.msLeft())));
         break;
     case SmsSender::Activity::Checking: m_activity->setText(kChecking); break;
+    case SmsSender::Activity::ModemAway:
+        m_activity->setText(kModemAway.arg(m_sender.waitingForModem()).arg(seconds(m_sender.msLeft())));
+        break;
+    case SmsSender::Activity::ReadingReports: m_activity->setText(kReadingReports); break;
     }
     const ModemStatus modem = m_sender.modemStatus();
     m_modem->setText(modem.text());
     ThaiFonts::setTextColour(m_modem, modem.isReady() ? Qt::darkGreen : Qt::red);
-    m_modem->setToolTip(modem.words);
+    m_modem->setToolTip(modem.reportsOffered ? modem.words
+                                             : modem.words + QLatin1Char('\n') + ModemStatus::reportsNote());
     const QList<Alert> waiting = m_sender.waitingAlerts();
     QStringList rooms;
     for (const Alert& alert : waiting)

@@ -9,7 +9,9 @@ class SerialLine;
 
 // One command to the modem and its answer: writes the bytes, gathers what
 // comes back as it arrives and reports once, when the answer is complete or
-// the time for it has run out. Nothing blocks while it waits.
+// the time for it has run out. Nothing blocks while it waits. Whatever comes
+// on the line, asked for or not, is also read for the status reports that
+// the modem passes on by itself.
 class ModemExchange : public QObject {
     Q_OBJECT
 public:
@@ -18,7 +20,12 @@ public:
         ModemReply::Verdict verdict = ModemReply::Verdict::Error;
         bool messageReferenceSeen = false;
         QString words;
+        QStringList lines;
     };
+
+    // Once "+CMGS: n" has come, the "OK" after it is awaited this long at most:
+    // the network has taken the message whether the OK comes or not.
+    static constexpr int kOkAfterReceiptMs = 2000;
 
     ModemExchange(SerialLine& line, QObject* parent = nullptr);
 
@@ -30,13 +37,21 @@ public:
 
 Q_SIGNALS:
     void finished(const ModemExchange::Answer& answer);
+    // "+CDS: n" and the report's PDU, as hexadecimal text.
+    void statusReportArrived(const QString& pdu);
+    // "+CDSI: mem,index": a report stored in the modem's memory.
+    void storedReportAnnounced(const QString& memory, int index);
 
 private:
     void takeArrivedText();
+    void takeText(const QString& text);
+    void scanUnsolicited(const QString& text);
     void giveUp();
 
     SerialLine& m_line;
     ModemReply m_reply;
     QTimer* m_timer = nullptr;
     bool m_waiting = false;
+    QString m_scanned;               // the part of a line not yet ended
+    bool m_reportPduFollows = false; // the line after "+CDS: n"
 };

@@ -1,6 +1,7 @@
 #include "sms/modem/modem_reply.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 constexpr QChar kCtrlZ(0x1A);
@@ -38,6 +39,7 @@ void ModemReply::expect(const QString& echo, bool promptAwaited)
     m_echo = echo.trimmed();
     m_promptAwaited = promptAwaited;
     m_referenceSeen = false;
+    m_reportPduFollows = false;
     m_pending.clear();
     m_lines.clear();
 }
@@ -67,8 +69,14 @@ std::optional<ModemReply::Final> ModemReply::feed(const QString& text)
 
 std::optional<ModemReply::Final> ModemReply::takeLine(const QString& line)
 {
-    if (line.isEmpty() || isEcho(line) || isUnsolicited(line))
+    if (line.isEmpty() || isEcho(line))
         return std::nullopt;
+    if (std::exchange(m_reportPduFollows, false))
+        return std::nullopt;
+    if (isUnsolicited(line)) {
+        m_reportPduFollows = line.startsWith(QLatin1String("+CDS:"));
+        return std::nullopt;
+    }
     m_lines.append(line);
     if (line == QLatin1String("OK"))
         return Final{Verdict::Ok, m_referenceSeen};

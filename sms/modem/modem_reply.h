@@ -23,6 +23,8 @@ public:
 
     // What the modem said for this command, its lines joined with a blank.
     QString words() const { return m_lines.join(QLatin1Char(' ')); }
+    QStringList lines() const { return m_lines; }
+    bool referenceSeen() const { return m_referenceSeen; }
 
 private:
     std::optional<Final> takeLine(const QString& line);
@@ -31,6 +33,7 @@ private:
     QString m_echo;
     bool m_promptAwaited = false;
     bool m_referenceSeen = false;
+    bool m_reportPduFollows = false; // a status report's PDU answers nothing
     QString m_pending;
     QStringList m_lines;
 };

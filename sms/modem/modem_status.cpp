@@ -21,6 +21,11 @@ QString ModemStatus::text() const
     return {};
 }
 
+QString ModemStatus::reportsNote()
+{
+    return QStringLiteral("โมเด็มไม่แจ้งผลการส่งถึงผู้รับ: ข้อความที่ส่งแล้วจะแสดงเพียงว่าส่งแล้ว");
+}
+
 ModemStatus::State ModemStatus::fromPin(const QString& words, bool answered)
 {
     if (!answered)
@@ -60,5 +65,31 @@ ModemStatus::State ModemStatus::fromSignal(const QString& words, int* signal)
     if (rssi == 0 || rssi == 99)
         return State::NoSignal;
     *signal = rssi;
+    return State::Ready;
+}
+
+ModemStatus::State ModemStatus::fromSendError(const QString& words)
+{
+    // 3GPP TS 27.005 3.2.5 and TS 27.007 9.2.1.
+    static const QRegularExpression error(QStringLiteral("\\+(CMS|CME) ERROR:\\s*(\\d+)"));
+    const QRegularExpressionMatch match = error.match(words);
+    if (!match.hasMatch())
+        return State::Ready;
+    const int code = match.captured(2).toInt();
+    if (match.captured(1) == QLatin1String("CMS")) {
+        if (code == 310)
+            return State::NoSim;
+        if (code >= 311 && code <= 318)
+            return State::PinNeeded;
+        if (code == 331)
+            return State::NotRegistered;
+        return State::Ready;
+    }
+    if (code == 10)
+        return State::NoSim;
+    if (code >= 11 && code <= 18)
+        return State::PinNeeded;
+    if (code == 30)
+        return State::NotRegistered;
     return State::Ready;
 }

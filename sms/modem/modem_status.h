@@ -24,14 +24,22 @@ struct ModemStatus {
     bool roaming = false;
     QDateTime checkedAt;
     QString words; // what the modem said, for the record
+    // Whether the modem passes status reports on; only known once checked.
+    bool reportsOffered = true;
 
     bool isReady() const { return state == State::Ready; }
     // The operator's words for it, in Thai.
     QString text() const;
+    // Said once when a ready modem passes no status reports on.
+    static QString reportsNote();
 
     // Readings of one command's answer: the state it shows, or Ready when it
     // is as it should be.
     static State fromPin(const QString& words, bool answered);
     static State fromRegistration(const QString& words, bool* roaming);
     static State fromSignal(const QString& words, int* signal);
+    // A refused send whose reason is the modem's own state (no SIM, a PIN,
+    // no network), not the network's answer to the message: the state it
+    // shows, else Ready.
+    static State fromSendError(const QString& words);
 };

@@ -4,6 +4,7 @@
 #include "platform/serial_line.h"
 #include "platform/worker_thread.h"
 #include "sms/encode/recipient_check.h"
+#include "sms/modem/report_routing.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -24,7 +25,41 @@ QByteArray command(const QString& text) { return text.toLatin1() + kCarriageRetu
 bool SmsSender::NumberReport::isFinal() const
 {
     return state != NumberState::Waiting && state != NumberState::Sending &&
-           state != NumberState::RetryWaiting;
+           state != NumberState::RetryWaiting && state != NumberState::ModemWaiting;
+}
+
+SmsSender::Delivery SmsSender::NumberReport::delivery() const
+{
+    if (state != NumberState::Sent || parts.isEmpty())
+        return Delivery::NotAsked;
+    Delivery whole = Delivery::Delivered;
+    for (const PartProgress& part : parts) {
+        if (part.delivery == Delivery::NotAsked || part.delivery == Delivery::Failed)
+            return part.delivery;
+        if (part.delivery == Delivery::Pending)
+            whole = Delivery::Pending;
+    }
+    return whole;
+}
+
+QDateTime SmsSender::NumberReport::deliveredAt() const
+{
+    QDateTime last;
+    for (const PartProgress& part : parts) {
+        if (!last.isValid() || part.deliveredAt > last)
+            last = part.deliveredAt;
+    }
+    return delivery() == Delivery::Delivered ? last : QDateTime();
+}
+
+QStringList SmsSender::NumberReport::references() const
+{
+    QStringList references;
+    for (const PartProgress& part : parts) {
+        if (!part.reference.isEmpty())
+            references.append(part.reference);
+    }
+    return references;
 }
 
 bool SmsSender::AlertRun::isFinished() const
@@ -44,12 +79,36 @@ int SmsSender::AlertRun::notSentCount() const
     return count;
 }
 
+bool SmsSender::AlertRun::reachedEveryone() const
+{
+    bool anySent = false;
+    for (const NumberReport& n : numbers) {
+        if (n.state == NumberState::NotSent || n.state == NumberState::WrongNumber)
+            return false;
+        anySent |= n.state == NumberState::Sent;
+    }
+    return anySent;
+}
+
+bool SmsSender::AlertRun::hasNumberToSend() const
+{
+    for (const NumberReport& n : numbers) {
+        if (n.state != NumberState::NoNumber && n.state != NumberState::WrongNumber &&
+            n.state != NumberState::Unused)
+            return true;
+    }
+    return false;
+}
+
 SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
 {
     m_line = new SerialLine(ports, this);
     m_line->setObjectName(QStringLiteral("MSComm2"));
     m_exchange = new ModemExchange(*m_line, this);
     connect(m_exchange, &ModemExchange::finished, this, &SmsSender::takeAnswer);
+    connect(m_exchange, &ModemExchange::statusReportArrived, this, &SmsSender::takeStatusReport);
+    connect(m_exchange, &ModemExchange::storedReportAnnounced, this,
+            [this](const QString&, int index) { takeStoredReport(index); });
 
     const char* encoderNames[] = {"Timer_Chk_Hex_1", "Timer_Chk_Hex", "Timer_Chk_Hex_3"};
     const char* answerNames[] = {"Timer_sms_1", "Timer_sms_2", "Timer_sms_3"};
@@ -103,8 +162,14 @@ void SmsSender::enqueue(const Alert& alert)
     Q_EMIT changed();
     if (m_checking)
         m_checkAbandoned = true; // the exchange under way ends it
-    if (m_activity == Activity::Idle || m_activity == Activity::AwaitingRetry)
+    if (betweenExchanges())
         scheduleNext();
+}
+
+bool SmsSender::betweenExchanges() const
+{
+    return m_activity == Activity::Idle || m_activity == Activity::AwaitingRetry ||
+           m_activity == Activity::ModemAway;
 }
 
 void SmsSender::enqueueTest(const QString& number, const QString& text)
@@ -138,7 +203,7 @@ void SmsSender::checkModem()
     if (m_shutDown)
         return;
     m_checkWanted = true;
-    if (m_activity == Activity::Idle || m_activity == Activity::AwaitingRetry)
+    if (betweenExchanges())
         scheduleNext();
 }
 
@@ -177,6 +242,18 @@ QList<Alert> SmsSender::waitingNow() const
     return waiting;
 }
 
+int SmsSender::modemWaitingNow() const
+{
+    // While the modem is away every number still to be sent waits for it.
+    int count = 0;
+    for (const AlertRun& run : m_runs) {
+        for (const NumberReport& n : run.numbers)
+            count += m_modemAway ? !n.isFinal() && n.state != NumberState::Sending
+                                 : n.state == NumberState::ModemWaiting;
+    }
+    return count;
+}
+
 int SmsSender::msLeftNow() const
 {
     for (const QTimer* timer : m_answerTimers) {
@@ -206,12 +283,23 @@ void SmsSender::prune()
     }
 }
 
+bool SmsSender::modemAwayNow() const
+{
+    return m_modemAway && m_clock.elapsed() < m_modemRetryAtMs;
+}
+
 void SmsSender::scheduleNext()
 {
-    if (m_shutDown || m_number >= 0 || m_checking)
+    if (m_shutDown || m_number >= 0 || m_checking || m_reportWork)
         return;
     m_retryTimer->stop();
-    if (startFirstAttempt() || startDueRetry() || startDueCheck())
+    if (modemAwayNow()) {
+        // Everything waits for the modem; the next try is due then.
+        m_retryTimer->start(int(m_modemRetryAtMs - m_clock.elapsed()));
+        setActivity(Activity::ModemAway);
+        return;
+    }
+    if (startFirstAttempt() || startReportWork() || startDueRetry() || startDueCheck())
         return;
     setActivity(m_retryTimer->isActive() ? Activity::AwaitingRetry : Activity::Idle);
 }
@@ -231,11 +319,16 @@ bool alertsPending(const QList<SmsSender::AlertRun>& runs)
 bool SmsSender::startFirstAttempt()
 {
     const bool testsWait = alertsPending(m_runs);
+    // A number that waited for the modem never reached the network: it
+    // comes before the retries, in its alert's place.
+    const auto firstTry = [](const NumberReport& n) {
+        return n.state == NumberState::Waiting || n.state == NumberState::ModemWaiting;
+    };
     for (AlertRun& run : m_runs) {
         if (run.alert.isTest && testsWait)
             continue;
         for (int i = 0; i < Alert::kNumberCount; ++i) {
-            if (run.numbers[i].state == NumberState::Waiting) {
+            if (firstTry(run.numbers[i])) {
                 startAttempt(run, i);
                 return true;
             }
@@ -287,8 +380,17 @@ void SmsSender::startAttempt(AlertRun& run, int index)
     m_alertId = run.alert.id;
     m_number = index;
     m_attemptStartedAt = QDateTime::currentDateTime();
-    m_message = SubmitPdu::encode(n.number, run.alert.message(), SubmitPdu::nextReference());
+    if (n.parts.isEmpty()) {
+        // Encoded once: the parts a retry sends again keep their reference.
+        n.message = SubmitPdu::encode(n.number, run.alert.message(), SubmitPdu::nextReference(),
+                                      m_reportsOn);
+        n.parts.resize(n.message.parts.size());
+    }
+    m_message = n.message;
     m_part = 0;
+    while (m_part < n.parts.size() && n.parts.at(m_part).sent)
+        ++m_part;
+    m_okMissing = false;
     // The encoder's three stages, 200 ms apart, as the station always had.
     m_encoderStage = 0;
     m_encoderTimers[0]->start(kEncoderStageMs);
@@ -311,6 +413,10 @@ void SmsSender::encoderStageDone()
 
 void SmsSender::openModemLine()
 {
+    // A line that works stays open, so that no status report is lost between
+    // exchanges; one that failed is opened afresh, for a modem plugged in again.
+    if (m_line->isOpen() && m_line->lastError().isEmpty())
+        return;
     m_line->close();
     m_line->setPortNumber(kModemPort);
     m_line->setSettings(kModemSettings);
@@ -328,7 +434,7 @@ void SmsSender::sendWakeUp()
     // A modem left waiting for a PDU (a power cut, a crash mid-send) would take
     // the next command as text: escape brings it back to commands.
     m_line->writeByte(kEscape);
-    exchange(Step::WakeUp, QStringLiteral("AT"), m_answerTimers[0], kCheckCommandMs);
+    exchange(Step::WakeUp, QStringLiteral("AT"), m_answerTimers[0], m_limits.pduModeMs);
 }
 
 void SmsSender::sendPduMode()
@@ -346,7 +452,9 @@ void SmsSender::sendCommand()
 
 bool SmsSender::startDueCheck()
 {
-    if (!m_checkWanted || busyNow())
+    // Comes after every first attempt and due retry; retries not yet due wait
+    // for it, an exchange or a few.
+    if (!m_checkWanted)
         return false;
     m_checkWanted = false;
     m_checking = true;
@@ -397,9 +505,33 @@ void SmsSender::takeCheckAnswer(const ModemExchange::Answer& answer)
             return finishCheck(state);
         return exchange(Step::CheckSignal, QStringLiteral("AT+CSQ"), m_answerTimers[0], kCheckCommandMs);
     }
-    case Step::CheckSignal:
-        return finishCheck(answer.timedOut ? State::NoAnswer
-                                           : ModemStatus::fromSignal(answer.words, &m_checkSignal));
+    case Step::CheckSignal: {
+        const State state = answer.timedOut ? State::NoAnswer
+                                            : ModemStatus::fromSignal(answer.words, &m_checkSignal);
+        if (state != State::Ready)
+            return finishCheck(state);
+        // A modem that was away, or plugged in again, forgot how to pass reports on.
+        return exchange(Step::CheckReportsOffered, QStringLiteral("AT+CNMI=?"), m_answerTimers[0],
+                        kCheckCommandMs);
+    }
+    case Step::CheckReportsOffered: {
+        const auto routing = answer.timedOut || answer.verdict != ModemReply::Verdict::Ok
+                                 ? std::nullopt
+                                 : ReportRouting::commandFor(answer.words);
+        if (!routing) {
+            m_reportsOn = false;
+            return finishCheck(State::Ready);
+        }
+        return exchange(Step::CheckReportsOn, *routing, m_answerTimers[0], kCheckCommandMs);
+    }
+    case Step::CheckReportsOn:
+        m_reportsOn = !answer.timedOut && answer.verdict == ModemReply::Verdict::Ok;
+        if (!m_reportsOn)
+            return finishCheck(State::Ready);
+        return exchange(Step::CheckService, QStringLiteral("AT+CSMS?"), m_answerTimers[0], kCheckCommandMs);
+    case Step::CheckService:
+        m_reportAckNeeded = ReportRouting::acknowledgementNeeded(answer.words);
+        return finishCheck(State::Ready);
     default:
         return;
     }
@@ -413,6 +545,7 @@ void SmsSender::finishCheck(ModemStatus::State state)
     m_status.roaming = state == ModemStatus::State::Ready && m_checkRoaming;
     m_status.checkedAt = QDateTime::currentDateTime();
     m_status.words = m_checkWords.join(QStringLiteral(" | "));
+    m_status.reportsOffered = state != ModemStatus::State::Ready || m_reportsOn;
     m_checking = false;
     m_checkTimer->start();
     publish();
@@ -432,14 +565,22 @@ void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
 {
     if (m_checking)
         return takeCheckAnswer(answer);
+    if (m_reportWork)
+        return takeReportWorkAnswer(answer);
     if (m_number < 0)
         return;
     if (answer.timedOut)
         m_wakeUpNeeded = true; // whatever the modem is doing, it did not answer
+    // An error that shows the modem's own state never reached the network.
+    const auto refusal = [&answer] {
+        return ModemStatus::fromSendError(answer.words) == ModemStatus::State::Ready
+                   ? AttemptEnd::Refused
+                   : AttemptEnd::ModemAway;
+    };
     switch (m_step) {
     case Step::WakeUp:
         if (answer.timedOut) {
-            finishAttempt(false, answer.words);
+            finishAttempt(AttemptEnd::ModemAway, answer.words);
         } else {
             m_wakeUpNeeded = false;
             sendPduMode();
@@ -447,8 +588,10 @@ void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
         return;
     case Step::PduMode:
         // Without PDU mode the PDU would go out as a text message: stop here.
-        if (answer.timedOut || answer.verdict != ModemReply::Verdict::Ok)
-            finishAttempt(false, answer.words);
+        if (answer.timedOut)
+            finishAttempt(AttemptEnd::ModemAway, answer.words);
+        else if (answer.verdict != ModemReply::Verdict::Ok)
+            finishAttempt(refusal(), answer.words);
         else
             sendCommand();
         return;
@@ -456,68 +599,216 @@ void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
         if (answer.timedOut || answer.verdict != ModemReply::Verdict::Prompt) {
             m_line->writeByte(kEscape); // leave the modem's text entry, if it is in it
             m_textEntryPossible = false;
-            finishAttempt(false, answer.words);
+            finishAttempt(answer.timedOut ? AttemptEnd::ModemAway : refusal(), answer.words);
         } else {
             sendPdu();
         }
         return;
-    case Step::Submit:
+    case Step::Submit: {
         m_textEntryPossible = false;
-        if (answer.timedOut || answer.verdict != ModemReply::Verdict::Ok ||
-            !answer.messageReferenceSeen) {
-            finishAttempt(false, answer.words);
-        } else if (++m_part < m_message.parts.size()) {
-            sendCommand();
-        } else {
-            finishAttempt(true, answer.words);
+        // "+CMGS: n" is the network's receipt, whether its OK comes or not.
+        const bool taken = answer.messageReferenceSeen &&
+                           (answer.timedOut || answer.verdict == ModemReply::Verdict::Ok);
+        if (!taken) {
+            finishAttempt(answer.timedOut ? AttemptEnd::ModemAway : refusal(), answer.words);
+            return;
         }
+        static const QRegularExpression receipt(QStringLiteral("\\+CMGS:\\s*(\\d+)"));
+        if (AlertRun* run = runOf(m_alertId)) {
+            PartProgress& part = run->numbers[m_number].parts[m_part];
+            part.sent = true;
+            part.reference = receipt.match(answer.words).captured(1);
+            part.delivery = m_message.parts.isEmpty() || !m_reportsOn ? Delivery::NotAsked
+                                                                       : Delivery::Pending;
+        }
+        m_okMissing |= answer.timedOut;
+        if (answer.timedOut)
+            m_wakeUpNeeded = true;
+        const AlertRun* run = runOf(m_alertId);
+        do {
+            ++m_part;
+        } while (run && m_part < m_message.parts.size() && run->numbers[m_number].parts.at(m_part).sent);
+        if (m_part < m_message.parts.size())
+            sendCommand();
+        else
+            finishAttempt(AttemptEnd::Sent, answer.words);
         return;
+    }
     default:
         return;
     }
 }
 
-void SmsSender::finishAttempt(bool sent, const QString& modemWords)
+void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
 {
     AlertRun* run = runOf(m_alertId);
     const int index = m_number;
     m_number = -1;
+    if (end == AttemptEnd::ModemAway)
+        modemWentAway();
+    else
+        modemAnswered();
     if (run) {
         NumberReport& n = run->numbers[index];
         n.modemWords = modemWords;
         if (modemWords.isEmpty() && !m_line->isOpen())
             n.lineError = m_line->lastError();
-        if (sent) {
-            n.state = NumberState::Sent;
-        } else if (n.attempt < kMostAttempts) {
-            n.state = NumberState::RetryWaiting;
-            n.retryAtMs = m_clock.elapsed() + m_retryDelayMs;
-        } else {
-            n.state = NumberState::NotSent;
+        switch (end) {
+        case AttemptEnd::Sent: n.state = NumberState::Sent; break;
+        case AttemptEnd::ModemAway: n.state = NumberState::ModemWaiting; break;
+        case AttemptEnd::Refused:
+            if (++n.networkTries < kMostAttempts) {
+                n.state = NumberState::RetryWaiting;
+                n.retryAtMs = m_clock.elapsed() + m_retryDelayMs;
+            } else {
+                n.state = NumberState::NotSent;
+            }
+            break;
         }
-        record(*run, index, modemWords);
+        record(*run, index, m_okMissing);
         if (run->isFinished())
             Q_EMIT alertFinished(*run);
     }
     m_pauseTimer->start(kPauseBetweenNumbersMs);
     setActivity(Activity::Pausing);
+    switch (end) {
+    case AttemptEnd::Sent: seeModem(ModemStatus::State::Ready, modemWords); break;
+    case AttemptEnd::ModemAway: {
+        const ModemStatus::State state = ModemStatus::fromSendError(modemWords);
+        seeModem(state == ModemStatus::State::Ready ? ModemStatus::State::NoAnswer : state, modemWords);
+        break;
+    }
+    case AttemptEnd::Refused: m_checkWanted = true; break; // a check tells whether the modem is at fault
+    }
 }
 
-void SmsSender::record(const AlertRun& run, int index, const QString& modemWords)
+void SmsSender::modemAnswered()
 {
-    static const QRegularExpression reference(QStringLiteral("\\+CMGS:\\s*(\\d+)"));
+    if (m_modemAway)
+        m_checkWanted = true; // back: set up again and say how it stands
+    m_modemAway = false;
+    m_modemWaitMs = m_retryDelayMs;
+}
+
+void SmsSender::modemWentAway()
+{
+    m_modemAway = true;
+    m_modemRetryAtMs = m_clock.elapsed() + m_modemWaitMs;
+    m_modemWaitMs = std::min(2 * m_modemWaitMs, kMostModemWaitMs);
+}
+
+// What a send showed of the modem: the readiness verdict follows it at once,
+// so that it never says "ready" while nothing goes out, or the opposite.
+void SmsSender::seeModem(ModemStatus::State state, const QString& words)
+{
+    if (state == m_status.state || (state == ModemStatus::State::Ready && m_status.state == ModemStatus::State::Unknown))
+        return;
+    const ModemStatus previous = m_status;
+    m_status.state = state;
+    if (state != ModemStatus::State::Ready) {
+        m_status.signal = -1;
+        m_status.roaming = false;
+    }
+    m_status.checkedAt = QDateTime::currentDateTime();
+    m_status.words = words;
+    publish();
+    Q_EMIT modemChecked(m_status, previous);
+    if (state == ModemStatus::State::Ready)
+        m_checkWanted = true; // its signal and reports, as soon as nothing is to be sent
+}
+
+void SmsSender::record(const AlertRun& run, int index, bool okMissing)
+{
     AttemptRecord r;
     r.alert = run.alert;
     r.index = index;
     r.report = run.numbers[index];
     r.verdictAt = QDateTime::currentDateTime();
     if (r.report.attempt > 0) {
-        r.coding = m_message.coding;
-        r.parts = m_message.parts.size();
+        r.coding = r.report.message.coding;
+        r.parts = r.report.message.parts.size();
         r.startedAt = m_attemptStartedAt;
-        r.messageReference = reference.match(modemWords).captured(1);
+        r.messageReference = r.report.references().join(QLatin1Char(','));
+        r.reportAsked = r.report.state == NumberState::Sent && r.report.delivery() != Delivery::NotAsked;
+        r.okMissing = okMissing && r.report.state == NumberState::Sent;
     }
     Q_EMIT attemptRecorded(r);
+}
+
+void SmsSender::takeStatusReport(const QString& pdu)
+{
+    if (m_shutDown)
+        return;
+    if (m_reportAckNeeded)
+        m_ackDue = true;
+    const std::optional<StatusReport> report = StatusReport::decode(pdu);
+    if (report) {
+        const QString reference = QString::number(report->reference);
+        const QString recipient = StatusReport::numberKey(report->recipient);
+        for (AlertRun& run : m_runs) {
+            for (NumberReport& n : run.numbers) {
+                if (StatusReport::numberKey(n.number) != recipient)
+                    continue;
+                for (PartProgress& part : n.parts) {
+                    if (part.sent && part.reference == reference && part.delivery != Delivery::NotAsked) {
+                        const auto outcome = report->outcome();
+                        part.delivery = outcome == StatusReport::Outcome::Delivered ? Delivery::Delivered
+                                        : outcome == StatusReport::Outcome::Failed  ? Delivery::Failed
+                                                                                   : Delivery::Pending;
+                        part.deliveredAt = report->dischargeTime;
+                    }
+                }
+            }
+        }
+        Q_EMIT statusReportRead(*report);
+        publish();
+        Q_EMIT changed();
+    }
+    if (betweenExchanges())
+        scheduleNext();
+}
+
+void SmsSender::takeStoredReport(int index)
+{
+    if (m_shutDown || m_storedReports.contains(index))
+        return;
+    m_storedReports.append(index);
+    if (betweenExchanges())
+        scheduleNext();
+}
+
+// Reports come between alerts: an acknowledgement the modem waits for, then
+// stored reports, each read and deleted.
+bool SmsSender::startReportWork()
+{
+    if (!m_ackDue && m_storedReports.isEmpty())
+        return false;
+    m_reportWork = true;
+    setActivity(Activity::ReadingReports);
+    openModemLine();
+    if (std::exchange(m_ackDue, false))
+        exchange(Step::Acknowledge, QStringLiteral("AT+CNMA"), m_answerTimers[0], kCheckCommandMs);
+    else
+        exchange(Step::ReadStored, QStringLiteral("AT+CMGR=%1").arg(m_storedReports.first()),
+                 m_answerTimers[0], kCheckCommandMs);
+    return true;
+}
+
+void SmsSender::takeReportWorkAnswer(const ModemExchange::Answer& answer)
+{
+    if (m_step == Step::ReadStored) {
+        const int header = answer.lines.indexOf(QRegularExpression(QStringLiteral("^\\+CMGR:.*")));
+        if (header >= 0 && header + 1 < answer.lines.size())
+            takeStatusReport(answer.lines.at(header + 1));
+        if (!answer.timedOut)
+            return exchange(Step::DeleteStored, QStringLiteral("AT+CMGD=%1").arg(m_storedReports.first()),
+                            m_answerTimers[0], kCheckCommandMs);
+    }
+    if ((m_step == Step::DeleteStored || answer.timedOut) && !m_storedReports.isEmpty())
+        m_storedReports.removeFirst(); // one that cannot be read is not tried for ever
+    m_reportWork = false;
+    setActivity(Activity::Idle);
+    scheduleNext();
 }
 
 void SmsSender::setActivity(Activity activity)
@@ -539,6 +830,7 @@ void SmsSender::setRetryDelay(int ms)
     if (postToOwnThread(this, [this, ms] { setRetryDelay(ms); }))
         return;
     m_retryDelayMs = ms;
+    m_modemWaitMs = ms; // the modem's first wait is a retry's
 }
 
 void SmsSender::publish()
@@ -551,6 +843,7 @@ void SmsSender::publish()
     m_shown.activity = m_activity;
     m_shown.waitEnds = QDeadlineTimer(msLeftNow());
     m_shown.status = m_status;
+    m_shown.waitingForModem = modemWaitingNow();
 }
 
 bool SmsSender::isBusy() const
@@ -581,6 +874,12 @@ int SmsSender::msLeft() const
 {
     QMutexLocker lock(&m_shownMutex);
     return int(m_shown.waitEnds.remainingTime());
+}
+
+int SmsSender::waitingForModem() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.waitingForModem;
 }
 
 ModemStatus SmsSender::modemStatus() const

@@ -2,6 +2,7 @@
 
 #include "platform/port_map.h"
 #include "sms/encode/alert.h"
+#include "sms/encode/status_report.h"
 #include "sms/encode/submit_pdu.h"
 #include "sms/modem/modem_exchange.h"
 #include "sms/modem/modem_status.h"
@@ -19,14 +20,21 @@ class SerialLine;
 // Sends the alerts through the GSM modem on serial port 2, which it owns for
 // the whole life of the program. Alerts are taken in arrival order; each
 // accepted number gets the alert's message with the modem dialogue ("At+cmgf=0",
-// then per part "AT+CMGS=" and the PDU), 500 ms apart. A number that was not
-// sent is tried again, at most twice more, no sooner than kRetryDelayMs after
-// its failure and only after the first attempts of every queued alert. A queued
-// alert starts by itself when the one before it ends: nobody needs to be at
-// the station. While nothing is to be sent it checks every few minutes that
-// the modem could send (readiness check); an alert waits for a check no longer
-// than the one exchange under way. It lives on the alarm thread; the SMS
-// window only shows what it publishes.
+// then per part "AT+CMGS=" and the PDU), 500 ms apart. A number the network
+// refused (ERROR, +CMS ERROR) is tried again, at most kMostAttempts times in
+// all, no sooner than kRetryDelayMs after its failure and only after the
+// first attempts of every queued alert. An attempt that never reached the
+// network (no answer, the line gone, no SIM, not registered) does not count:
+// its number waits for the modem, which is tried again after 10 s, then after
+// twice as long each time up to 2 minutes, for as long as the program runs. A
+// message in several parts sends again only the parts not taken. Each
+// message asks for a status report when the modem passes them on, and the
+// reports that come are matched to their numbers. A queued alert starts by
+// itself when the one before it ends: nobody needs to be at the station.
+// While nothing is to be sent it checks every few minutes that the modem
+// could send (readiness check, which also sets up the status reports); an
+// alert waits for a check no longer than the one exchange under way. It
+// lives on the alarm thread; the SMS window only shows what it publishes.
 class SmsSender : public QObject {
     Q_OBJECT
 public:
@@ -41,22 +49,43 @@ public:
     static constexpr int kEncoderStageMs = 200;
     static constexpr int kPauseBetweenNumbersMs = 500;
     static constexpr int kRetryDelayMs = 10000;
+    // The longest wait between tries of a modem that is away.
+    static constexpr int kMostModemWaitMs = 2 * 60 * 1000;
     static constexpr int kMostAttempts = 3;
     static constexpr int kCheckCommandMs = 5000;
     static constexpr int kCheckIntervalMs = 5 * 60 * 1000;
 
-    // Unused: a test message has one number only.
-    enum class NumberState { Waiting, Sending, RetryWaiting, Sent, NotSent, NoNumber, WrongNumber, Unused };
+    // Unused: a test message or an escalation has one number only.
+    // ModemWaiting: the last attempt never reached the network.
+    enum class NumberState { Waiting, Sending, RetryWaiting, ModemWaiting, Sent, NotSent, NoNumber,
+                             WrongNumber, Unused };
+    // What the status reports said: NotAsked when the modem passes none on.
+    enum class Delivery { NotAsked, Pending, Delivered, Failed };
+
+    struct PartProgress {
+        bool sent = false;
+        QString reference; // "+CMGS: n"
+        Delivery delivery = Delivery::NotAsked;
+        QDateTime deliveredAt;
+    };
 
     struct NumberReport {
         QString number;
         NumberState state = NumberState::Waiting;
-        int attempt = 0; // attempts made or under way
+        int attempt = 0;      // attempts made or under way, each one kept in the history
+        int networkTries = 0; // those the network answered: the ones that count
         QString modemWords; // the modem's answer to the latest attempt
         QString lineError;  // why the modem line could not be used, if it could not
         qint64 retryAtMs = 0;
+        // The message as encoded for the first attempt, and how far each of
+        // its parts got: a retry sends only what is not sent, as it was.
+        SubmitPdu::Message message;
+        QVector<PartProgress> parts;
 
         bool isFinal() const;
+        Delivery delivery() const;     // of the message as a whole
+        QDateTime deliveredAt() const; // when its last part was delivered
+        QStringList references() const;
     };
 
     struct AlertRun {
@@ -65,9 +94,14 @@ public:
 
         bool isFinished() const;
         int notSentCount() const;
+        // Every number that should get the message was sent: none refused,
+        // none malformed, and at least one sent.
+        bool reachedEveryone() const;
+        bool hasNumberToSend() const;
     };
 
-    enum class Activity { Idle, Encoding, AwaitingModem, Pausing, AwaitingRetry, Checking };
+    enum class Activity { Idle, Encoding, AwaitingModem, Pausing, AwaitingRetry, Checking, ModemAway,
+                          ReadingReports };
 
     // One number's attempt as it ended, or its rejection (attempt 0).
     struct AttemptRecord {
@@ -76,7 +110,9 @@ public:
         NumberReport report;
         SubmitPdu::Coding coding = SubmitPdu::Coding::Gsm7Bit;
         int parts = 0; // 0 when nothing was encoded
-        QString messageReference; // from "+CMGS: n"
+        QString messageReference; // from "+CMGS: n", one for each part, comma separated
+        bool reportAsked = false;
+        bool okMissing = false; // "+CMGS: n" came, its "OK" never did
         QDateTime startedAt, verdictAt;
     };
 
@@ -106,6 +142,8 @@ public:
     Activity activity() const;
     // Time left of the current wait: the modem's answer limit or the retry wait.
     int msLeft() const;
+    // Numbers whose last attempt never reached the network, waiting for the modem.
+    int waitingForModem() const;
 
     // Before the program ends: a modem left in text entry is sent back to
     // commands, and nothing more is written.
@@ -122,9 +160,15 @@ Q_SIGNALS:
     void attemptRecorded(const SmsSender::AttemptRecord& record);
     void changed();
     void alertFinished(const SmsSender::AlertRun& run);
+    // Every status report read from the modem, for the history to match;
+    // those of messages of this run also show in shownRun().
+    void statusReportRead(const StatusReport& report);
 
 private:
-    enum class Step { WakeUp, PduMode, Prompt, Submit, CheckAt, CheckPin, CheckRegistration, CheckSignal };
+    enum class Step { WakeUp, PduMode, Prompt, Submit, CheckAt, CheckPin, CheckRegistration, CheckSignal,
+                      CheckReportsOffered, CheckReportsOn, CheckService, Acknowledge, ReadStored,
+                      DeleteStored };
+    enum class AttemptEnd { Sent, Refused, ModemAway };
 
     // What the sender shows to other threads, published at every change.
     struct Shown {
@@ -134,6 +178,7 @@ private:
         Activity activity = Activity::Idle;
         QDeadlineTimer waitEnds;
         ModemStatus status;
+        int waitingForModem = 0;
     };
     void publish();
     bool busyNow() const;
@@ -158,9 +203,19 @@ private:
     void sendCommand();
     void sendPdu();
     void takeAnswer(const ModemExchange::Answer& answer);
-    void finishAttempt(bool sent, const QString& modemWords);
+    void finishAttempt(AttemptEnd end, const QString& modemWords);
+    void modemAnswered();
+    void modemWentAway();
+    void seeModem(ModemStatus::State state, const QString& words);
+    bool modemAwayNow() const;
+    bool betweenExchanges() const;
     void setActivity(Activity activity);
-    void record(const AlertRun& run, int index, const QString& modemWords);
+    void record(const AlertRun& run, int index, bool okMissing = false);
+    void takeStatusReport(const QString& pdu);
+    void takeStoredReport(int index);
+    bool startReportWork();
+    void takeReportWorkAnswer(const ModemExchange::Answer& answer);
+    int modemWaitingNow() const;
 
     SerialLine* m_line = nullptr;
     ModemExchange* m_exchange = nullptr;
@@ -176,6 +231,7 @@ private:
     SubmitPdu::Message m_message;
     int m_part = 0;
     int m_encoderStage = 0;
+    bool m_okMissing = false; // the receipt of the part under way came without its OK
     bool m_textEntryPossible = false;
     bool m_wakeUpNeeded = true; // escape and "AT" before the next attempt
     bool m_checking = false;
@@ -185,6 +241,16 @@ private:
     bool m_checkRoaming = false;
     int m_checkSignal = -1;
     ModemStatus m_status;
+    // A modem that did not answer is left alone until m_modemRetryAtMs.
+    bool m_modemAway = false;
+    qint64 m_modemRetryAtMs = 0;
+    int m_modemWaitMs = kRetryDelayMs;
+    // Status reports: passed on by the modem once the check set it up.
+    bool m_reportsOn = false;
+    bool m_reportAckNeeded = false;
+    bool m_ackDue = false;
+    QList<int> m_storedReports; // "+CDSI" indexes to read and delete
+    bool m_reportWork = false;
     int m_nextTestId = 0;
     QDateTime m_attemptStartedAt;
     bool m_shutDown = false;

@@ -1,5 +1,7 @@
 #include "fake_modem.h"
 
+#include "status_report_pdu.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -85,6 +87,27 @@ void FakeModem::runCommand(const QString& command)
         answer(QStringLiteral("\r\n+CREG: 0,%1\r\n\r\nOK\r\n").arg(behaviour.registration).toLatin1());
     } else if (upper == QLatin1String("AT+CSQ")) {
         answer(QStringLiteral("\r\n+CSQ: %1,99\r\n\r\nOK\r\n").arg(behaviour.signal).toLatin1());
+    } else if (upper == QLatin1String("AT+CNMI=?") && behaviour.reports != Reports::Off) {
+        answer(behaviour.reports == Reports::Direct ? "\r\n+CNMI: (0-2),(0-3),(0,2),(0,1),(0,1)\r\n\r\nOK\r\n"
+                                                   : "\r\n+CNMI: (0-2),(0-3),(0,2),(0,2),(0,1)\r\n\r\nOK\r\n");
+    } else if (upper.startsWith(QLatin1String("AT+CNMI=")) && behaviour.reports != Reports::Off) {
+        m_reportsRouted = upper.mid(8).split(QLatin1Char(',')).value(3).toInt();
+        answer("\r\nOK\r\n");
+    } else if (upper == QLatin1String("AT+CSMS?")) {
+        answer(behaviour.acknowledgementNeeded ? "\r\n+CSMS: 1,1,1,1\r\n\r\nOK\r\n"
+                                               : "\r\n+CSMS: 0,1,1,1\r\n\r\nOK\r\n");
+    } else if (upper == QLatin1String("AT+CNMA")) {
+        answer("\r\nOK\r\n");
+    } else if (upper.startsWith(QLatin1String("AT+CMGR="))) {
+        const QString pdu = readStored(upper.mid(8).toInt());
+        answer(pdu.isEmpty() ? QByteArray("\r\n+CMS ERROR: 321\r\n")
+                             : QStringLiteral("\r\n+CMGR: 0,,%1\r\n%2\r\n\r\nOK\r\n")
+                                   .arg(pdu.size() / 2 - 1 - QByteArray::fromHex(pdu.left(2).toLatin1()).at(0))
+                                   .arg(pdu)
+                                   .toLatin1());
+    } else if (upper.startsWith(QLatin1String("AT+CMGD="))) {
+        m_stored.remove(upper.mid(8).toInt());
+        answer("\r\nOK\r\n");
     } else {
         answer("\r\nERROR\r\n");
     }
@@ -104,12 +127,20 @@ void FakeModem::takePdu(const QString& pdu)
     if (submitAnswer == SubmitAnswer::None)
         return;
     m_busy = true;
-    QTimer::singleShot(behaviour.submitDelayMs, this, [this, submitAnswer] {
+    QTimer::singleShot(behaviour.submitDelayMs, this, [this, submitAnswer, decoded = sms.decoded] {
         m_busy = false;
         switch (submitAnswer) {
         case SubmitAnswer::Ok:
-            answer(QStringLiteral("\r\n+CMGS: %1\r\n\r\nOK\r\n").arg(m_nextReference++).toLatin1());
+        case SubmitAnswer::ReceiptWithoutOk: {
+            const int reference = behaviour.fixedReference >= 0 ? behaviour.fixedReference
+                                                                 : m_nextReference++ % 256;
+            answer(QStringLiteral("\r\n+CMGS: %1\r\n%2").arg(reference)
+                       .arg(submitAnswer == SubmitAnswer::Ok ? QStringLiteral("\r\nOK\r\n") : QString())
+                       .toLatin1());
+            if (decoded.statusReportRequested)
+                reportLater(reference, decoded.number);
             break;
+        }
         case SubmitAnswer::Error: answer("\r\nERROR\r\n"); break;
         case SubmitAnswer::CmsError: answer("\r\n+CMS ERROR: 500\r\n"); break;
         case SubmitAnswer::None: break;
@@ -123,6 +154,28 @@ void FakeModem::answer(const QByteArray& text)
         return;
     m_pty.write(behaviour.unsolicited + text);
 }
+
+void FakeModem::reportLater(int reference, const QString& recipient)
+{
+    const QDateTime taken = QDateTime::currentDateTime();
+    QTimer::singleShot(behaviour.deliveryDelayMs, this, [this, reference, recipient, taken] {
+        if (m_reportsRouted == 0)
+            return;
+        const QString pdu = StatusReportPdu::build(
+            reference, recipient, behaviour.deliveryFails ? StatusReportPdu::kFailed : StatusReportPdu::kDelivered,
+            taken, QDateTime::currentDateTime());
+        if (m_reportsRouted == 1) {
+            const int length = pdu.size() / 2 - 1 - QByteArray::fromHex(pdu.left(2).toLatin1()).at(0);
+            answer(QStringLiteral("\r\n+CDS: %1\r\n%2\r\n").arg(length).arg(pdu).toLatin1());
+        } else {
+            m_stored.insert(m_nextStored, pdu);
+            answer(QStringLiteral("\r\n+CDSI: \"SM\",%1\r\n").arg(m_nextStored++).toLatin1());
+        }
+        Q_EMIT statusReportSent(recipient, !behaviour.deliveryFails);
+    });
+}
+
+QString FakeModem::readStored(int index) { return m_stored.value(index); }
 
 void FakeModem::clearLog()
 {

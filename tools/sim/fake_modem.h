@@ -3,6 +3,7 @@
 #include "pdu_decoder.h"
 #include "pty_pair.h"
 
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -12,11 +13,15 @@ class QSocketNotifier;
 // A GSM modem in PDU mode at the far end of a pseudo-terminal: it echoes what
 // it receives, answers "AT+CMGF=0" with OK, "AT+CMGS=n" with the "> " prompt
 // and a PDU ended by Ctrl-Z with "+CMGS: mr" and OK after a delay. Each answer
-// can be made to fail for tests.
+// can be made to fail for tests. When set up with "AT+CNMI", it passes on a
+// status report for each message that asked for one, at once ("+CDS") or
+// stored ("+CDSI", read with "AT+CMGR" and deleted with "AT+CMGD").
 class FakeModem : public QObject {
     Q_OBJECT
 public:
-    enum class SubmitAnswer { Ok, Error, CmsError, None };
+    enum class SubmitAnswer { Ok, Error, CmsError, None, ReceiptWithoutOk };
+    // What "AT+CNMI=?" offers for status reports: none, or only one way.
+    enum class Reports { Off, Direct, Stored };
 
     struct Behaviour {
         bool echo = true;
@@ -32,6 +37,11 @@ public:
         int registration = 1;        // +CREG: 0,n
         int signal = 18;             // +CSQ: n,99
         QByteArray unsolicited;      // sent before every answer, as modems do
+        Reports reports = Reports::Off;
+        int deliveryDelayMs = 100;   // from the network's receipt to the report
+        bool deliveryFails = false;  // the report says the message could not be delivered
+        bool acknowledgementNeeded = false; // "+CSMS: 1": reports wait for "AT+CNMA"
+        int fixedReference = -1;     // every message gets this reference, when set
     };
 
     struct ReceivedSms {
@@ -57,6 +67,7 @@ public:
 Q_SIGNALS:
     void smsReceived(const FakeModem::ReceivedSms& sms);
     void bytesReceived();
+    void statusReportSent(const QString& number, bool delivered);
 
 private:
     void readLine();
@@ -64,6 +75,8 @@ private:
     void runCommand(const QString& command);
     void takePdu(const QString& pdu);
     void answer(const QByteArray& text);
+    void reportLater(int reference, const QString& recipient);
+    QString readStored(int index);
 
     PtyPair m_pty;
     QSocketNotifier* m_notifier = nullptr;
@@ -73,6 +86,9 @@ private:
     bool m_busy = false;
     int m_announcedLength = 0;
     int m_nextReference = 1;
+    int m_reportsRouted = 0; // the <ds> of "AT+CNMI": 0 none, 1 at once, 2 stored
+    QMap<int, QString> m_stored; // stored reports by index
+    int m_nextStored = 1;
     int m_bytesWhileBusy = 0;
     QStringList m_commands;
     QVector<ReceivedSms> m_messages;

@@ -31,6 +31,7 @@ DecodedSms decodeSubmitPdu(const QString& hex)
         return result;
     }
     result.ok = true;
+    result.statusReportRequested = (quint8(bytes.at(1)) & 0x20) != 0; // after the empty service centre
     result.number = fromGammuUnicode(sms.Number);
     // Type of address: after the empty service-centre field, first octet, TP-MR and length.
     result.numberType = quint8(bytes.at(4));

@@ -14,6 +14,7 @@ struct DecodedSms {
     int reference = -1;  // concatenation: reference, part number, part count
     int partNumber = 0;
     int partCount = 0;
+    bool statusReportRequested = false; // TP-SRR
 };
 
 DecodedSms decodeSubmitPdu(const QString& hex);

@@ -24,6 +24,9 @@ const char* const kHelp =
     "                    the network registration\n"
     "modem signal N      the signal, 0-31 (99: none)\n"
     "modem dead|alive    the modem answers nothing at all, or answers again\n"
+    "modem delivery MS|fail|off|stored\n"
+    "                    status reports: MS after the network took the message,\n"
+    "                    saying it failed, none, or stored for the program to read\n"
     "device correct|wrong|none\n"
     "                    how a device answers a room-number frame\n"
     "quit\n";
@@ -52,6 +55,18 @@ void applyModemCommand(FakeModem& modem, const QStringList& words)
         b.signal = value.toInt();
         return;
     }
+    if (what == QLatin1String("delivery")) {
+        if (value == QLatin1String("off")) {
+            b.reports = FakeModem::Reports::Off;
+            return;
+        }
+        if (b.reports == FakeModem::Reports::Off || value == QLatin1String("stored"))
+            b.reports = value == QLatin1String("stored") ? FakeModem::Reports::Stored : FakeModem::Reports::Direct;
+        b.deliveryFails = value == QLatin1String("fail");
+        if (value.toInt() > 0)
+            b.deliveryDelayMs = value.toInt();
+        return;
+    }
     if (what == QLatin1String("dead") || what == QLatin1String("alive")) {
         b.answers = what == QLatin1String("alive");
         return;
@@ -62,6 +77,9 @@ void applyModemCommand(FakeModem& modem, const QStringList& words)
     fresh.pin = b.pin;
     fresh.registration = b.registration;
     fresh.signal = b.signal;
+    fresh.reports = b.reports;
+    fresh.deliveryDelayMs = b.deliveryDelayMs;
+    fresh.deliveryFails = b.deliveryFails;
     b = fresh;
     if (words.size() > 2)
         modem.behaviour.failures = words.value(2).toInt();

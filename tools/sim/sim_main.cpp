@@ -41,6 +41,9 @@ int main(int argc, char* argv[])
 
     FakeAlarmDevice device;
     FakeModem modem;
+    // As a network does: each message that asks is reported delivered a little later.
+    modem.behaviour.reports = FakeModem::Reports::Direct;
+    modem.behaviour.deliveryDelayMs = 5000;
     if (!device.isValid() || !modem.isValid()) {
         std::fprintf(stderr, "kestravo-sim: cannot open pseudo-terminals\n");
         return 1;
@@ -58,6 +61,10 @@ int main(int argc, char* argv[])
         if (d.partCount > 0)
             out << ", part " << d.partNumber << "/" << d.partCount;
         out << "): " << (d.ok ? d.text : QStringLiteral("undecodable: ") + d.error) << "\n";
+        out.flush();
+    });
+    QObject::connect(&modem, &FakeModem::statusReportSent, [](const QString& number, bool delivered) {
+        out << "status report for " << number << ": " << (delivered ? "delivered" : "failed") << "\n";
         out.flush();
     });
     QObject::connect(&device, &FakeAlarmDevice::bytesReceived, [&device] {

@@ -46,6 +46,10 @@ SimWindow::SimWindow(FakeAlarmDevice& device, FakeModem& modem, QWidget* parent)
                {"denied", "modem reg denied"}});
     addChoice(form, QStringLiteral("signal"), "ModemSignal",
               {{"18/31", "modem signal 18"}, {"5/31", "modem signal 5"}, {"none", "modem signal 99"}});
+    addChoice(form, QStringLiteral("delivery reports"), "ModemDelivery",
+              {{"delivered after 5 s", "modem delivery 5000"}, {"delivered at once", "modem delivery 200"},
+               {"delivery failed", "modem delivery fail"}, {"stored in the modem", "modem delivery stored"},
+               {"none", "modem delivery off"}});
     addChoice(form, QStringLiteral("room-number device"), "DeviceAnswer",
               {{"answers correctly", "device correct"}, {"answers wrongly", "device wrong"},
                {"does not answer", "device none"}});
@@ -61,6 +65,10 @@ SimWindow::SimWindow(FakeAlarmDevice& device, FakeModem& modem, QWidget* parent)
         if (d.partCount > 0)
             line += QStringLiteral(", part %1/%2").arg(d.partNumber).arg(d.partCount);
         m_log->appendPlainText(line + QStringLiteral("): ") + (d.ok ? d.text : d.error));
+    });
+    connect(&m_modem, &FakeModem::statusReportSent, this, [this](const QString& number, bool delivered) {
+        m_log->appendPlainText(QStringLiteral("status report for %1: %2")
+                                   .arg(number, delivered ? QStringLiteral("delivered") : QStringLiteral("failed")));
     });
     resize(460, 520);
 }
