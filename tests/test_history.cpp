@@ -64,6 +64,7 @@ private Q_SLOTS:
     void refusedWriteIsShownAndAlertSent();
     void tablesOfAnotherVersionAreLeftAlone();
     void openHistoryLeavesMembersWritable();
+    void deliveryReportAfterRestart();
 
 private:
     QTemporaryDir m_dataHome; // where the station's spool goes
@@ -280,6 +281,44 @@ void TestHistory::openHistoryLeavesMembersWritable()
     click(main, "CommandAddData");
     QCOMPARE(program.messages.count(), 0); // stored, no "cannot store" message
     QCOMPARE(program.file.read().value(0).name, QStringLiteral("Malee"));
+}
+
+void TestHistory::deliveryReportAfterRestart()
+{
+    // A report can come after the station restarted: it is matched in the
+    // history by reference and number, the latest such part still pending.
+    MemberFile file;
+    file.create({named("5")});
+    const QString key = QUuid::createUuid().toString();
+    {
+        HistoryStore history;
+        QVERIFY(history.open(file.path()));
+        history.recordAlarm(alarmAt("5", QDateTime::currentDateTime()));
+        for (const auto& [position, number] : {std::pair{1, QStringLiteral("0811111111")},
+                                               std::pair{2, QStringLiteral("0822222222")}}) {
+            HistoryStore::AttemptEntry e = attempt(key, HistoryStore::kSent, true);
+            e.position = position;
+            e.number = number;
+            e.messageReference = "9,10"; // a message in two parts
+            e.reportAsked = true;
+            history.recordAttempt(e);
+        }
+        QTRY_COMPARE(history.pendingCount(), 0);
+    }
+    HistoryStore again;
+    QVERIFY(again.open(file.path()));
+    const QDateTime delivered = QDateTime::currentDateTime();
+    for (const QString& reference : {QStringLiteral("9"), QStringLiteral("10")})
+        again.recordDelivery({reference, "+66811111111", HistoryStore::kDelivered, 0, delivered, delivered});
+    again.recordDelivery({"9", "0822222222", HistoryStore::kDeliveryFailed, 0x41, delivered, delivered});
+    again.recordDelivery({"77", "0822222222", HistoryStore::kDelivered, 0, delivered, delivered});
+    QTRY_COMPARE(again.pendingCount(), 0);
+    QCOMPARE(rows(file.path(), "SELECT position, part, reference, delivery, delivered_at IS NOT NULL "
+                               "FROM kestravo_delivery ORDER BY position, part"),
+             (QList<QStringList>{{"1", "1", "9", "delivered", "1"},
+                                 {"1", "2", "10", "delivered", "1"},
+                                 {"2", "1", "9", "failed", "1"},
+                                 {"2", "2", "10", "pending", "0"}}));
 }
 
 QTEST_MAIN(TestHistory)

@@ -1,7 +1,9 @@
 // The SMS-SUBMIT encoder, each PDU read back by libgammu.
 #include "pdu_decoder.h"
 #include "sms/encode/recipient_check.h"
+#include "sms/encode/status_report.h"
 #include "sms/encode/submit_pdu.h"
+#include "status_report_pdu.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -42,6 +44,9 @@ QString repeat(const QString& piece, int count) { return piece.repeated(count); 
 class TestSubmitPdu : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void statusReportIsRead_data();
+    void statusReportIsRead();
+    void statusReportAskedFor();
     void workedExample();
     void plainTextUserData_data();
     void plainTextUserData();
@@ -237,6 +242,68 @@ void TestSubmitPdu::recipientCheck()
     QFETCH(QString, number);
     QFETCH(int, verdict);
     QCOMPARE(int(RecipientCheck::judge(number)), verdict);
+}
+
+void TestSubmitPdu::statusReportIsRead_data()
+{
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("offsetMinutes");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("delivered, national number") << "0811111111" << 0x00 << 420 << int(StatusReport::Outcome::Delivered);
+    QTest::newRow("international number") << "+66811111111" << 0x00 << 420 << int(StatusReport::Outcome::Delivered);
+    QTest::newRow("odd digits, west of UTC") << "12345" << 0x01 << -180 << int(StatusReport::Outcome::Delivered);
+    QTest::newRow("still trying") << "0811111111" << 0x30 << 0 << int(StatusReport::Outcome::Pending);
+    QTest::newRow("failed") << "0811111111" << 0x41 << 420 << int(StatusReport::Outcome::Failed);
+}
+
+void TestSubmitPdu::statusReportIsRead()
+{
+    // The simulator's report is checked by libgammu; the program's reader
+    // must agree with both.
+    QFETCH(QString, recipient);
+    QFETCH(int, status);
+    QFETCH(int, offsetMinutes);
+    QFETCH(int, outcome);
+    const QDateTime taken(QDate(2026, 12, 13), QTime(11, 44, 22), Qt::OffsetFromUTC, offsetMinutes * 60);
+    const QDateTime delivered = taken.addSecs(5);
+    const QString pdu = StatusReportPdu::build(201, recipient, status, taken, delivered);
+    const StatusReportPdu::Decoded gammu = StatusReportPdu::decode(pdu);
+    QVERIFY2(gammu.ok, qPrintable(gammu.error));
+    QCOMPARE(gammu.reference, 201);
+    QCOMPARE(gammu.recipient, recipient);
+    QCOMPARE(gammu.status, status);
+
+    const std::optional<StatusReport> report = StatusReport::decode(pdu);
+    QVERIFY(report);
+    QCOMPARE(report->reference, 201);
+    QCOMPARE(report->recipient, recipient);
+    QCOMPARE(report->status, status);
+    QCOMPARE(int(report->outcome()), outcome);
+    QCOMPARE(report->centreTime, taken);
+    QCOMPARE(report->dischargeTime, delivered);
+    QCOMPARE(report->dischargeTime.offsetFromUtc(), offsetMinutes * 60);
+    // Cut anywhere, or not a report at all: nothing is read.
+    for (int cut = 2; cut < pdu.size(); cut += 2)
+        QVERIFY(!StatusReport::decode(pdu.left(cut)));
+    QVERIFY(!StatusReport::decode(SubmitPdu::encode("0811111111", "hello", 1).parts.first().pdu));
+    QCOMPARE(StatusReport::numberKey("+66811111111"), StatusReport::numberKey("0811111111"));
+}
+
+void TestSubmitPdu::statusReportAskedFor()
+{
+    for (const QString& text : {QStringLiteral("hello"), QString(200, QLatin1Char('x')), QStringLiteral("สวัสดี")}) {
+        const SubmitPdu::Message asked = SubmitPdu::encode("0811111111", text, 9, true);
+        const SubmitPdu::Message plain = SubmitPdu::encode("0811111111", text, 9);
+        for (int i = 0; i < asked.parts.size(); ++i) {
+            const DecodedSms decoded = decodeSubmitPdu(asked.parts[i].pdu);
+            QVERIFY2(decoded.ok, qPrintable(decoded.error));
+            QVERIFY(decoded.statusReportRequested);
+            QVERIFY(!decodeSubmitPdu(plain.parts[i].pdu).statusReportRequested);
+            QCOMPARE(decoded.text, decodeSubmitPdu(plain.parts[i].pdu).text);
+            QCOMPARE(asked.parts[i].pdu.mid(4), plain.parts[i].pdu.mid(4));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSubmitPdu)

@@ -106,7 +106,11 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
     m_line->setObjectName(QStringLiteral("MSComm2"));
     m_exchange = new ModemExchange(*m_line, this);
     connect(m_exchange, &ModemExchange::finished, this, &SmsSender::takeAnswer);
-    connect(m_exchange, &ModemExchange::statusReportArrived, this, &SmsSender::takeStatusReport);
+    connect(m_exchange, &ModemExchange::statusReportArrived, this, [this](const QString& pdu) {
+        if (m_reportAckNeeded)
+            ++m_acksDue; // the modem waits for it, whatever the report says
+        takeStatusReport(pdu);
+    });
     connect(m_exchange, &ModemExchange::storedReportAnnounced, this,
             [this](const QString&, int index) { takeStoredReport(index); });
 
@@ -739,8 +743,6 @@ void SmsSender::takeStatusReport(const QString& pdu)
 {
     if (m_shutDown)
         return;
-    if (m_reportAckNeeded)
-        m_ackDue = true;
     const std::optional<StatusReport> report = StatusReport::decode(pdu);
     if (report) {
         const QString reference = QString::number(report->reference);
@@ -781,16 +783,18 @@ void SmsSender::takeStoredReport(int index)
 // stored reports, each read and deleted.
 bool SmsSender::startReportWork()
 {
-    if (!m_ackDue && m_storedReports.isEmpty())
+    if (m_acksDue == 0 && m_storedReports.isEmpty())
         return false;
     m_reportWork = true;
     setActivity(Activity::ReadingReports);
     openModemLine();
-    if (std::exchange(m_ackDue, false))
+    if (m_acksDue > 0) {
+        --m_acksDue;
         exchange(Step::Acknowledge, QStringLiteral("AT+CNMA"), m_answerTimers[0], kCheckCommandMs);
-    else
+    } else {
         exchange(Step::ReadStored, QStringLiteral("AT+CMGR=%1").arg(m_storedReports.first()),
                  m_answerTimers[0], kCheckCommandMs);
+    }
     return true;
 }
 

@@ -248,7 +248,7 @@ private:
     // Status reports: passed on by the modem once the check set it up.
     bool m_reportsOn = false;
     bool m_reportAckNeeded = false;
-    bool m_ackDue = false;
+    int m_acksDue = 0; // "+CDS" reports not yet acknowledged
     QList<int> m_storedReports; // "+CDSI" indexes to read and delete
     bool m_reportWork = false;
     int m_nextTestId = 0;

@@ -120,7 +120,10 @@ void FakeModem::takePdu(const QString& pdu)
     Q_EMIT smsReceived(sms);
 
     SubmitAnswer submitAnswer = behaviour.submitAnswer;
-    if (behaviour.failures == 0)
+    if (behaviour.okBeforeFailures > 0) {
+        --behaviour.okBeforeFailures;
+        submitAnswer = SubmitAnswer::Ok;
+    } else if (behaviour.failures == 0)
         submitAnswer = SubmitAnswer::Ok;
     else if (behaviour.failures > 0)
         --behaviour.failures;

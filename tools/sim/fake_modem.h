@@ -31,6 +31,7 @@ public:
         // How many messages get submitAnswer before the modem works again;
         // -1: all of them.
         int failures = -1;
+        int okBeforeFailures = 0; // messages taken before the failures begin
         int submitDelayMs = 50;
         bool answers = true;         // false: a dead modem, nothing comes back
         QString pin = "READY";       // "+CPIN: ..."; empty: no SIM (+CME ERROR: 10)
@@ -63,6 +64,8 @@ public:
     // Bytes that came while the modem was still working on a message.
     int bytesWhileBusy() const { return m_bytesWhileBusy; }
     void clearLog();
+    // Text the modem sends of its own accord, such as a status report.
+    void sendUnsolicited(const QByteArray& text) { answer(text); }
 
 Q_SIGNALS:
     void smsReceived(const FakeModem::ReceivedSms& sms);
