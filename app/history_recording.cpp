@@ -28,7 +28,8 @@ HistoryStore::AttemptEntry attemptEntry(const SmsSender::AttemptRecord& record)
     HistoryStore::AttemptEntry e;
     e.alarmKey = record.alert.key;
     e.number = n.number;
-    e.position = record.index + 1;
+    e.position = record.alert.isEscalation ? HistoryStore::kFirstDutyPosition + record.alert.dutyIndex
+                                           : record.index + 1;
     e.attempt = n.attempt;
     if (record.parts > 0) {
         e.coding = record.coding == SubmitPdu::Coding::Gsm7Bit ? QStringLiteral("gsm7")

@@ -43,6 +43,14 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
             keys.append(alert.key);
         history.recordAcknowledged(keys, QDateTime::currentDateTime());
     }, Qt::DirectConnection);
+    QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk, [this](const Alert& alert, const QDateTime& at) {
+        history.recordRepeat(alert.key, at);
+    });
+    QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk,
+                     [this](const Alert& alert, const QStringList& numbers) {
+                         history.recordEscalation(alert.key, alert.escalatedAt, numbers);
+                     });
+    desk.setStationName(name);
     QObject::connect(&sender, &SmsSender::attemptRecorded, &sender,
                      [this](const SmsSender::AttemptRecord& record) {
                          history.recordAttempt(HistoryRecording::attemptEntry(record));

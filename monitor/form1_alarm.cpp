@@ -21,6 +21,8 @@ constexpr int kListedAlarms = 4; // what the situation frame has room for
 const QString kMoreAlarms = QStringLiteral("และอีก %1 ห้อง");
 // The database did not answer in time: the operator knows whose numbers were used.
 const QString kFromLastRead = QStringLiteral("%1 (จากข้อมูลสมาชิกที่อ่านไว้ล่าสุด)");
+const QString kReports = QStringLiteral(" ×%1"); // how many reports the room sent
+const QString kEscalated = QStringLiteral(" (แจ้งผู้ดูแลแล้ว)");
 } // namespace
 
 void Form1::Command_get_data_Click() { m_watch.poll(); }
@@ -71,7 +73,12 @@ void Form1::showUnacknowledged()
     QStringList lines;
     for (int i = 0; i < alarms.size() && i < kListedAlarms; ++i) {
         const Alert& alarm = alarms.at(i);
-        lines.append(alarm.fromLastRead ? kFromLastRead.arg(alarm.caption()) : alarm.caption());
+        QString line = alarm.fromLastRead ? kFromLastRead.arg(alarm.caption()) : alarm.caption();
+        if (alarm.repeats > 0)
+            line += kReports.arg(alarm.repeats + 1);
+        if (alarm.escalatedAt.isValid())
+            line += kEscalated;
+        lines.append(line);
     }
     if (alarms.size() > kListedAlarms)
         lines.append(kMoreAlarms.arg(alarms.size() - kListedAlarms));

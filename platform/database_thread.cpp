@@ -5,6 +5,7 @@
 #include "platform/room_key.h"
 
 #include <QDeadlineTimer>
+#include <QSqlDatabase>
 #include <limits>
 #include <QTimer>
 
@@ -22,6 +23,9 @@ DatabaseThread::DatabaseThread(QObject* parent)
         connect(m_changes, &MemberChanges::reachabilityChanged, m_changes, [this] { publishState(); });
         connect(m_changes, &MemberChanges::serverAnswered, m_history, &HistoryStore::serverAnswered);
         connect(m_history, &HistoryStore::problemChanged, m_history, [this] { publishState(); });
+        m_settingsTimer = new QTimer(m_changes);
+        m_settingsTimer->setInterval(kSettingsReadMs);
+        connect(m_settingsTimer, &QTimer::timeout, m_changes, [this] { readDutySettingsHere(); });
     });
 }
 
@@ -210,10 +214,47 @@ std::optional<QVector<StoredMember>> DatabaseThread::readMembersHere()
         keepLastRead(*rows);
     else if (lastRead().isEmpty())
         keepLastRead(m_store->lastRead()); // the copy of a server's members
+    readDutySettingsHere();
     publishState();
     if (rows)
         Q_EMIT membersRead(*rows);
     return rows;
+}
+
+void DatabaseThread::readDutySettingsHere()
+{
+    if (!m_settingsTimer->isActive())
+        m_settingsTimer->start();
+    QString error;
+    const std::optional<DutySettings> settings =
+        DutySettings::read(QSqlDatabase::database(m_store->connectionName(), false), &error);
+    if (!settings)
+        return; // the ones last read stay
+    QMutexLocker lock(&m_mutex);
+    m_dutySettings = *settings;
+}
+
+DutySettings DatabaseThread::dutySettings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_dutySettings;
+}
+
+bool DatabaseThread::saveDutySettings(const QMap<QString, QString>& values, QString* error, int limitMs)
+{
+    const auto saved = m_thread.runWithin(limitMs, [this, values] {
+        QString problem;
+        if (!DutySettings::write(QSqlDatabase::database(m_store->connectionName(), false), values, &problem))
+            return problem;
+        readDutySettingsHere();
+        return QString();
+    });
+    if (!saved) {
+        *error = QStringLiteral("ฐานข้อมูลไม่ตอบภายในเวลา");
+        return false;
+    }
+    *error = *saved;
+    return saved->isEmpty();
 }
 
 void DatabaseThread::afterMemberWork()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/member_record.h"
+#include "platform/duty_settings.h"
 #include "platform/member_store.h"
 #include "platform/room_search.h"
 #include "platform/worker_thread.h"
@@ -104,6 +105,16 @@ public:
     // Reads the members soon, without waiting: membersRead() brings them.
     void readMembersLater();
 
+    // Any thread: the duty numbers and the escalation delay as last read,
+    // at open, with every reading of the members, and every kSettingsReadMs
+    // for the changes another station makes.
+    DutySettings dutySettings() const;
+    // Stores the settings given by name and reads them back; false with
+    // error set when the database refused them or did not answer in limitMs.
+    bool saveDutySettings(const QMap<QString, QString>& values, QString* error,
+                          int limitMs = kWindowWaitMs);
+    static constexpr int kSettingsReadMs = 30000;
+
     // Thread-safe itself: recording posts to the database thread.
     HistoryStore& history() { return *m_history; }
     WorkerThread& workerThread() { return m_thread; }
@@ -117,6 +128,7 @@ Q_SIGNALS:
 
 private:
     std::optional<QVector<StoredMember>> readMembersHere();
+    void readDutySettingsHere();
     void openRoomSearch(const DatabaseAddress& address);
     RoomAnswer fromLastRead(const QString& room, const QString& problem, bool slow);
     void noteSlow(bool slow);
@@ -154,4 +166,6 @@ private:
     // answered from the members last read does not walk them all.
     QHash<QString, int> m_lastReadRooms; // guarded by m_mutex
     DatabaseState m_state;            // guarded by m_mutex
+    DutySettings m_dutySettings;      // guarded by m_mutex
+    QTimer* m_settingsTimer = nullptr; // lives on m_thread
 };

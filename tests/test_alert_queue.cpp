@@ -1,6 +1,8 @@
 // Alerts queued behind one another and numbers tried again, over a simulated
 // GSM modem on a real pseudo-terminal: nobody has to click for any of it.
 #include "alert_fixture.h"
+#include "monitor/alert_desk.h"
+#include "support/sql_rows.h"
 
 using namespace AlertFixture;
 
@@ -11,6 +13,9 @@ private Q_SLOTS:
     void retriesWaitForQueuedAlerts();
     void twoReportsInOneReadAreBothSent();
     void alarmDuringRunIsSentAfterIt();
+    void chatteringRoomSendsOneAlert();
+    void escalation_data();
+    void escalation();
 };
 
 void TestAlertQueue::failedNumberIsTriedAgain()
@@ -76,6 +81,84 @@ void TestAlertQueue::alarmDuringRunIsSentAfterIt()
     QCOMPARE(report(form, 1)->text(), kSent + "0833333333");
 }
 
+
+void TestAlertQueue::chatteringRoomSendsOneAlert()
+{
+    // A sensor that reports its room 30 times queues one alert; the quiet
+    // room's alert goes right behind it. After the stop button a report is
+    // a new alarm.
+    Program program({named("1"), named("2", "0833333333", "0844444444", "0855555555")});
+    Form1* main = program.startMainWindow();
+    QByteArray chatter;
+    for (int i = 0; i < 15; ++i)
+        chatter += FakeAlarmDevice::reportFor(1);
+    program.alarm.send(chatter + FakeAlarmDevice::reportFor(2) + chatter);
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 2);
+    QTRY_COMPARE(program.station->desk.unacknowledged().first().repeats, 29);
+    QVERIFY(waitUntilIdle(program, 30000));
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191", "0833333333",
+                                           "0844444444", "0855555555"}));
+    QVERIFY(Program::child<QLabel>(main, "Label_alarm_list")->text().contains(QStringLiteral("×30")));
+    const QString key = program.station->desk.unacknowledged().first().key;
+    QTRY_COMPARE(sqlRows(program.file.path(), "SELECT COUNT(*) FROM kestravo_alarm_repeat WHERE alarm_key = '" +
+                                                  key + "'"),
+                 (QList<QStringList>{{"29"}}));
+    QCOMPARE(sqlRows(program.file.path(), "SELECT COUNT(*) FROM kestravo_alarm"), (QList<QStringList>{{"2"}}));
+
+    program.station->desk.acknowledgeAll();
+    program.modem.clearLog();
+    program.alarm.sendReport(1);
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
+    QVERIFY(waitUntilIdle(program, 30000));
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191"}));
+}
+
+void TestAlertQueue::escalation_data()
+{
+    QTest::addColumn<bool>("acknowledged");
+    QTest::newRow("nobody acknowledges") << false;
+    QTest::newRow("acknowledged in time") << true;
+}
+
+void TestAlertQueue::escalation()
+{
+    QFETCH(bool, acknowledged);
+    Program program({named("5")});
+    QString error;
+    QVERIFY2(program.database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"},
+                                                {"escalate_minutes", "2"}},
+                                               &error),
+             qPrintable(error));
+    program.station->desk.setEscalationMinute(500); // escalation after a second
+    program.alarm.sendReport(5);
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
+    if (acknowledged)
+        program.station->desk.acknowledgeAll();
+    QVERIFY(waitUntilIdle(program, 20000));
+    QTest::qWait(1500);
+    QVERIFY(waitUntilIdle(program, 20000));
+    if (acknowledged) {
+        QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191"}));
+        QCOMPARE(sqlRows(program.file.path(), "SELECT COUNT(*) FROM kestravo_escalation"),
+                 (QList<QStringList>{{"0"}}));
+        return;
+    }
+    QStringList numbers = sentTo(program);
+    numbers.removeDuplicates(); // the Thai message goes in parts
+    QCOMPARE(numbers, (QStringList{"0811111111", "0822222222", "0191919191", "0899990001", "0899990002"}));
+    QString text;
+    for (const FakeModem::ReceivedSms& sms : program.modem.messages()) {
+        if (sms.decoded.number == "0899990002")
+            text += sms.decoded.text;
+    }
+    QVERIFY2(text.contains("ห้อง 5 Somchai") && text.contains(QSysInfo::machineHostName()), qPrintable(text));
+    QVERIFY(program.station->desk.unacknowledged().first().escalatedAt.isValid());
+    QTRY_COMPARE(sqlRows(program.file.path(), "SELECT numbers FROM kestravo_escalation"),
+                 (QList<QStringList>{{"0899990001,0899990002"}}));
+    QTRY_COMPARE(sqlRows(program.file.path(), "SELECT position, number, verdict FROM kestravo_sms_attempt "
+                                              "WHERE position >= 4 ORDER BY position"),
+                 (QList<QStringList>{{"4", "0899990001", "sent"}, {"5", "0899990002", "sent"}}));
+}
 
 QTEST_MAIN(TestAlertQueue)
 #include "test_alert_queue.moc"

@@ -19,6 +19,14 @@ struct Alert {
     bool isTest = false; // a test message the operator sent, no alarm
     // The database did not answer in time: the member comes from the members last read.
     bool fromLastRead = false;
+    // Reports of the same room that came while the alarm was not acknowledged.
+    int repeats = 0;
+    // When the alarm went to the duty numbers; invalid until then.
+    QDateTime escalatedAt;
+    // An escalation: the alarm's message to one duty number, whose place in
+    // the duty list is dutyIndex. Its key is the alarm's.
+    bool isEscalation = false;
+    int dutyIndex = 0;
 
     static constexpr int kNumberCount = 3; // the occupant's two, the police station's
 

@@ -144,7 +144,7 @@ void SmsSender::enqueue(const Alert& alert)
     for (int i = 0; i < Alert::kNumberCount; ++i) {
         NumberReport& n = run.numbers[i];
         n.number = alert.number(i);
-        if (alert.isTest && i > 0) {
+        if ((alert.isTest || alert.isEscalation) && i > 0) {
             n.state = NumberState::Unused;
             continue;
         }
@@ -323,13 +323,20 @@ bool alertsPending(const QList<SmsSender::AlertRun>& runs)
 bool SmsSender::startFirstAttempt()
 {
     const bool testsWait = alertsPending(m_runs);
+    bool firstAttemptsLeft = false; // of alarms' alerts: an escalation waits for them
+    for (const AlertRun& run : m_runs) {
+        if (run.alert.isTest || run.alert.isEscalation)
+            continue;
+        for (const NumberReport& n : run.numbers)
+            firstAttemptsLeft |= n.state == NumberState::Waiting || n.state == NumberState::ModemWaiting;
+    }
     // A number that waited for the modem never reached the network: it
     // comes before the retries, in its alert's place.
     const auto firstTry = [](const NumberReport& n) {
         return n.state == NumberState::Waiting || n.state == NumberState::ModemWaiting;
     };
     for (AlertRun& run : m_runs) {
-        if (run.alert.isTest && testsWait)
+        if ((run.alert.isTest && testsWait) || (run.alert.isEscalation && firstAttemptsLeft))
             continue;
         for (int i = 0; i < Alert::kNumberCount; ++i) {
             if (firstTry(run.numbers[i])) {
