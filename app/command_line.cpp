@@ -21,8 +21,22 @@ PortMap defaultPorts()
 #endif
 }
 
-CommandLine parseCommandLine(const QStringList& arguments)
+namespace {
+// "--set" given no value prints the settings: it is read as "--set=".
+QStringList withBareSetFilled(QStringList arguments)
 {
+    for (int i = 1; i < arguments.size(); ++i) {
+        const bool valueFollows = i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-'));
+        if (arguments.at(i) == QLatin1String("--set") && !valueFollows)
+            arguments[i] = QStringLiteral("--set=");
+    }
+    return arguments;
+}
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& givenArguments)
+{
+    const QStringList arguments = withBareSetFilled(givenArguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Watches the rooms' intrusion alarms and alerts by SMS."));
@@ -63,8 +77,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                    QStringLiteral("Print what the station would use and whether it "
                                                   "works (database, ports, modem) and the settings, "
                                                   "then exit; non-zero when something is missing."));
+    const QCommandLineOption set(QStringLiteral("set"),
+                                 QStringLiteral("Store a setting shared by every station: duty_numbers=N,N "
+                                                "(ten digits each) or escalate_minutes=M; repeat for "
+                                                "more. Prints the stored settings and exits; alone, "
+                                                "only prints them."),
+                                 QStringLiteral("name=value"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("With --history: print the alarms and their sends as "
+                                                 "one JSON document."));
     parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv, importMdb,
-                       check});
+                       check, set, json});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -112,13 +135,20 @@ CommandLine parseCommandLine(const QStringList& arguments)
     options.csvPath = parser.value(csv);
     options.importPath = parser.value(importMdb);
     options.check = parser.isSet(check);
-    if (int(options.history) + int(!options.importPath.isEmpty()) + int(options.check) > 1) {
-        result.error = QStringLiteral("--history, --import-mdb and --check go one at a time");
+    options.set = parser.isSet(set);
+    options.settings = parser.values(set);
+    options.json = parser.isSet(json);
+    if (int(options.history) + int(!options.importPath.isEmpty()) + int(options.check) + int(options.set) > 1) {
+        result.error = QStringLiteral("--history, --import-mdb, --check and --set go one at a time");
         return result;
     }
     if (!options.history && (parser.isSet(from) || parser.isSet(to) || parser.isSet(room) ||
-                             parser.isSet(csv))) {
-        result.error = QStringLiteral("--from, --to, --room and --csv go with --history");
+                             parser.isSet(csv) || options.json)) {
+        result.error = QStringLiteral("--from, --to, --room, --csv and --json go with --history");
+        return result;
+    }
+    if (options.json && !options.csvPath.isEmpty()) {
+        result.error = QStringLiteral("--json and --csv go one at a time");
         return result;
     }
     result.options = options;
@@ -130,7 +160,7 @@ bool needsNoDisplay(int argc, char* argv[])
     static const char* const kNoWindow[] = {"--history", "--check", "--help", "-h", "--help-all",
                                             "-?", "--version", "-v"};
     for (int i = 1; i < argc; ++i) {
-        if (qstrncmp(argv[i], "--import-mdb", 12) == 0)
+        if (qstrncmp(argv[i], "--import-mdb", 12) == 0 || qstrncmp(argv[i], "--set", 5) == 0)
             return true;
         for (const char* option : kNoWindow) {
             if (qstrcmp(argv[i], option) == 0)

@@ -17,6 +17,10 @@ struct StartOptions {
     QString csvPath;
     QString importPath; // --import-mdb: import members, then exit
     bool check = false; // --check: print what the station would use, then exit
+    // --set: store these "name=value" settings (none: only print them), then exit.
+    bool set = false;
+    QStringList settings;
+    bool json = false; // --history --json
 };
 
 // Reads --database, --alarm-port, --modem-port, --station and the history

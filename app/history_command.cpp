@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "platform/history_csv.h"
+#include "platform/history_json.h"
 #include "platform/history_store.h"
 #include "platform/member_store.h"
 
@@ -23,6 +24,16 @@ int runHistoryCommand(const StartOptions& options)
     if (!history.open(options.databasePath)) {
         std::fprintf(stderr, "kestravo: cannot read the history: %s\n", qPrintable(history.problem()));
         return 1;
+    }
+    if (options.json) {
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        QString error;
+        if (HistoryJson::write(history, options.historyFilter, out, &error) < 0) {
+            std::fprintf(stderr, "kestravo: cannot read the history: %s\n", qPrintable(error));
+            return 1;
+        }
+        return 0;
     }
     QSqlQuery query = history.selectAlarms(options.historyFilter);
     if (!query.isActive()) {

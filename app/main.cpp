@@ -1,4 +1,5 @@
 #include "app/check_command.h"
+#include "app/set_command.h"
 #include "app/command_line.h"
 #include "app/history_command.h"
 #include "app/import_command.h"
@@ -86,5 +87,7 @@ int main(int argc, char* argv[])
         return runImportCommand(*commandLine.options);
     if (commandLine.options->check)
         return runCheckCommand(*commandLine.options);
+    if (commandLine.options->set)
+        return runSetCommand(*commandLine.options);
     return runStation(*commandLine.options);
 }

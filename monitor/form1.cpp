@@ -18,6 +18,8 @@
 #include "registry/member_table.h"
 #include "sms/modem/sms_sender.h"
 
+#include "monitor/duty_settings_window.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QSignalBlocker>
@@ -298,6 +300,12 @@ void Form1::Autostart_Click(bool on)
     const QSignalBlocker keep(sender());
     if (auto* action = qobject_cast<QAction*>(sender()))
         action->setChecked(entry.isOn());
+}
+
+void Form1::DutySettings_Click()
+{
+    auto* window = new DutySettingsWindow(m_database, this);
+    window->show();
 }
 
 void Form1::TestSms_Click()

@@ -54,6 +54,7 @@ public Q_SLOTS:
     void History_Click();
     void CheckModem_Click();
     void TestSms_Click();
+    void DutySettings_Click();
     void ImportMdb_Click();
     void AlarmSoundOn_Click(bool on);
     void Autostart_Click(bool on);

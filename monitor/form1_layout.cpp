@@ -78,6 +78,8 @@ void Form1::buildMenus()
             &Form1::TestSms_Click);
     connect(addCommand(tools, QStringLiteral("นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"), "ImportMdb"),
             &QAction::triggered, this, &Form1::ImportMdb_Click);
+    connect(addCommand(tools, QStringLiteral("ตั้งค่าการแจ้งผู้ดูแล"), "DutySettings"), &QAction::triggered,
+            this, &Form1::DutySettings_Click);
     QAction* sound = addCommand(tools, QStringLiteral("เสียงเตือน"), "AlarmSoundOn");
     sound->setCheckable(true);
     connect(sound, &QAction::toggled, this, &Form1::AlarmSoundOn_Click);

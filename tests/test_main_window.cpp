@@ -4,6 +4,8 @@
 #include "app/form4.h"
 #include "support/file_lock.h"
 #include "support/program.h"
+#include "support/sql_rows.h"
+#include "platform/duty_settings.h"
 #include "monitor/alarm_sound.h"
 #include "monitor/alert_desk.h"
 
@@ -14,6 +16,7 @@
 #include <QSoundEffect>
 
 #include <QAction>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -59,6 +62,7 @@ private Q_SLOTS:
     void noiseFloodKeepsMemoryFlat();
     void soundFollowsTheAlarms();
     void autostartToggleWritesAndRemovesItsEntry();
+    void dutySettingsAreSavedForEveryStation();
 
 private:
     static QString text(QObject* window, const char* name)
@@ -325,6 +329,33 @@ void TestMainWindow::autostartToggleWritesAndRemovesItsEntry()
     autostart->trigger();
     QVERIFY(!QFile::exists(path));
     QCOMPARE(program.messages.count(), 0);
+}
+
+void TestMainWindow::dutySettingsAreSavedForEveryStation()
+{
+    Program program(QVector<MemberRecord>{});
+    Form1* main = program.startMainWindow();
+    Program::child<QAction>(main, "DutySettings")->trigger();
+    QWidget* window = main->findChild<QWidget*>("FormDutySettings");
+    QVERIFY(window);
+    auto* numbers = Program::child<QLineEdit>(window, "Text_duty_numbers");
+    auto* save = Program::child<QAbstractButton>(window, "Command_duty_save");
+    numbers->setText("0811111111, 08123");
+    save->click();
+    QCOMPARE(program.messages.count(), 1);
+    QVERIFY(program.messages.last().text.contains("08123"));
+    QVERIFY(window->isVisible());
+
+    numbers->setText("0811111111, 0822222222");
+    Program::child<QSpinBox>(window, "Spin_escalate_minutes")->setValue(7);
+    save->click();
+    QTRY_VERIFY(!main->findChild<QWidget*>("FormDutySettings"));
+    const DutySettings stored = program.database.dutySettings();
+    QCOMPARE(stored.numbers, (QStringList{"0811111111", "0822222222"}));
+    QCOMPARE(stored.escalateMinutes, 7);
+    // In the database itself, for the other stations.
+    QCOMPARE(sqlRows(program.file.path(), "SELECT value FROM kestravo_setting WHERE name = 'duty_numbers'"),
+             (QList<QStringList>{{"0811111111,0822222222"}}));
 }
 
 QTEST_MAIN(TestMainWindow)

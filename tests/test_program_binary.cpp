@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +83,8 @@ private Q_SLOTS:
     void waitsForLockedDatabase();
     void printsAndExportsHistory();
     void importsMembersFromTheCommandLine();
+    void historyAsJson();
+    void setStoresSharedSettings();
 };
 
 void TestProgramBinary::commandLine_data()
@@ -316,6 +322,100 @@ void TestProgramBinary::importsMembersFromTheCommandLine()
     QCOMPARE(bad, 1);
     QVERIFY(refusal.contains("no table sms_1"));
     QCOMPARE(members.read().size(), 5);
+}
+
+void TestProgramBinary::historyAsJson()
+{
+    // One alarm with a delivered number, a refused one and an escalation,
+    // and one for a room nobody holds, read back from --history --json.
+    MemberFile members;
+    members.create({});
+    const QDateTime at(QDate(2026, 12, 13), QTime(11, 44, 22));
+    {
+        HistoryStore history;
+        QVERIFY(history.open(members.path()));
+        history.recordAlarm({"k1", "guard post", at, "3108", HistoryStore::kNamed, "3108",
+                             QStringLiteral("สมชาย"), "Jaidee"});
+        history.recordAlarm({"k2", "guard post", at.addSecs(60), "77", HistoryStore::kNotFound, {}, {}, {}});
+        HistoryStore::AttemptEntry sent{"k1", "0811111111", 1, 1, "gsm7", 1, HistoryStore::kSent, true,
+                                        "+CMGS: 12 OK", "12", true, at.addSecs(1), at.addSecs(3)};
+        history.recordAttempt(sent);
+        history.recordAttempt({"k1", "0822", 2, 0, {}, 0, HistoryStore::kNotTenDigits, true, {}, {}, false,
+                               {}, at});
+        history.recordAttempt({"k1", "0899990001", HistoryStore::kFirstDutyPosition, 1, "ucs2", 2,
+                               HistoryStore::kSent, true, "+CMGS: 13 OK", "13,14", false, at.addSecs(180),
+                               at.addSecs(185)});
+        history.recordDelivery({"12", "+66811111111", HistoryStore::kDelivered, 0, at.addSecs(8), at.addSecs(9)});
+        history.recordRepeat("k1", at.addSecs(2));
+        history.recordRepeat("k1", at.addSecs(4));
+        history.recordEscalation("k1", at.addSecs(180), {"0899990001"});
+        history.recordAcknowledged({"k1"}, at.addSecs(300));
+        QTRY_COMPARE(history.pendingCount(), 0);
+    }
+    const Finished run = runToEnd({"--database", members.path(), "--history", "--json", "--room", "3108"},
+                                  withoutDisplay());
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.output.toUtf8(), &error);
+    QVERIFY2(!document.isNull(), qPrintable(error.errorString() + "\n" + run.output));
+    const QJsonArray alarms = document.object().value("alarms").toArray();
+    QCOMPARE(alarms.size(), 1);
+    const QJsonObject alarm = alarms.first().toObject();
+    QCOMPARE(QDateTime::fromString(alarm.value("read_at").toString(), Qt::ISODateWithMs), at);
+    QVERIFY(alarm.value("read_at").toString().contains(QRegularExpression("([+-]\\d\\d:\\d\\d|Z)$")));
+    QCOMPARE(alarm.value("room").toString(), "3108");
+    QCOMPARE(alarm.value("member").toObject().value("name").toString(), QStringLiteral("สมชาย"));
+    QCOMPARE(alarm.value("member").toObject().value("room").toString(), "3108");
+    QCOMPARE(alarm.value("station").toString(), "guard post");
+    QVERIFY(alarm.value("acknowledged_at").isString());
+    QCOMPARE(alarm.value("repeats").toInt(), 2);
+    QVERIFY(alarm.value("escalated_at").isString());
+    const QJsonArray attempts = alarm.value("attempts").toArray();
+    QCOMPARE(attempts.size(), 3);
+    const QJsonObject first = attempts[0].toObject();
+    QCOMPARE(first.value("position").toInt(), 1);
+    QCOMPARE(first.value("verdict").toString(), "sent");
+    QCOMPARE(first.value("reference").toString(), "12");
+    QCOMPARE(first.value("delivery").toString(), "delivered");
+    QVERIFY(first.value("delivered_at").isString());
+    QCOMPARE(first.value("modem_words").toString(), "+CMGS: 12 OK");
+    QVERIFY(first.value("started_at").isString() && first.value("ended_at").isString());
+    const QJsonObject rejected = attempts[1].toObject();
+    QCOMPARE(rejected.value("verdict").toString(), "invalid_number");
+    QCOMPARE(rejected.value("attempt").toInt(), 0);
+    QVERIFY(rejected.value("reference").isNull() && rejected.value("delivery").isNull() &&
+            rejected.value("started_at").isNull());
+    const QJsonObject duty = attempts[2].toObject();
+    QCOMPARE(duty.value("position").toString(), "duty");
+    QVERIFY(duty.value("delivery").isNull()); // no report was asked
+
+    const Finished all = runToEnd({"--database", members.path(), "--history", "--json"}, withoutDisplay());
+    const QJsonArray both = QJsonDocument::fromJson(all.output.toUtf8()).object().value("alarms").toArray();
+    QCOMPARE(both.size(), 2);
+    QVERIFY(both[0].toObject().value("member").isNull()); // newest first: room 77, nobody's
+    QVERIFY(both[0].toObject().value("acknowledged_at").isNull());
+}
+
+void TestProgramBinary::setStoresSharedSettings()
+{
+    MemberFile members;
+    members.create({});
+    const QStringList database{"--database", members.path()};
+    const Finished shown = runToEnd(database + QStringList{"--set"}, withoutDisplay());
+    QCOMPARE(shown.exitCode, 0);
+    QCOMPARE(shown.output, "duty_numbers=\nescalate_minutes=3\n");
+    const Finished stored = runToEnd(database + QStringList{"--set", "duty_numbers=0811111111, 0822222222",
+                                                            "--set", "escalate_minutes=5"},
+                                     withoutDisplay());
+    QCOMPARE(stored.exitCode, 0);
+    QCOMPARE(stored.output, "duty_numbers=0811111111,0822222222\nescalate_minutes=5\n");
+    for (const QString& bad : {QStringLiteral("duty_numbers=0811"), QStringLiteral("escalate_minutes=0"),
+                               QStringLiteral("colour=red"), QStringLiteral("duty_numbers")}) {
+        const Finished refused = runToEnd(database + QStringList{"--set", bad}, withoutDisplay());
+        QCOMPARE(refused.exitCode, 2);
+    }
+    QCOMPARE(runToEnd(database + QStringList{"--set"}, withoutDisplay()).output,
+             "duty_numbers=0811111111,0822222222\nescalate_minutes=5\n");
 }
 
 QTEST_GUILESS_MAIN(TestProgramBinary)

@@ -1,0 +1,80 @@
+#include "app/set_command.h"
+
+#include "app/command_line.h"
+#include "platform/duty_settings.h"
+#include "platform/member_store.h"
+#include "sms/encode/duty_numbers.h"
+
+#include <QSqlDatabase>
+#include <cstdio>
+
+namespace SetCommand {
+
+std::optional<QMap<QString, QString>> parseAssignments(const QStringList& assignments, QString* error)
+{
+    QMap<QString, QString> values;
+    for (const QString& assignment : assignments) {
+        if (assignment.isEmpty())
+            continue; // a bare --set: print only
+        const int equals = assignment.indexOf(QLatin1Char('='));
+        const QString name = assignment.left(equals).trimmed();
+        const QString value = equals < 0 ? QString() : assignment.mid(equals + 1).trimmed();
+        if (equals < 0) {
+            *error = QStringLiteral("--set takes name=value: %1").arg(assignment);
+            return std::nullopt;
+        }
+        if (name == DutySettings::kNumbersName) {
+            QString problem;
+            const std::optional<QStringList> numbers = DutyNumbers::parse(value, &problem);
+            if (!numbers) {
+                *error = QStringLiteral("duty_numbers: each number must be ten digits: %1").arg(value);
+                return std::nullopt;
+            }
+            values.insert(name, numbers->join(QLatin1Char(',')));
+        } else if (name == DutySettings::kMinutesName) {
+            bool ok = false;
+            const int minutes = value.toInt(&ok);
+            if (!ok || minutes < 1 || minutes > kMostEscalateMinutes) {
+                *error = QStringLiteral("escalate_minutes: a whole number of minutes from 1 to %1: %2")
+                             .arg(kMostEscalateMinutes)
+                             .arg(value);
+                return std::nullopt;
+            }
+            values.insert(name, QString::number(minutes));
+        } else {
+            *error = QStringLiteral("unknown setting %1 (duty_numbers, escalate_minutes)").arg(name);
+            return std::nullopt;
+        }
+    }
+    return values;
+}
+
+} // namespace SetCommand
+
+int runSetCommand(const StartOptions& options)
+{
+    QString error;
+    const auto values = SetCommand::parseAssignments(options.settings, &error);
+    if (!values) {
+        std::fprintf(stderr, "kestravo: %s\n", qPrintable(error));
+        return 2;
+    }
+    MemberStore members; // refuses a file that is no member database
+    if (!members.open(options.databasePath) || members.isAway()) {
+        std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
+                     qPrintable(members.lastError()));
+        return 1;
+    }
+    const QSqlDatabase db = QSqlDatabase::database(members.connectionName(), false);
+    if (!values->isEmpty() && !DutySettings::write(db, *values, &error)) {
+        std::fprintf(stderr, "kestravo: cannot store the settings: %s\n", qPrintable(error));
+        return 1;
+    }
+    const std::optional<DutySettings> stored = DutySettings::read(db, &error);
+    if (!stored) {
+        std::fprintf(stderr, "kestravo: cannot read the settings: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fputs(stored->text().toUtf8().constData(), stdout);
+    return 0;
+}

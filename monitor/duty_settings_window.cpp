@@ -1,0 +1,76 @@
+#include "monitor/duty_settings_window.h"
+
+#include "platform/database_thread.h"
+#include "platform/duty_settings.h"
+#include "platform/operator_message.h"
+#include "platform/thai_fonts.h"
+#include "sms/encode/duty_numbers.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+const QString kTitle = QStringLiteral("ตั้งค่าการแจ้งผู้ดูแล");
+const QString kExplanation = QStringLiteral(
+    "เมื่อไม่มีผู้กดรับทราบสัญญาณเตือนภายในเวลาที่กำหนด โปรแกรมจะส่ง SMS ไปยังหมายเลขผู้ดูแลทุกหมายเลข");
+const QString kNotSaved = QStringLiteral("ไม่สามารถบันทึกการตั้งค่าได้");
+constexpr int kMostMinutes = 24 * 60;
+} // namespace
+
+DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent)
+    : QDialog(parent), m_database(database)
+{
+    setObjectName(QStringLiteral("FormDutySettings"));
+    setWindowTitle(kTitle);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(ThaiFonts::sansSerif(9));
+    const DutySettings settings = database.dutySettings();
+
+    auto* explanation = new QLabel(kExplanation, this);
+    explanation->setWordWrap(true);
+    m_numbers = new QLineEdit(settings.numbers.join(QStringLiteral(", ")), this);
+    m_numbers->setObjectName(QStringLiteral("Text_duty_numbers"));
+    m_numbers->setPlaceholderText(QStringLiteral("0811111111, 0822222222"));
+    m_minutes = new QSpinBox(this);
+    m_minutes->setObjectName(QStringLiteral("Spin_escalate_minutes"));
+    m_minutes->setRange(1, kMostMinutes);
+    m_minutes->setValue(std::max(1, settings.escalateMinutes));
+    m_minutes->setSuffix(QStringLiteral(" นาที"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* save = buttons->addButton(QStringLiteral("บันทึก"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("Command_duty_save"));
+    save->setDefault(true);
+    buttons->addButton(QStringLiteral("ยกเลิก"), QDialogButtonBox::RejectRole);
+    connect(save, &QPushButton::clicked, this, &DutySettingsWindow::Command_duty_save_Click);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(explanation);
+    form->addRow(QStringLiteral("หมายเลขผู้ดูแล (คั่นด้วย ,)"), m_numbers);
+    form->addRow(QStringLiteral("แจ้งเมื่อไม่มีผู้รับทราบภายใน"), m_minutes);
+    form->addRow(buttons);
+    resize(520, sizeHint().height());
+}
+
+void DutySettingsWindow::Command_duty_save_Click()
+{
+    QString problem;
+    const std::optional<QStringList> numbers = DutyNumbers::parse(m_numbers->text(), &problem);
+    if (!numbers) {
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle, problem);
+        m_numbers->setFocus();
+        return;
+    }
+    const QMap<QString, QString> values{{DutySettings::kNumbersName, numbers->join(QLatin1Char(','))},
+                                        {DutySettings::kMinutesName, QString::number(m_minutes->value())}};
+    if (!m_database.saveDutySettings(values, &problem)) {
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNotSaved + QLatin1Char('\n') + problem);
+        return;
+    }
+    accept();
+}
