@@ -1,5 +1,6 @@
 #include "app/form4.h"
 
+#include "monitor/alert_desk.h"
 #include "platform/navigator.h"
 #include "platform/operator_message.h"
 #include "platform/picture_button.h"
@@ -20,6 +21,7 @@ namespace {
 
 const QColor kBackground(255, 255, 192);
 const QColor kButtonBackground(255, 224, 192);
+const QString kWaitingAlarms = QStringLiteral("สัญญาณเตือนรอรับทราบ %1 ห้อง: %2");
 const QString kAskExit = QStringLiteral("คุณต้องการออกจากโปรแกรมหรือไม่");
 const QString kAskExitWhileSending = QStringLiteral(
     "ยังมีข้อความ SMS แจ้งเตือนที่กำลังส่งหรือรอส่งอยู่ ถ้าออกจากโปรแกรม ข้อความเหล่านั้นจะไม่ถูกส่ง "
@@ -46,8 +48,8 @@ QToolButton* menuButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-Form4::Form4(Navigator& navigator, const SmsSender& sender, QWidget* parent)
-    : QWidget(parent), m_navigator(navigator), m_sender(sender)
+Form4::Form4(Navigator& navigator, const SmsSender& sender, const AlertDesk& desk, QWidget* parent)
+    : QWidget(parent), m_navigator(navigator), m_sender(sender), m_desk(desk)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Kestravo "));
@@ -59,8 +61,23 @@ Form4::Form4(Navigator& navigator, const SmsSender& sender, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    // Alarms still waiting for the stop button are never out of sight.
+    connect(&m_desk, &AlertDesk::changed, this, &Form4::showWaitingAlarms);
+    showWaitingAlarms();
+
     // Form_Load
     Command1_Click();
+}
+
+void Form4::showWaitingAlarms()
+{
+    const QList<Alert> alarms = m_desk.unacknowledged();
+    QStringList rooms;
+    for (const Alert& alarm : alarms)
+        rooms.append(alarm.reportedRoom);
+    m_waitingAlarms->setText(kWaitingAlarms.arg(alarms.size()).arg(rooms.join(QStringLiteral(", "))));
+    m_waitingAlarms->setVisible(!alarms.isEmpty());
+    m_waitingAlarms->raise();
 }
 
 void Form4::buildLayout()
@@ -68,6 +85,15 @@ void Form4::buildLayout()
     m_image1 = slide(this, "Image1", QStringLiteral(":/pictures/slide1.gif"));
     m_image2 = slide(this, "Image2", QStringLiteral(":/pictures/slide2.jpg"));
     m_image3 = slide(this, "Image3", QStringLiteral(":/pictures/slide3.jpg"));
+
+    m_waitingAlarms = new QLabel(this);
+    m_waitingAlarms->setObjectName(QStringLiteral("Label_waiting_alarms"));
+    m_waitingAlarms->setAlignment(Qt::AlignCenter);
+    m_waitingAlarms->setFont(ThaiFonts::sansSerif(10, true));
+    m_waitingAlarms->setAutoFillBackground(true);
+    ThaiFonts::setBackground(m_waitingAlarms, QColor(255, 255, 192));
+    ThaiFonts::setTextColour(m_waitingAlarms, Qt::red);
+    m_waitingAlarms->setGeometry(twipRect(120, 120, 7335, 480));
 
     auto* title = new QLabel(QStringLiteral("Kestravo "), this);
     title->setObjectName(QStringLiteral("Label1"));

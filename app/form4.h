@@ -9,10 +9,12 @@ class SmsSender;
 
 // The start screen: the program's main menu with its slideshow of three
 // pictures and the commands to enter or leave the program.
+class AlertDesk;
+
 class Form4 : public QWidget {
     Q_OBJECT
 public:
-    Form4(Navigator& navigator, const SmsSender& sender, QWidget* parent = nullptr);
+    Form4(Navigator& navigator, const SmsSender& sender, const AlertDesk& desk, QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void Command1_Click();
@@ -30,9 +32,12 @@ private:
     void stopAllTimers();
     void buildLayout();
     bool confirmExit();
+    void showWaitingAlarms();
 
     Navigator& m_navigator;
     const SmsSender& m_sender;
+    const AlertDesk& m_desk;
+    QLabel* m_waitingAlarms = nullptr;
     bool m_exitConfirmed = false;
     QLabel* m_image1 = nullptr;
     QLabel* m_image2 = nullptr;

@@ -67,7 +67,7 @@ Form3* WindowDirectory::form3()
 Form4* WindowDirectory::form4()
 {
     if (!m_form4) {
-        m_form4 = new Form4(*this, m_station.sender);
+        m_form4 = new Form4(*this, m_station.sender, m_station.desk);
         watch(m_form4);
     }
     return m_form4;

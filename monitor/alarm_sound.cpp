@@ -1,5 +1,8 @@
 #include "monitor/alarm_sound.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
+
 #include <QSettings>
 #include <QSoundEffect>
 
@@ -36,3 +39,5 @@ void AlarmSound::apply()
     else if (!isSounding())
         m_effect->stop();
 }
+
+bool AlarmSound::hasDevice() { return !QMediaDevices::audioOutputs().isEmpty(); }

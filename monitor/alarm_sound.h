@@ -19,6 +19,8 @@ public:
     // Whether the sound is meant to be heard now.
     bool isSounding() const { return m_alarmed && m_enabled; }
     const QSoundEffect* effect() const { return m_effect; }
+    // Whether the station has a sound output at all.
+    static bool hasDevice();
 
 private:
     void apply();

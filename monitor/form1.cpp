@@ -21,6 +21,7 @@
 #include "monitor/duty_settings_window.h"
 
 #include <QAction>
+#include <QStyle>
 #include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QCloseEvent>
@@ -36,6 +37,13 @@ namespace {
 const QString kSwitchingToRoomWindow = QStringLiteral("TRUE");
 const QString kTableUnreadable = QStringLiteral("ไม่สามารถอ่านข้อมูลสมาชิกได้");
 const QString kAlarmLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
+const QString kAskLeaveWithAlarms = QStringLiteral(
+    "ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %1 ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่");
+const QString kSoundOff = QStringLiteral("เสียงเตือนปิดอยู่");
+const QString kNoSoundDevice = QStringLiteral("ไม่มีอุปกรณ์เสียง: สัญญาณเตือนจะไม่มีเสียง");
+const QString kModemWaiting = QStringLiteral(" | รอโมเด็ม %1 หมายเลข");
+const QString kSituationNormal = QStringLiteral("สถานะการณ์ปกติ");
+const QString kAlarmLineDead = QStringLiteral("ไม่สามารถเปิดพอร์ตรับสัญญาณเตือนได้");
 const QString kDatabaseLocked =
     QStringLiteral("ฐานข้อมูลสมาชิกถูกใช้งานโดยโปรแกรมอื่น กำลังลองใหม่ (%1)");
 const QString kLookupFromMemory =
@@ -115,6 +123,17 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     m_modem->setObjectName(QStringLiteral("Label_modem"));
     statusBar()->addPermanentWidget(m_modem);
     showModem(m_sender.modemStatus());
+    connect(&m_sender, &SmsSender::changed, this, [this] { showModem(m_sender.modemStatus()); });
+    // A silent siren is a choice the next operator on duty must see.
+    m_soundIcon = new QLabel(this);
+    m_soundIcon->setObjectName(QStringLiteral("Label_sound_icon"));
+    m_soundIcon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolumeMuted).pixmap(16, 16));
+    m_soundState = new QLabel(this);
+    m_soundState->setObjectName(QStringLiteral("Label_sound"));
+    ThaiFonts::setTextColour(m_soundState, Qt::red);
+    statusBar()->addPermanentWidget(m_soundIcon);
+    statusBar()->addPermanentWidget(m_soundState);
+    showSoundState();
     connect(&m_sender, &SmsSender::modemChecked, this,
             [this](const ModemStatus& status) { showModem(status); });
     // Queued: the verdict's box must not hold up the sender that reports it.
@@ -218,9 +237,20 @@ void Form1::followChangesElsewhere()
     m_cursor->moveTo(m_table->rowOfId(*current).value_or(std::min(position, m_table->count() - 1)));
 }
 
+void Form1::showLineState()
+{
+    // Without its line the station hears no alarm: the situation frame must
+    // not say that all is well.
+    const bool open = m_watch.isLineOpen();
+    m_label3->setText(open ? kSituationNormal : kAlarmLineDead);
+    ThaiFonts::setTextColour(m_label3, open ? QColor(0, 128, 0) : QColor(Qt::red));
+    m_lineProblem->setText(open ? QString() : m_watch.lineError());
+    m_lineProblem->setVisible(!open);
+}
+
 void Form1::showProblems()
 {
-    // Without its line the station cannot hear an alarm: the operator must know.
+    showLineState();
     QStringList problems;
     if (!m_watch.isLineOpen())
         problems.append(kAlarmLineClosed.arg(m_watch.lineError()));
@@ -248,6 +278,13 @@ void Form1::closeEvent(QCloseEvent* event)
 {
     const bool leavingForRoomWindow = m_chkForm2->text() == kSwitchingToRoomWindow;
     if (!leavingForRoomWindow && !m_panel->settleBeforeClose()) {
+        event->ignore();
+        return;
+    }
+    // The stop button lives here: leaving with alarms waiting is a choice.
+    const int waiting = m_desk.unacknowledged().size();
+    if (!leavingForRoomWindow && waiting > 0 &&
+        !OperatorMessage::ask(this, kAskLeaveWithAlarms.arg(waiting), OperatorMessage::Default::No)) {
         event->ignore();
         return;
     }
@@ -286,7 +323,23 @@ void Form1::History_Click() { m_navigator.showHistoryWindow(); }
 
 void Form1::CheckModem_Click() { m_sender.checkModem(); }
 
-void Form1::AlarmSoundOn_Click(bool on) { m_sound.setEnabled(on); }
+void Form1::AlarmSoundOn_Click(bool on)
+{
+    m_sound.setEnabled(on);
+    showSoundState();
+}
+
+void Form1::showSoundState()
+{
+    if (!m_soundState)
+        return; // the menu is set before the status bar is built
+    const QString text = !AlarmSound::hasDevice() ? kNoSoundDevice
+                         : m_sound.isEnabled()    ? QString()
+                                                  : kSoundOff;
+    m_soundState->setText(text);
+    m_soundState->setVisible(!text.isEmpty());
+    m_soundIcon->setVisible(!text.isEmpty());
+}
 
 void Form1::Autostart_Click(bool on)
 {
@@ -319,6 +372,9 @@ void Form1::showModem(const ModemStatus& status)
     QString text = status.text();
     if (status.checkedAt.isValid())
         text += kCheckedAt.arg(status.checkedAt.toString(QStringLiteral("HH:mm:ss")));
+    const int waiting = m_sender.waitingForModem();
+    if (waiting > 0)
+        text += kModemWaiting.arg(waiting);
     m_modem->setText(text);
     m_modem->setToolTip(status.words);
     ThaiFonts::setTextColour(m_modem, status.isReady() ? QColor(0, 128, 0) : QColor(Qt::red));

@@ -83,6 +83,8 @@ private:
     void loadMembers();
     void followChangesElsewhere();
     void showProblems();
+    void showLineState();
+    void showSoundState();
     void applyMembersRead(const QVector<StoredMember>& rows);
     void showModem(const ModemStatus& status);
     void showTestVerdict(const QString& number, bool sent, const QString& modemWords);
@@ -104,6 +106,9 @@ private:
     QLabel* m_label2 = nullptr;
     QLabel* m_label3 = nullptr;
     QLabel* m_alarmList = nullptr;
+    QLabel* m_lineProblem = nullptr;
+    QLabel* m_soundIcon = nullptr;
+    QLabel* m_soundState = nullptr;
     QLabel* m_modem = nullptr;
     QLabel* m_imageOk = nullptr;
     QLabel* m_imageError = nullptr;

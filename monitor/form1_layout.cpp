@@ -115,6 +115,16 @@ void Form1::buildSituationFrame()
         alarmText->hide();
     }
 
+    // A dead alarm line: which port, and why, under the red situation text.
+    m_lineProblem = new QLabel(frame);
+    m_lineProblem->setObjectName(QStringLiteral("Label_line_problem"));
+    m_lineProblem->setGeometry(twipRect(240, 1140, 1755, 1035));
+    m_lineProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lineProblem->setWordWrap(true);
+    m_lineProblem->setFont(ThaiFonts::sansSerif(8));
+    ThaiFonts::setTextColour(m_lineProblem, Qt::red);
+    m_lineProblem->hide();
+
     // Every alarm not yet acknowledged, oldest first, with the member found.
     m_alarmList = new QLabel(frame);
     m_alarmList->setObjectName(QStringLiteral("Label_alarm_list"));

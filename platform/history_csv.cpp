@@ -61,13 +61,22 @@ QStringList rowOf(const QSqlQuery& query)
     return rowOf(values);
 }
 
+QString spreadsheetSafe(const QString& field)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !field.isEmpty() && formulaStarts.contains(field.at(0)) ? QLatin1Char('\'') + field : field;
+}
+
 QStringList rowOf(const QVariantList& values)
 {
     auto text = [&](int column) { return values.value(column).toString(); };
-    return {text(ReadAt),          text(Room),          text(Name),
-            text(Surname),         foundText(text(Found)), verdictText(text(Phone1)),
+    // Rooms, names and station names come from tables other programs fill:
+    // none may become a formula in the spreadsheet that opens the file.
+    auto typed = [&](int column) { return spreadsheetSafe(text(column)); };
+    return {text(ReadAt),          typed(Room),          typed(Name),
+            typed(Surname),        foundText(text(Found)), verdictText(text(Phone1)),
             verdictText(text(Phone2)), verdictText(text(Phone3)), text(Acknowledged),
-            text(Station)};
+            typed(Station)};
 }
 
 QString line(const QStringList& fields)

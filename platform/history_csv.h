@@ -17,6 +17,9 @@ QString verdictText(const QString& verdict);
 QString foundText(const QString& found);
 
 QStringList header();
+// A field that a spreadsheet would read as a formula (=, +, -, @, a tab or a
+// carriage return first) with a "'" in front, which shows it as text.
+QString spreadsheetSafe(const QString& field);
 // The row of an alarm, from a query of HistoryStore::selectAlarms() or
 // a row of its pages.
 QStringList rowOf(const QSqlQuery& query);

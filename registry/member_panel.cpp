@@ -3,6 +3,7 @@
 #include "platform/operator_message.h"
 #include "platform/thai_fonts.h"
 #include "registry/digit_check.h"
+#include "sms/encode/recipient_check.h"
 #include "registry/member_cursor.h"
 #include "registry/member_table.h"
 
@@ -32,6 +33,9 @@ const QString kAskOverwrite = QStringLiteral(
     "(ตอบ No เพื่อยกเลิกการแก้ไขและแสดงข้อมูลล่าสุด)");
 const QString kAskSaveOnClose =
     QStringLiteral("ข้อมูลสมาชิกยังไม่ได้บันทึก คุณต้องการบันทึกข้อมูลดังกล่าวหรือไม่");
+const QString kAskKeepUnsendable = QStringLiteral(
+    "หมายเลข %1 ไม่ใช่ \"--\" และไม่ครบ 10 หลัก จึงจะไม่ได้รับ SMS แจ้งเตือน\n"
+    "คุณต้องการบันทึกหมายเลขดังกล่าวหรือไม่");
 
 } // namespace
 
@@ -160,6 +164,8 @@ void MemberPanel::CommandAddData_Click()
         m_boxes[Message]->setText(kDefaultMessage);
     if (roomText().isEmpty())
         return;
+    if ((m_adding || m_editing) && !keepsUnsendableNumbers())
+        return; // still editing: the operator mends the number
 
     if (!storeShownRecord()) {
         reportWriteFailure();
@@ -169,6 +175,29 @@ void MemberPanel::CommandAddData_Click()
     m_editedId.reset();
     setEditing(false);
     showCurrentRecord();
+}
+
+// A number that is neither "--" nor ten digits never gets an alert: the
+// operator hears of it now, not on the night of an alarm.
+bool MemberPanel::keepsUnsendableNumbers()
+{
+    QStringList unsendable;
+    QLineEdit* first = nullptr;
+    for (Field f : {Phone1, Phone2, Phone3}) {
+        const QString number = m_boxes[f]->text();
+        if (RecipientCheck::judge(number) != RecipientCheck::Verdict::WrongNumber)
+            continue;
+        unsendable.append(number);
+        if (!first)
+            first = m_boxes[f];
+    }
+    if (unsendable.isEmpty() ||
+        OperatorMessage::ask(window(), kAskKeepUnsendable.arg(unsendable.join(QStringLiteral(", "))),
+                             OperatorMessage::Default::No))
+        return true;
+    first->setFocus();
+    first->selectAll();
+    return false;
 }
 
 bool MemberPanel::storeShownRecord()

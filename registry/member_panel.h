@@ -51,6 +51,7 @@ private:
     void setEditing(bool editing);
     void checkDigits(QLineEdit* box);
     bool storeShownRecord();
+    bool keepsUnsendableNumbers();
     bool replaceRecord(int row, const MemberRecord& record);
     bool refusedWhileAway();
     std::optional<qint64> currentId() const;

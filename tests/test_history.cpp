@@ -177,6 +177,12 @@ void TestHistory::exportReadsBack()
     alarm.memberName = QStringLiteral("สมชาย, \"ใหญ่\"");
     history.recordAlarm(alarm);
     history.recordAttempt(attempt(alarm.key, HistoryStore::kSent, true));
+    // Names another program stored, that a spreadsheet would run as formulas.
+    HistoryStore::AlarmEntry formulas = alarmAt("-12", QDateTime::currentDateTime().addSecs(-60));
+    formulas.memberName = QStringLiteral("=HYPERLINK(\"http://x\")");
+    formulas.memberSurname = QStringLiteral("@SUM(A1)");
+    formulas.station = QStringLiteral("+guard");
+    history.recordAlarm(formulas);
 
     MessageLog messages;
     HistoryWindow window(history);
@@ -189,10 +195,13 @@ void TestHistory::exportReadsBack()
     const QByteArray bytes = csv.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
-    QCOMPARE(lines.size(), 3); // header, one alarm, the end
+    QCOMPARE(lines.size(), 4); // header, two alarms, the end
     QVERIFY(lines[0].startsWith(QStringLiteral("เวลาแจ้งเตือน,ห้อง,ชื่อ")));
     QVERIFY2(lines[1].contains(QStringLiteral(",3108,\"สมชาย, \"\"ใหญ่\"\"\",Jaidee,พบสมาชิก,ส่งแล้ว,")),
              qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains(QStringLiteral(",'-12,\"'=HYPERLINK(\"\"http://x\"\")\",'@SUM(A1),")),
+             qPrintable(lines[2]));
+    QVERIFY2(lines[2].endsWith(QStringLiteral(",'+guard")), qPrintable(lines[2]));
 }
 
 void TestHistory::exportToUnwritablePlaceIsTold()

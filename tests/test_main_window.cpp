@@ -178,23 +178,50 @@ void TestMainWindow::alarmWhileStartScreenIsShown()
 void TestMainWindow::leavingShowsStartScreen_data()
 {
     QTest::addColumn<bool>("byMenu");
-    QTest::newRow("menu Exit") << true;
-    QTest::newRow("close box") << false;
+    QTest::addColumn<bool>("alarmWaiting");
+    QTest::newRow("menu Exit") << true << false;
+    QTest::newRow("close box") << false << false;
+    QTest::newRow("menu Exit, alarm waiting") << true << true;
+    QTest::newRow("close box, alarm waiting") << false << true;
 }
 
 void TestMainWindow::leavingShowsStartScreen()
 {
     QFETCH(bool, byMenu);
-    Program program;
+    QFETCH(bool, alarmWaiting);
+    Program program({MemberFile::member("3108", "")});
     Form1* form = program.startMainWindow();
-    if (byMenu)
-        Program::child<QAction>(form, "Exit")->trigger();
-    else
-        form->close();
+    auto leave = [&] {
+        if (byMenu)
+            Program::child<QAction>(form, "Exit")->trigger();
+        else
+            form->close();
+    };
+    if (alarmWaiting) {
+        program.alarm.sendReport(3108);
+        QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
+        // Asked first, No by default: No stays with the stop button.
+        program.messages.answers.enqueue(false);
+        leave();
+        QCOMPARE(program.messages.count(), 1);
+        QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::No);
+        QVERIFY(program.messages.last().text.contains("1 ห้อง"));
+        QVERIFY(program.windows->loadedForm1());
+        QVERIFY(form->isVisible());
+    }
+    leave();
     QTRY_VERIFY(!program.windows->loadedForm1());
     QVERIFY(program.windows->loadedForm4());
     QVERIFY(program.windows->loadedForm4()->isVisible());
-    QCOMPARE(program.messages.count(), 0);
+    QCOMPARE(program.messages.count(), alarmWaiting ? 2 : 0);
+    // The start screen shows the alarm still waiting.
+    auto* waiting = Program::child<QLabel>(program.windows->loadedForm4(), "Label_waiting_alarms");
+    QCOMPARE(waiting->isVisible(), alarmWaiting);
+    if (alarmWaiting) {
+        QVERIFY(waiting->text().contains("3108"));
+        program.station->desk.acknowledgeAll();
+        QTRY_VERIFY(!waiting->isVisible());
+    }
 }
 
 void TestMainWindow::tableOfAnotherToolIsShown()
@@ -231,6 +258,13 @@ void TestMainWindow::missingAlarmLineIsShown()
     Program program({}, "/dev/no-such-alarm-line");
     Form1* form = program.startMainWindow();
     QVERIFY(form->statusBar()->currentMessage().contains("/dev/no-such-alarm-line"));
+    // The situation frame says it in red, with the port and the reason.
+    auto* situation = Program::child<QLabel>(form, "Label3");
+    QCOMPARE(situation->text(), QStringLiteral("ไม่สามารถเปิดพอร์ตรับสัญญาณเตือนได้"));
+    QCOMPARE(situation->palette().color(QPalette::WindowText), QColor(Qt::red));
+    auto* problem = Program::child<QLabel>(form, "Label_line_problem");
+    QVERIFY(problem->isVisible());
+    QVERIFY(problem->text().contains("/dev/no-such-alarm-line"));
     QVERIFY(polling(program)->isActive()); // keeps trying
     QCOMPARE(program.messages.count(), 0);
 }
@@ -297,8 +331,17 @@ void TestMainWindow::soundFollowsTheAlarms()
     Program::child<QAbstractButton>(form, "Command_Stop")->click();
     QVERIFY(!sound.isSounding());
 
-    soundOn->setChecked(false); // off, and remembered
+    // Off, remembered, and in plain sight in the status bar, unless the
+    // station has no sound device at all, which the status bar says instead.
+    auto* soundState = Program::child<QLabel>(form, "Label_sound");
+    const bool device = AlarmSound::hasDevice();
+    QCOMPARE(soundState->isVisible(), !device);
+    soundOn->setChecked(false);
     QCOMPARE(QSettings().value("sound/enabled").toBool(), false);
+    QVERIFY(soundState->isVisible());
+    QVERIFY(Program::child<QLabel>(form, "Label_sound_icon")->isVisible());
+    QCOMPARE(soundState->text(), device ? QStringLiteral("เสียงเตือนปิดอยู่")
+                                        : QStringLiteral("ไม่มีอุปกรณ์เสียง: สัญญาณเตือนจะไม่มีเสียง"));
     program.alarm.sendReport(3108);
     QTRY_VERIFY(!program.station->desk.unacknowledged().isEmpty());
     program.showWhatTheAlarmThreadSaid();

@@ -5,6 +5,7 @@
 #include "support/program.h"
 #include "support/typing.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void answeringNoChangesNothing();
     void digitCheck_data();
     void digitCheck();
+    void numberThatCannotBeSentIsQuestioned_data();
+    void numberThatCannotBeSentIsQuestioned();
     void storedValuesAreShownUnchanged();
     void refusedWriteKeepsTypedValues();
     void longStoredValuesStayWhole();
@@ -353,6 +356,44 @@ void TestMemberPanel::unfinishedRecordOnClose()
     panel.form->close();
     QTRY_VERIFY(!panel.program.windows->loadedForm1());
     QCOMPARE(panel.program.file.read().size(), save ? 2 : 1);
+}
+
+void TestMemberPanel::numberThatCannotBeSentIsQuestioned_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("kept") << true;
+    QTest::newRow("mended") << false;
+}
+
+void TestMemberPanel::numberThatCannotBeSentIsQuestioned()
+{
+    QFETCH(bool, keep);
+    Panel panel({member("1")});
+    panel.click("CommandAdd");
+    panel.program.messages.clear();
+    typeText(panel.box("Text_Room"), "305");
+    typeText(panel.box("Text_Phone_1"), "0811111111");
+    typeText(panel.box("Text_Phone_2"), "08123");
+    panel.program.messages.answers.enqueue(keep);
+    panel.click("CommandAddData");
+    QCOMPARE(panel.program.messages.count(), 1);
+    const OperatorMessage::Request question = panel.program.messages.last();
+    QCOMPARE(question.kind, OperatorMessage::Kind::Question);
+    QVERIFY(question.text.contains("08123"));
+    QVERIFY(!question.text.contains("0811111111"));
+    QCOMPARE(question.byDefault, OperatorMessage::Default::No); // Enter does not store it
+    if (keep) {
+        QVERIFY(!panel.editing());
+        QCOMPARE(panel.program.file.read().value(1).phone2, QStringLiteral("08123"));
+        return;
+    }
+    QVERIFY(panel.editing());
+    QCOMPARE(panel.program.file.read().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), panel.box("Text_Phone_2"));
+    panel.box("Text_Phone_2")->setText("0822222222");
+    panel.click("CommandAddData");
+    QCOMPARE(panel.program.messages.count(), 1); // no second question
+    QCOMPARE(panel.program.file.read().value(1).phone2, QStringLiteral("0822222222"));
 }
 
 QTEST_MAIN(TestMemberPanel)

@@ -208,7 +208,7 @@ void TestSmsWindow::modemFailures()
         anySendCommand |= c.startsWith("AT+CMGS=");
     QCOMPARE(anySendCommand, sendCommandWritten);
     if (failure == 0)
-        QCOMPARE(report(form, 1)->toolTip(), QStringLiteral("+CMS ERROR: 500"));
+        QCOMPARE(report(form, 1)->toolTip(), report(form, 1)->text() + "\n+CMS ERROR: 500");
 }
 
 void TestSmsWindow::slowNetworkIsAwaited()
@@ -284,6 +284,7 @@ void TestSmsWindow::missingModemLineIsReported()
     program.showWhatTheAlarmThreadSaid();
     QVERIFY(report(form, 1)->text().startsWith(kModemWaiting));
     QVERIFY(report(form, 1)->toolTip().contains("/dev/no-such-modem"));
+    QCOMPARE(report(form, 1)->cursorPosition(), 0); // its beginning shows
     QCOMPARE(program.sender().waitingForModem(), 3);
     QCOMPARE(program.messages.count(), 0);
 }

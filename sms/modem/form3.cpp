@@ -128,8 +128,12 @@ void Form3::showReports()
             continue;
         }
         const SmsSender::NumberReport& n = run->numbers[i];
-        box->setText(reportText(n));
-        box->setToolTip(n.modemWords.isEmpty() ? n.lineError : n.modemWords);
+        const QString text = reportText(n);
+        box->setText(text);
+        // Its beginning always shows: "ไม่สามารถ…" must never read as "สามารถ…".
+        box->setCursorPosition(0);
+        const QString words = n.modemWords.isEmpty() ? n.lineError : n.modemWords;
+        box->setToolTip(words.isEmpty() ? text : text + QLatin1Char('\n') + words);
         ThaiFonts::setBackground(box, reportBackground(n));
     }
 }
