@@ -1,5 +1,6 @@
 #include "platform/history_store.h"
 
+#include "platform/number_key.h"
 #include "platform/room_key.h"
 
 #include "platform/database_address.h"
@@ -59,16 +60,6 @@ const QStringList kDeliveryColumns = {"alarm_key", "position", "attempt", "part"
 
 QString rowOrder(bool server) { return server ? QStringLiteral("entry_id") : QStringLiteral("rowid"); }
 
-// The digits that name a number whatever its form: 0812345678 and +66812345678 agree.
-QString numberKey(const QString& number)
-{
-    QString digits;
-    for (const QChar c : number) {
-        if (c.isDigit())
-            digits += c;
-    }
-    return digits.right(9);
-}
 
 const QString kInsertDelivery = QStringLiteral(
     "INSERT INTO kestravo_delivery (alarm_key, position, attempt, part, number, number_key, reference, "

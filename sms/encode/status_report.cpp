@@ -1,5 +1,7 @@
 #include "sms/encode/status_report.h"
 
+#include "platform/number_key.h"
+
 #include <QByteArray>
 
 
@@ -9,7 +11,6 @@ constexpr int kTimestampOctets = 7;
 constexpr quint8 kMessageTypeMask = 0x03;
 constexpr quint8 kStatusReportType = 0x02;
 constexpr quint8 kInternationalNumber = 0x91;
-constexpr int kNumberKeyDigits = 9; // a Thai number without its 0 or +66
 
 // A semi-octet pair: the low nibble is the first digit.
 int swappedDigits(quint8 octet) { return (octet & 0x0F) * 10 + (octet >> 4); }
@@ -77,12 +78,4 @@ std::optional<StatusReport> StatusReport::decode(const QString& hex)
     return report;
 }
 
-QString StatusReport::numberKey(const QString& number)
-{
-    QString digits;
-    for (const QChar c : number) {
-        if (c.isDigit())
-            digits += c;
-    }
-    return digits.right(kNumberKeyDigits);
-}
+QString StatusReport::numberKey(const QString& number) { return ::numberKey(number); }

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <gammu.h>
 
-namespace {
 QString fromGammuUnicode(const unsigned char* text)
 {
     QString out;
@@ -11,25 +10,33 @@ QString fromGammuUnicode(const unsigned char* text)
         out.append(QChar(char16_t((text[i] << 8) | text[i + 1])));
     return out;
 }
-} // namespace
+
+bool decodeWithGammu(const QString& hex, GSM_SMSMessage* sms, QString* error)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    *sms = GSM_SMSMessage{};
+    size_t end = 0;
+    const GSM_Error status =
+        GSM_DecodePDUFrame(nullptr, sms, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                           size_t(bytes.size()), &end, TRUE);
+    if (status != ERR_NONE) {
+        *error = QString::fromLatin1(GSM_ErrorString(status));
+        return false;
+    }
+    if (end != size_t(bytes.size())) {
+        *error = QStringLiteral("%1 bytes after the end of the PDU").arg(bytes.size() - int(end));
+        return false;
+    }
+    return true;
+}
 
 DecodedSms decodeSubmitPdu(const QString& hex)
 {
     DecodedSms result;
+    GSM_SMSMessage sms;
+    if (!decodeWithGammu(hex, &sms, &result.error))
+        return result;
     const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-    GSM_SMSMessage sms{};
-    size_t end = 0;
-    const GSM_Error error =
-        GSM_DecodePDUFrame(nullptr, &sms, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                           size_t(bytes.size()), &end, TRUE);
-    if (error != ERR_NONE) {
-        result.error = QString::fromLatin1(GSM_ErrorString(error));
-        return result;
-    }
-    if (end != size_t(bytes.size())) {
-        result.error = QStringLiteral("%1 bytes after the end of the PDU").arg(bytes.size() - int(end));
-        return result;
-    }
     result.ok = true;
     result.statusReportRequested = (quint8(bytes.at(1)) & 0x20) != 0; // after the empty service centre
     result.number = fromGammuUnicode(sms.Number);

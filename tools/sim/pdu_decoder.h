@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <gammu.h>
 
 // An SMS-SUBMIT PDU read back by libgammu, a decoder written elsewhere, so
 // that what the program sends is checked by a second opinion.
@@ -18,3 +19,8 @@ struct DecodedSms {
 };
 
 DecodedSms decodeSubmitPdu(const QString& hex);
+
+// The whole PDU read by libgammu into sms; false with error set otherwise.
+bool decodeWithGammu(const QString& hex, GSM_SMSMessage* sms, QString* error);
+// libgammu's text: UCS-2, big-endian, ended by two zero bytes.
+QString fromGammuUnicode(const unsigned char* text);

@@ -1,5 +1,7 @@
 #include "status_report_pdu.h"
 
+#include "pdu_decoder.h"
+
 #include <QByteArray>
 #include <gammu.h>
 
@@ -42,14 +44,6 @@ QByteArray timestamp(const QDateTime& time)
     return bytes;
 }
 
-QString fromGammuUnicode(const unsigned char* text)
-{
-    QString out;
-    for (int i = 0; text[i] != 0 || text[i + 1] != 0; i += 2)
-        out.append(QChar(char16_t((text[i] << 8) | text[i + 1])));
-    return out;
-}
-
 } // namespace
 
 QString build(int reference, const QString& recipient, int status, const QDateTime& centreTime,
@@ -68,16 +62,9 @@ QString build(int reference, const QString& recipient, int status, const QDateTi
 Decoded decode(const QString& hex)
 {
     Decoded result;
-    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-    GSM_SMSMessage sms{};
-    size_t end = 0;
-    const GSM_Error error =
-        GSM_DecodePDUFrame(nullptr, &sms, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                           size_t(bytes.size()), &end, TRUE);
-    if (error != ERR_NONE) {
-        result.error = QString::fromLatin1(GSM_ErrorString(error));
+    GSM_SMSMessage sms;
+    if (!decodeWithGammu(hex, &sms, &result.error))
         return result;
-    }
     if (sms.PDU != SMS_Status_Report) {
         result.error = QStringLiteral("not a status report");
         return result;
