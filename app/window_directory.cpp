@@ -9,6 +9,8 @@
 #include "sms/modem/form3.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 WindowDirectory::WindowDirectory(Station& station, QObject* parent)
@@ -23,7 +25,7 @@ void WindowDirectory::showAlarm(const Alert& alert)
     // Once the main window has shown the alarm (maximised), so that the SMS
     // window opens in its middle.
     if (alert.isNamed())
-        QTimer::singleShot(0, this, &WindowDirectory::showSmsWindow);
+        QTimer::singleShot(0, this, &WindowDirectory::showSmsWindowForAlarm);
 }
 
 WindowDirectory::~WindowDirectory()
@@ -90,12 +92,40 @@ void WindowDirectory::showSmsWindow()
     }
     window->raise();
     window->activateWindow();
+    keepQuestionInFront(window);
+}
+
+void WindowDirectory::showSmsWindowForAlarm()
+{
+    Form3* window = form3();
+    if (!window->isVisible()) {
+        window->show(); // without taking the keyboard: whatever is typed goes where it went
+        placeCentredOn(window, form1());
+    }
+    window->raise();
+    keepQuestionInFront(window);
+}
+
+void WindowDirectory::keepQuestionInFront(QWidget* window)
+{
     // A question the operator is being asked holds every other window: it
     // stays in front, or the operator could neither answer it nor reach the
-    // window that covers it.
-    if (QWidget* question = QApplication::activeModalWidget()) {
-        question->raise();
-        question->activateWindow();
+    // window that covers it. Once it is answered, the window comes up again.
+    QWidget* question = QApplication::activeModalWidget();
+    if (!question)
+        return;
+    question->raise();
+    question->activateWindow();
+    QPointer<QWidget> shown(window);
+    connect(question, &QObject::destroyed, this, [shown] {
+        if (shown && shown->isVisible())
+            shown->raise();
+    });
+    if (auto* dialog = qobject_cast<QDialog*>(question)) {
+        connect(dialog, &QDialog::finished, this, [shown] {
+            if (shown && shown->isVisible())
+                shown->raise();
+        });
     }
 }
 

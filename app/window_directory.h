@@ -28,6 +28,9 @@ public:
     void hideStartScreen() override;
     void showRoomNumberWindow() override;
     void showSmsWindow() override;
+    // For an alarm: shown above the main window without taking the keyboard
+    // from the operator, and again above once an open question is answered.
+    void showSmsWindowForAlarm();
     void showHistoryWindow() override;
     QWidget* mainWindow() override;
 
@@ -46,6 +49,7 @@ Q_SIGNALS:
     void allWindowsClosed();
 
 private:
+    void keepQuestionInFront(QWidget* window);
     void watch(QObject* window);
     void checkAnyWindowLeft();
     void showAlarm(const Alert& alert);

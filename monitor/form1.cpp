@@ -88,7 +88,7 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     m_panel = new MemberPanel(*m_table, *m_cursor, central);
     m_grid = new MemberGrid(*m_table, *m_cursor, central);
     connect(m_panel, &MemberPanel::editingChanged, m_grid->view(),
-            [this](bool editing) { m_grid->view()->setEnabled(!editing); });
+            [this](bool editing) { m_grid->setBrowsingEnabled(!editing); });
 
     buildMenus();
     findChild<QAction*>(QStringLiteral("AlarmSoundOn"))->setChecked(m_sound.isEnabled());

@@ -11,6 +11,8 @@ const QColor kNotSentBackground(255, 192, 128);
 // Query columns shown, in the order of the CSV header.
 const int kShownColumns[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int kFoundColumn = 5;
+constexpr int kReadAtColumn = 1;
+constexpr int kAcknowledgedColumn = 9;
 constexpr int kFirstOutcome = 6;
 constexpr int kLastOutcome = 8;
 const QString kNoAnswer = QStringLiteral("the database did not answer within %1 s");
@@ -92,13 +94,16 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     const QString value = m_rows.at(index.row()).value(column).toString();
     const bool outcome = column >= kFirstOutcome && column <= kLastOutcome;
     if (role == Qt::BackgroundRole && outcome && !value.isEmpty())
-        return value == HistoryStore::kSent ? kSentBackground : kNotSentBackground;
+        return value == HistoryStore::kSent || value == HistoryStore::kDelivered ? kSentBackground
+                                                                                 : kNotSentBackground;
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (outcome)
         return HistoryCsv::verdictText(value);
     if (column == kFoundColumn)
         return HistoryCsv::foundText(value);
+    if (column == kReadAtColumn || column == kAcknowledgedColumn)
+        return HistoryCsv::readableTime(value);
     return value;
 }
 

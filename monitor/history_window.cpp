@@ -33,7 +33,9 @@ const QStringList kAttemptHeaders = {
     QStringLiteral("ลำดับเบอร์"), QStringLiteral("หมายเลข"), QStringLiteral("ครั้งที่"),
     QStringLiteral("ผล"), QStringLiteral("คำตอบของโมเด็ม"), QStringLiteral("เลขอ้างอิง"),
     QStringLiteral("การเข้ารหัส"), QStringLiteral("จำนวนส่วน"), QStringLiteral("เริ่มส่ง"),
-    QStringLiteral("ได้ผลเมื่อ")};
+    QStringLiteral("ได้ผลเมื่อ"), QStringLiteral("ถึงผู้รับ"), QStringLiteral("ถึงผู้รับเมื่อ")};
+constexpr int kDeliveryColumn = 10;
+const QList<int> kTimeColumns = {8, 9, 11};
 constexpr int kProgressShownAfterMs = 500;
 constexpr int kVerdictColumn = 3;
 
@@ -49,7 +51,11 @@ QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* pa
     for (int row = 0; row < rows.size(); ++row) {
         for (int column = 0; column < kAttemptHeaders.size(); ++column) {
             const QString value = rows[row].value(column).toString();
-            auto* item = new QStandardItem(column == kVerdictColumn ? HistoryCsv::verdictText(value) : value);
+            const QString shown = column == kVerdictColumn   ? HistoryCsv::verdictText(value)
+                                  : column == kDeliveryColumn ? HistoryCsv::deliveryText(value)
+                                  : kTimeColumns.contains(column) ? HistoryCsv::readableTime(value)
+                                                                  : value;
+            auto* item = new QStandardItem(shown);
             item->setEditable(false);
             model->setItem(row, column, item);
         }

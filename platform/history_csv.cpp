@@ -2,6 +2,7 @@
 
 #include "platform/history_store.h"
 
+#include <QDateTime>
 #include <QIODevice>
 #include <QSqlQuery>
 #include <QVariant>
@@ -34,6 +35,23 @@ QString verdictText(const QString& verdict)
     return verdict;
 }
 
+QString deliveryText(const QString& delivery)
+{
+    if (delivery == HistoryStore::kDelivered)
+        return QStringLiteral("ถึงผู้รับแล้ว");
+    if (delivery == HistoryStore::kDeliveryFailed)
+        return QStringLiteral("ไม่ถึงผู้รับ");
+    if (delivery == HistoryStore::kPending)
+        return QStringLiteral("รอผล");
+    return delivery;
+}
+
+QString readableTime(const QString& stored)
+{
+    const QDateTime time = QDateTime::fromString(stored, Qt::ISODateWithMs);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : stored;
+}
+
 QString foundText(const QString& found)
 {
     if (found == HistoryStore::kNamed)
@@ -51,6 +69,11 @@ QStringList header()
             QStringLiteral("นามสกุล"), QStringLiteral("ผลการค้นหา"),
             QStringLiteral("เบอร์โทรศัพท์ <1>"), QStringLiteral("เบอร์โทรศัพท์ <2>"),
             QStringLiteral("สถานีตำรวจ"), QStringLiteral("รับทราบเมื่อ"), QStringLiteral("สถานี")};
+}
+
+QStringList exportHeader()
+{
+    return header() << QStringLiteral("เวลาแจ้งเตือน (ISO 8601)");
 }
 
 QStringList rowOf(const QSqlQuery& query)
@@ -73,10 +96,10 @@ QStringList rowOf(const QVariantList& values)
     // Rooms, names and station names come from tables other programs fill:
     // none may become a formula in the spreadsheet that opens the file.
     auto typed = [&](int column) { return spreadsheetSafe(text(column)); };
-    return {text(ReadAt),          typed(Room),          typed(Name),
+    return {readableTime(text(ReadAt)), typed(Room),          typed(Name),
             typed(Surname),        foundText(text(Found)), verdictText(text(Phone1)),
-            verdictText(text(Phone2)), verdictText(text(Phone3)), text(Acknowledged),
-            typed(Station)};
+            verdictText(text(Phone2)), verdictText(text(Phone3)), readableTime(text(Acknowledged)),
+            typed(Station), text(ReadAt)};
 }
 
 QString line(const QStringList& fields)
@@ -113,7 +136,7 @@ int write(QSqlQuery& query, QIODevice& out, bool byteOrderMark,
 bool writeHeader(QIODevice& out, bool byteOrderMark)
 {
     auto put = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
-    return (!byteOrderMark || put(kByteOrderMark)) && put(line(header()).toUtf8());
+    return (!byteOrderMark || put(kByteOrderMark)) && put(line(exportHeader()).toUtf8());
 }
 
 } // namespace HistoryCsv

@@ -15,8 +15,14 @@ namespace HistoryCsv {
 
 QString verdictText(const QString& verdict);
 QString foundText(const QString& found);
+QString deliveryText(const QString& delivery);
+// A stored time (ISO 8601 with its UTC offset) as people read it, in local
+// time: 2026-12-13 11:44:22. Anything else is shown as it is.
+QString readableTime(const QString& stored);
 
 QStringList header();
+// The CSV's header: header(), and the time of the alarm for machines.
+QStringList exportHeader();
 // A field that a spreadsheet would read as a formula (=, +, -, @, a tab or a
 // carriage return first) with a "'" in front, which shows it as text.
 QString spreadsheetSafe(const QString& field);

@@ -1,5 +1,7 @@
 #include "platform/history_spool.h"
 
+#include "platform/private_files.h"
+
 #include <QAtomicInt>
 #include <QThread>
 #include <QDateTime>
@@ -84,7 +86,7 @@ bool HistorySpool::open(const QString& path)
 {
     m_path = path;
     m_openedOn = QThread::currentThread();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    PrivateFiles::prepareFile(path); // the driver says why, when it cannot
     if (!QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName).setDatabaseName(path);
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

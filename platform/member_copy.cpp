@@ -1,5 +1,7 @@
 #include "platform/member_copy.h"
 
+#include "platform/private_files.h"
+
 #include "platform/member_row.h"
 
 #include <QDir>
@@ -38,7 +40,7 @@ const QString kCreate = QStringLiteral(
 
 bool MemberCopy::save(const QVector<StoredMember>& rows) const
 {
-    if (!isUsed() || !QDir().mkpath(QFileInfo(m_path).absolutePath()))
+    if (!isUsed() || !PrivateFiles::prepareFile(m_path))
         return false;
     return withConnection(m_path, [&rows](QSqlDatabase& db) {
                QSqlQuery query(db);

@@ -1,5 +1,7 @@
 #include "platform/member_store.h"
 
+#include "platform/private_files.h"
+
 #include "platform/member_row.h"
 #include "platform/room_key.h"
 
@@ -213,10 +215,12 @@ bool MemberStore::openFile()
 {
     const QString& path = m_address.path;
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!PrivateFiles::makeFolder(info.absolutePath()))
         return fail(QStringLiteral("cannot create the folder"), info.absolutePath());
     if (looksLikeOtherFile(path))
         return fail(QStringLiteral("not a SQLite database"), QStringLiteral("file left untouched"));
+    if (!PrivateFiles::prepareFile(path))
+        return fail(QStringLiteral("cannot create"), path);
 
     QSqlDatabase db = m_address.addConnection(m_connectionName);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));

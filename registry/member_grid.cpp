@@ -6,6 +6,7 @@
 #include "registry/member_table.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QItemSelectionModel>
@@ -29,7 +30,11 @@ protected:
         option.section = logicalIndex;
         const QString text = model()->headerData(logicalIndex, orientation()).toString();
         const int room = rect.width() - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
-        option.text = option.fontMetrics.elidedText(text, Qt::ElideRight, room);
+        const QString shortText =
+            model()->headerData(logicalIndex, orientation(), MemberTable::kShortHeaderRole).toString();
+        const bool fits = option.fontMetrics.horizontalAdvance(text) <= room;
+        option.text = option.fontMetrics.elidedText(fits || shortText.isEmpty() ? text : shortText,
+                                                    Qt::ElideRight, room);
         option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
     }
@@ -37,16 +42,26 @@ protected:
 } // namespace
 
 MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent)
-    : QGroupBox(QStringLiteral("ข้อมูลสมาชิกทั้งหมด"), parent), m_cursor(cursor)
+    : QGroupBox(QStringLiteral("ข้อมูลสมาชิกทั้งหมด"), parent), m_table(table), m_cursor(cursor)
 {
     setObjectName(QStringLiteral("Frame10"));
     setGeometry(twipRect(5400, 120, 9735, 9975));
     setFont(ThaiFonts::sansSerif(9, true));
     ThaiFonts::setTextColour(this, Qt::red);
 
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("Text_search"));
+    m_search->setGeometry(twipRect(120, 330, 4500, 360));
+    m_search->setFont(ThaiFonts::sansSerif(9));
+    ThaiFonts::setTextColour(m_search, Qt::black);
+    m_search->setPlaceholderText(QStringLiteral("ค้นหาห้องหรือชื่อ"));
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::textEdited, this, &MemberGrid::showFirstMatch);
+    connect(m_search, &QLineEdit::returnPressed, this, &MemberGrid::showFirstMatch);
+
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("DataGrid1"));
-    m_view->setGeometry(twipRect(0, 360, 9615, 9495));
+    m_view->setGeometry(twipRect(0, 750, 9615, 9105));
     m_view->setFont(ThaiFonts::sansSerif(9));
     ThaiFonts::setTextColour(m_view, Qt::black);
     m_view->setHorizontalHeader(new ElidingHeader(Qt::Horizontal, m_view));
@@ -65,6 +80,18 @@ MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent
                     m_cursor.moveTo(current.row());
             });
     connect(&m_cursor, &MemberCursor::moved, this, &MemberGrid::followCursor);
+}
+
+void MemberGrid::setBrowsingEnabled(bool enabled)
+{
+    m_view->setEnabled(enabled);
+    m_search->setEnabled(enabled);
+}
+
+void MemberGrid::showFirstMatch()
+{
+    if (const std::optional<int> row = m_table.rowMatching(m_search->text()))
+        m_cursor.moveTo(*row);
 }
 
 void MemberGrid::followCursor()

@@ -1,5 +1,7 @@
 #include "registry/member_table.h"
 
+#include "platform/room_key.h"
+
 #include "platform/database_thread.h"
 
 
@@ -71,11 +73,39 @@ QVariant MemberTable::data(const QModelIndex& index, int role) const
 
 QVariant MemberTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // Narrow columns show a short header that still tells the numbers apart.
+    static const QStringList shortHeaders{
+        QStringLiteral("ห้อง"),  QStringLiteral("ชื่อ"),  QStringLiteral("นามสกุล"), QStringLiteral("โทร 1"),
+        QStringLiteral("โทร 2"), QStringLiteral("ตำรวจ"), QStringLiteral("ข้อความ")};
+    if (role == kShortHeaderRole && orientation == Qt::Horizontal)
+        return shortHeaders.value(section);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
     return headers().value(section);
+}
+
+std::optional<int> MemberTable::rowMatching(const QString& given) const
+{
+    const QString text = given.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QString key = RoomKey::of(text);
+    const auto first = [this](const auto& matches) -> std::optional<int> {
+        for (int row = 0; row < m_rows.size(); ++row) {
+            if (matches(m_rows.at(row).record))
+                return row;
+        }
+        return std::nullopt;
+    };
+    if (auto row = first([&](const MemberRecord& r) { return RoomKey::of(r.room) == key; }))
+        return row;
+    if (auto row = first([&](const MemberRecord& r) { return r.room.startsWith(text, Qt::CaseInsensitive); }))
+        return row;
+    return first([&](const MemberRecord& r) {
+        return r.name.contains(text, Qt::CaseInsensitive) || r.surname.contains(text, Qt::CaseInsensitive);
+    });
 }
 
 std::optional<int> MemberTable::rowOfId(qint64 rowId) const

@@ -30,6 +30,11 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // A header short enough for a narrow column, for the grid to draw.
+    static constexpr int kShortHeaderRole = Qt::UserRole + 1;
+    // The first row whose room is the text (as a room: 0312 is 312), else the
+    // first whose room begins with it, else whose name or surname holds it.
+    std::optional<int> rowMatching(const QString& text) const;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const MemberRecord& recordAt(int row) const { return m_rows.at(row).record; }

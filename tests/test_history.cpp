@@ -201,7 +201,14 @@ void TestHistory::exportReadsBack()
              qPrintable(lines[1]));
     QVERIFY2(lines[2].contains(QStringLiteral(",'-12,\"'=HYPERLINK(\"\"http://x\"\")\",'@SUM(A1),")),
              qPrintable(lines[2]));
-    QVERIFY2(lines[2].endsWith(QStringLiteral(",'+guard")), qPrintable(lines[2]));
+    QVERIFY2(lines[2].contains(QStringLiteral(",'+guard,")), qPrintable(lines[2]));
+    // Times as people read them, in local time, and once more for machines.
+    QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,)").match(lines[1]).hasMatch(),
+             qPrintable(lines[1]));
+    QVERIFY2(QRegularExpression(R"(,\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}([+-]\d\d:\d\d|Z)$)")
+                 .match(lines[1]).hasMatch(),
+             qPrintable(lines[1]));
+    QVERIFY(lines[0].endsWith(QStringLiteral(",เวลาแจ้งเตือน (ISO 8601)")));
 }
 
 void TestHistory::exportToUnwritablePlaceIsTold()

@@ -2,6 +2,7 @@
 // questions and messages, browsing, the digit check and refused writes.
 #include "monitor/form1.h"
 #include "registry/member_panel.h"
+#include "registry/member_table.h"
 #include "support/program.h"
 #include "support/typing.h"
 
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void disabledCommandsLookDisabled();
     void boxesSitInsideTheirFrames();
     void gridRowBecomesCurrent();
+    void searchJumpsToRoomOrName_data();
+    void searchJumpsToRoomOrName();
     void unfinishedRecordOnClose_data();
     void unfinishedRecordOnClose();
 
@@ -333,6 +336,11 @@ void TestMemberPanel::gridRowBecomesCurrent()
     QCOMPARE(grid->model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(),
              QStringLiteral("หมายเลขโทรศัพท์ <1>"));
     QCOMPARE(grid->horizontalHeader()->textElideMode(), Qt::ElideRight);
+    // Narrow, the three numbers' headers are still told apart.
+    QStringList shortHeaders;
+    for (int column : {3, 4, 5})
+        shortHeaders.append(grid->model()->headerData(column, Qt::Horizontal, MemberTable::kShortHeaderRole).toString());
+    QCOMPARE(shortHeaders, (QStringList{"โทร 1", "โทร 2", "ตำรวจ"}));
     grid->setCurrentIndex(grid->model()->index(2, 0));
     QCOMPARE(panel.text("Text_Room"), QStringLiteral("3"));
     panel.click("CommandNext");
@@ -394,6 +402,38 @@ void TestMemberPanel::numberThatCannotBeSentIsQuestioned()
     panel.click("CommandAddData");
     QCOMPARE(panel.program.messages.count(), 1); // no second question
     QCOMPARE(panel.program.file.read().value(1).phone2, QStringLiteral("0822222222"));
+}
+
+void TestMemberPanel::searchJumpsToRoomOrName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("room");
+    QTest::newRow("room as stored") << "312" << "0312";
+    QTest::newRow("room with its zero") << "0312" << "0312";
+    QTest::newRow("start of a room") << "31" << "3108";
+    QTest::newRow("name, any case") << "somsak" << "12";
+    QTest::newRow("surname") << "Jai" << "3108";
+    QTest::newRow("nothing matches") << "xyz" << "1";
+}
+
+void TestMemberPanel::searchJumpsToRoomOrName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, room);
+    const auto person = [](const QString& room, const QString& name, const QString& surname) {
+        MemberRecord r = MemberFile::member(room, name);
+        r.surname = surname;
+        return r;
+    };
+    const QVector<MemberRecord> members{person("1", "Anan", "Boonma"), person("3108", "Somchai", "Jaidee"),
+                                        person("12", "Somsak", "Dee"), person("0312", "Wichai", "Suk")};
+    Panel panel(members);
+    typeText(panel.box("Text_search"), typed);
+    QCOMPARE(panel.text("Text_Room"), room);
+    QCOMPARE(panel.grid()->model()->index(panel.grid()->currentIndex().row(), 0).data().toString(), room);
+    // Not while a record is being edited.
+    panel.click("CommandAddUP");
+    QVERIFY(!panel.box("Text_search")->isEnabled());
 }
 
 QTEST_MAIN(TestMemberPanel)

@@ -4,6 +4,7 @@
 #include "platform/code_page.h"
 #include "platform/operator_message.h"
 #include "platform/database_address.h"
+#include "platform/history_spool.h"
 #include "platform/history_store.h"
 #include "platform/member_copy_writer.h"
 #include "platform/line_settings.h"
@@ -18,6 +19,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -30,6 +33,7 @@
 class TestPlatform : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void personalDataFilesArePrivate();
     void messageBoxesNameTheirButtonsInThai_data();
     void messageBoxesNameTheirButtonsInThai();
     void autostartExecQuotesArguments_data();
@@ -496,6 +500,50 @@ void TestPlatform::autostartExecQuotesArguments()
              qPrintable(text));
     QVERIFY(entry.turnOff(&error));
     QVERIFY(!entry.isOn());
+}
+
+void TestPlatform::personalDataFilesArePrivate()
+{
+    // What the program creates for members and history is its user's alone;
+    // a file that already existed keeps the mode its maker gave it.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("data/kestravo");
+    const QString path = folder + "/members.sqlite";
+    {
+        MemberStore store;
+        QVERIFY2(store.open(path), qPrintable(store.lastError()));
+        QVERIFY(store.insertAll({MemberFile::member("1", "Somchai")}));
+        // Owner bits only: nothing for the group or anyone else.
+        const auto othersCannot = [](const QString& file) {
+            const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+            return (QFileInfo(file).permissions() & others) == 0;
+        };
+        const auto ownerCan = [](const QString& file, QFileDevice::Permissions wanted) {
+            return (QFileInfo(file).permissions() & wanted) == wanted;
+        };
+        const auto folderMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const auto fileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        for (const QString& created : {dir.filePath("data"), folder})
+            QVERIFY2(othersCannot(created) && ownerCan(created, folderMode), qPrintable(created));
+        QVERIFY(QFile::exists(path + "-wal"));
+        for (const QString& created : {path, path + "-wal"})
+            QVERIFY2(othersCannot(created) && ownerCan(created, fileMode), qPrintable(created));
+
+        HistorySpool spool;
+        QVERIFY(spool.open(folder + "/history waiting.sqlite"));
+        QVERIFY(othersCannot(folder + "/history waiting.sqlite"));
+    }
+    const QString theirs = dir.filePath("theirs.sqlite");
+    QFile file(theirs);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                QFileDevice::ReadOther));
+    MemberStore store;
+    QVERIFY(store.open(theirs));
+    QVERIFY(QFileInfo(theirs).permissions() & QFileDevice::ReadOther);
 }
 
 QTEST_MAIN(TestPlatform)

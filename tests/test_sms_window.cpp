@@ -29,6 +29,7 @@ private Q_SLOTS:
     void modemAwayIsWaitedFor_data();
     void modemAwayIsWaitedFor();
     void missingModemLineIsReported();
+    void alarmLeavesTheKeyboardWhereItWas();
     void closingTheWindowKeepsSending();
     void showingAgainStartsNothing();
     void alertLeavesAnOpenQuestionInFront();
@@ -376,6 +377,31 @@ void TestSmsWindow::windowsOpenCentredOnTheMainWindowAndWhole()
     QVERIFY(history);
     QVERIFY(centredAndWhole(history));
     QVERIFY(history->pos() != QPoint(1, 20));
+}
+
+void TestSmsWindow::alarmLeavesTheKeyboardWhereItWas()
+{
+    // The operator is typing a surname when an alarm comes: the SMS window
+    // opens above the main window, and the keys go on reaching the surname.
+    Program program({named("9"), named("1")});
+    Form1* main = program.startMainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    click(main, "CommandAddUP"); // Yes: edit the shown record
+    auto* surname = Program::child<QLineEdit>(main, "Text_Surname");
+    surname->setFocus();
+    surname->clear();
+    QTest::keyClicks(QApplication::focusWidget(), "ab");
+    program.alarm.sendReport(9);
+    QTRY_VERIFY(program.windows->loadedForm3() && program.windows->loadedForm3()->isVisible());
+    Form3* sms = program.windows->loadedForm3();
+    QVERIFY(sms->windowFlags().testFlag(Qt::Tool)); // kept above the main window
+    QCOMPARE(sms->parentWidget(), main);
+    // The offscreen platform activates every window it shows, which a
+    // window manager does not do for this one.
+    QVERIFY(sms->testAttribute(Qt::WA_ShowWithoutActivating));
+    QTest::keyClicks(surname, "cdefghij");
+    QCOMPARE(surname->text(), QStringLiteral("abcdefghij"));
+    QVERIFY(waitUntilIdle(program, 15000));
 }
 
 QTEST_MAIN(TestSmsWindow)

@@ -97,9 +97,13 @@ Form3::Form3(SmsSender& sender, QWidget* parent) : QWidget(parent), m_sender(sen
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("ส่งข้อความ SMS"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    // A tool window of the main window: always above it, whatever is clicked.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    // It opens by itself for alarms: the keyboard stays where the operator
+    // was typing. The menu that shows it gives it the keyboard on purpose.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     buildLayout();
 
     connect(&m_sender, &SmsSender::changed, this, &Form3::showSender);
