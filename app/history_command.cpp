@@ -8,8 +8,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <cstdio>
 
 int runHistoryCommand(const StartOptions& options)
@@ -25,33 +23,25 @@ int runHistoryCommand(const StartOptions& options)
         std::fprintf(stderr, "kestravo: cannot read the history: %s\n", qPrintable(history.problem()));
         return 1;
     }
-    if (options.json) {
+    QString error;
+    if (options.json || options.csvPath.isEmpty()) {
         QFile out;
         out.open(stdout, QIODevice::WriteOnly);
-        QString error;
-        if (HistoryJson::write(history, options.historyFilter, out, &error) < 0) {
+        const int written = options.json ? HistoryJson::write(history, options.historyFilter, out, &error)
+                                         : HistoryCsv::write(history, options.historyFilter, out, false, &error);
+        if (written < 0) {
             std::fprintf(stderr, "kestravo: cannot read the history: %s\n", qPrintable(error));
             return 1;
         }
         return 0;
     }
-    QSqlQuery query = history.selectAlarms(options.historyFilter);
-    if (!query.isActive()) {
-        std::fprintf(stderr, "kestravo: cannot read the history: %s\n",
-                     qPrintable(query.lastError().text()));
-        return 1;
-    }
-
-    if (options.csvPath.isEmpty()) {
-        QFile out;
-        out.open(stdout, QIODevice::WriteOnly);
-        return HistoryCsv::write(query, out, false) < 0 ? 1 : 0;
-    }
     QSaveFile file(options.csvPath);
-    const int rows = file.open(QIODevice::WriteOnly) ? HistoryCsv::write(query, file, true) : -1;
+    const int rows = file.open(QIODevice::WriteOnly)
+                         ? HistoryCsv::write(history, options.historyFilter, file, true, &error)
+                         : -1;
     if (rows < 0 || !file.commit()) {
         std::fprintf(stderr, "kestravo: cannot write %s: %s\n", qPrintable(options.csvPath),
-                     qPrintable(file.errorString()));
+                     qPrintable(error.isEmpty() ? file.errorString() : error));
         return 1;
     }
     std::printf("%d alarms written to %s\n", rows, qPrintable(options.csvPath));

@@ -79,7 +79,7 @@ void HistoryModel::fetchMore(const QModelIndex& parent)
     endInsertRows();
 }
 
-QString HistoryModel::alarmKeyAt(int row) const { return m_rows.value(row).value(0).toString(); }
+QString HistoryModel::alarmKeyAt(int row) const { return alarmKeyOf(m_rows.value(row)); }
 
 int HistoryModel::rowCount(const QModelIndex& parent) const
 {

@@ -187,8 +187,12 @@ bool HistoryWindow::exportTo(const QString& path)
         if (!page || !page->error.isEmpty())
             return refuse(page ? page->error : kNoAnswer);
         for (const QVariantList& row : page->rows) {
-            const QByteArray line = HistoryCsv::line(HistoryCsv::rowOf(row)).toUtf8();
-            if (file.write(line) != line.size())
+            const QString key = HistoryModel::alarmKeyOf(row);
+            const auto attempts = callWithin(&m_history, kWaitMs, [this, key] { return m_history.attemptsOf(key); });
+            if (!attempts || !attempts->error.isEmpty())
+                return refuse(attempts ? attempts->error : kNoAnswer);
+            const QByteArray lines = HistoryCsv::alarmLines(row, attempts->rows).toUtf8();
+            if (file.write(lines) != lines.size())
                 return refuse(file.errorString());
         }
         rows += page->rows.size();

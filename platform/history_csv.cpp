@@ -4,16 +4,31 @@
 
 #include <QDateTime>
 #include <QIODevice>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace HistoryCsv {
 
 namespace {
-constexpr int kProgressEvery = 1000;
+constexpr int kPageRows = 500;
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
 enum Column { Key, ReadAt, Room, Name, Surname, Found, Phone1, Phone2, Phone3, Acknowledged, Station };
+// Columns of HistoryStore::attemptsQuery().
+enum AttemptColumn { AttemptPosition, AttemptNumber, AttemptCount, AttemptVerdict, AttemptWords,
+                     AttemptReference, AttemptCoding, AttemptParts, AttemptStarted, AttemptEnded,
+                     AttemptDelivery, AttemptDeliveredAt };
+// One row per send attempt: who got it and when.
+const QStringList kAttemptHeader = {
+    QStringLiteral("ลำดับเบอร์"), QStringLiteral("หมายเลขที่ส่ง"), QStringLiteral("ครั้งที่"),
+    QStringLiteral("เริ่มส่ง"),    QStringLiteral("ได้ผลเมื่อ"),    QStringLiteral("ผลการส่ง"),
+    QStringLiteral("คำตอบของโมเด็ม"), QStringLiteral("ถึงผู้รับ")};
+
+QString positionText(int position)
+{
+    if (position >= HistoryStore::kFirstDutyPosition)
+        return QStringLiteral("ผู้ดูแล");
+    return position == 3 ? QStringLiteral("ตำรวจ") : QString::number(position);
+}
 } // namespace
 
 QString verdictText(const QString& verdict)
@@ -73,15 +88,7 @@ QStringList header()
 
 QStringList exportHeader()
 {
-    return header() << QStringLiteral("เวลาแจ้งเตือน (ISO 8601)");
-}
-
-QStringList rowOf(const QSqlQuery& query)
-{
-    QVariantList values;
-    for (int column = Key; column <= Station; ++column)
-        values.append(query.value(column));
-    return rowOf(values);
+    return header() << QStringLiteral("เวลาแจ้งเตือน (ISO 8601)") << kAttemptHeader;
 }
 
 QString spreadsheetSafe(const QString& field)
@@ -116,21 +123,57 @@ QString line(const QStringList& fields)
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
-int write(QSqlQuery& query, QIODevice& out, bool byteOrderMark,
-          const std::function<bool(int rows)>& progress)
+QString alarmLines(const QVariantList& alarm, const QVector<QVariantList>& attempts)
 {
-    if (!writeHeader(out, byteOrderMark))
-        return -1;
-    auto put = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
-    int rows = 0;
-    while (query.next()) {
-        if (!put(line(rowOf(query)).toUtf8()))
-            return -1;
-        ++rows;
-        if (progress && rows % kProgressEvery == 0 && !progress(rows))
-            break;
+    const QStringList alarmFields = rowOf(alarm);
+    if (attempts.isEmpty())
+        return line(alarmFields + QStringList(kAttemptHeader.size()));
+    QString lines;
+    for (const QVariantList& attempt : attempts) {
+        auto text = [&](int column) { return attempt.value(column).toString(); };
+        const int position = attempt.value(AttemptPosition).toInt();
+        lines += line(alarmFields + QStringList{positionText(position),
+                                                text(AttemptNumber),
+                                                text(AttemptCount),
+                                                readableTime(text(AttemptStarted)),
+                                                readableTime(text(AttemptEnded)),
+                                                verdictText(text(AttemptVerdict)),
+                                                spreadsheetSafe(text(AttemptWords)),
+                                                deliveryText(text(AttemptDelivery))});
     }
-    return rows;
+    return lines;
+}
+
+int write(const HistoryStore& history, const HistoryStore::Filter& filter, QIODevice& out,
+          bool byteOrderMark, QString* error)
+{
+    auto put = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
+    if (!writeHeader(out, byteOrderMark)) {
+        *error = out.errorString();
+        return -1;
+    }
+    int written = 0;
+    for (;;) {
+        const HistoryStore::Page page = history.alarmPage(filter, written, kPageRows);
+        if (!page.error.isEmpty()) {
+            *error = page.error;
+            return -1;
+        }
+        for (const QVariantList& alarm : page.rows) {
+            const HistoryStore::Page attempts = history.attemptsOf(alarm.value(Key).toString());
+            if (!attempts.error.isEmpty()) {
+                *error = attempts.error;
+                return -1;
+            }
+            if (!put(alarmLines(alarm, attempts.rows).toUtf8())) {
+                *error = out.errorString();
+                return -1;
+            }
+        }
+        written += page.rows.size();
+        if (page.rows.size() < kPageRows)
+            return written;
+    }
 }
 
 bool writeHeader(QIODevice& out, bool byteOrderMark)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/history_store.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
 
 class QIODevice;
-class QSqlQuery;
 
 // The history as text: Thai names of what the history stores as codes, and
 // CSV that spreadsheet programs open with Thai intact (UTF-8, fields quoted
@@ -26,17 +27,20 @@ QStringList exportHeader();
 // A field that a spreadsheet would read as a formula (=, +, -, @, a tab or a
 // carriage return first) with a "'" in front, which shows it as text.
 QString spreadsheetSafe(const QString& field);
-// The row of an alarm, from a query of HistoryStore::selectAlarms() or
-// a row of its pages.
-QStringList rowOf(const QSqlQuery& query);
+// The fields of an alarm, from a row of HistoryStore::alarmPage().
 QStringList rowOf(const QVariantList& values);
 QString line(const QStringList& fields);
 
-// Writes the header and every row of the executed query. progress is called
-// now and then with the rows written; returning false stops the export.
-// Returns the rows written, or -1 when the device refused a write.
-int write(QSqlQuery& query, QIODevice& out, bool byteOrderMark,
-          const std::function<bool(int rows)>& progress = {});
+// An alarm's lines of the CSV: one for each of its send attempts (in the
+// columns of HistoryStore::attemptsQuery()), the alarm's fields repeated
+// first; one with the attempt's fields empty when it has none.
+QString alarmLines(const QVariantList& alarm, const QVector<QVariantList>& attempts);
+
+// Writes the header and every alarm the filter lets through, with its
+// attempts, reading the history a page at a time. Returns the alarms
+// written, or -1 with error set.
+int write(const HistoryStore& history, const HistoryStore::Filter& filter, QIODevice& out,
+          bool byteOrderMark, QString* error);
 // The start of a CSV file: the byte-order mark when asked for, and the header.
 bool writeHeader(QIODevice& out, bool byteOrderMark);
 

@@ -176,7 +176,13 @@ void TestHistory::exportReadsBack()
     HistoryStore::AlarmEntry alarm = alarmAt("3108", QDateTime::currentDateTime());
     alarm.memberName = QStringLiteral("สมชาย, \"ใหญ่\"");
     history.recordAlarm(alarm);
-    history.recordAttempt(attempt(alarm.key, HistoryStore::kSent, true));
+    HistoryStore::AttemptEntry refused = attempt(alarm.key, HistoryStore::kNotSent, false);
+    refused.modemWords = "+CMS ERROR: 500";
+    history.recordAttempt(refused);
+    HistoryStore::AttemptEntry sent = attempt(alarm.key, HistoryStore::kSent, true);
+    sent.attempt = 2;
+    sent.modemWords = "+CMGS: 3 OK";
+    history.recordAttempt(sent);
     // Names another program stored, that a spreadsheet would run as formulas.
     HistoryStore::AlarmEntry formulas = alarmAt("-12", QDateTime::currentDateTime().addSecs(-60));
     formulas.memberName = QStringLiteral("=HYPERLINK(\"http://x\")");
@@ -194,8 +200,17 @@ void TestHistory::exportReadsBack()
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
-    QCOMPARE(lines.size(), 4); // header, two alarms, the end
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+    // One line for each attempt, the alarm's fields repeated; one for an
+    // alarm without any.
+    QCOMPARE(lines.size(), 5); // header, two attempts, an alarm without any, the end
+    QVERIFY2(lines[1].contains(QStringLiteral(",1,0811111111,1,")) &&
+                 lines[1].contains(QStringLiteral(",ส่งไม่ได้,'+CMS ERROR: 500,")),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains(QStringLiteral(",1,0811111111,2,")) &&
+                 lines[2].contains(QStringLiteral(",ส่งแล้ว,'+CMGS: 3 OK,")),
+             qPrintable(lines[2]));
+    lines.removeAt(2);
     QVERIFY(lines[0].startsWith(QStringLiteral("เวลาแจ้งเตือน,ห้อง,ชื่อ")));
     QVERIFY2(lines[1].contains(QStringLiteral(",3108,\"สมชาย, \"\"ใหญ่\"\"\",Jaidee,พบสมาชิก,ส่งแล้ว,")),
              qPrintable(lines[1]));
@@ -205,10 +220,10 @@ void TestHistory::exportReadsBack()
     // Times as people read them, in local time, and once more for machines.
     QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,)").match(lines[1]).hasMatch(),
              qPrintable(lines[1]));
-    QVERIFY2(QRegularExpression(R"(,\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}([+-]\d\d:\d\d|Z)$)")
+    QVERIFY2(QRegularExpression(R"(,\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}([+-]\d\d:\d\d|Z),)")
                  .match(lines[1]).hasMatch(),
              qPrintable(lines[1]));
-    QVERIFY(lines[0].endsWith(QStringLiteral(",เวลาแจ้งเตือน (ISO 8601)")));
+    QVERIFY(lines[0].contains(QStringLiteral(",เวลาแจ้งเตือน (ISO 8601),ลำดับเบอร์,หมายเลขที่ส่ง,ครั้งที่,")));
 }
 
 void TestHistory::exportToUnwritablePlaceIsTold()
