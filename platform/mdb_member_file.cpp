@@ -1,6 +1,7 @@
 #include "platform/mdb_member_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,15 @@ Contents read(const QString& path)
     std::unique_ptr<MdbHandle, HandleCloser> mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
     if (!mdb) {
         contents.problem = Problem::NotAccess;
+        return contents;
+    }
+    // A file is whole pages: one cut short lost rows libmdb would not miss.
+    const qint64 pageSize = mdb->fmt->pg_size;
+    if (pageSize <= 0 || QFileInfo(path).size() % pageSize != 0) {
+        contents.problem = Problem::Damaged;
+        contents.detail = QStringLiteral("%1 bytes is not a whole number of %2-byte pages")
+                              .arg(QFileInfo(path).size())
+                              .arg(pageSize);
         return contents;
     }
     std::unique_ptr<MdbTableDef, TableFreer> table(

@@ -11,7 +11,8 @@
 // through as Unicode.
 namespace MdbMemberFile {
 
-enum class Problem { None, Unreadable, NotAccess, NoTable, MissingColumn };
+// Damaged: the file ends inside a page, or libmdb could not read one.
+enum class Problem { None, Unreadable, NotAccess, Damaged, NoTable, MissingColumn };
 
 struct Contents {
     Problem problem = Problem::None;

@@ -1,6 +1,7 @@
 #include "registry/member_import.h"
 
 #include "platform/room_key.h"
+#include "sms/encode/recipient_check.h"
 #include "registry/member_panel.h"
 
 #include <QSet>
@@ -26,6 +27,24 @@ bool hasLongValues(const MemberRecord& record)
     return false;
 }
 
+bool hasUnsendableNumber(const MemberRecord& record)
+{
+    for (const QString& number : {record.phone1, record.phone2, record.phone3}) {
+        if (RecipientCheck::judge(number) == RecipientCheck::Verdict::WrongNumber)
+            return true;
+    }
+    return false;
+}
+
+bool isEmptyRow(const MemberRecord& record)
+{
+    for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
+        if (!record.field(i).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Plan plan(const QVector<StoredMember>& stored, const QVector<MemberRecord>& rows)
@@ -43,6 +62,11 @@ Plan plan(const QVector<StoredMember>& stored, const QVector<MemberRecord>& rows
     for (int i = 0; i < rows.size(); ++i) {
         const MemberRecord& row = rows[i];
         const int line = i + 1;
+        if (isEmptyRow(row)) {
+            result.listed.append({line, row, Note::EmptyRow});
+            ++result.skipped;
+            continue;
+        }
         if (known.contains(wholeKey(row))) {
             result.listed.append({line, row, Note::Identical});
             ++result.skipped;
@@ -57,6 +81,8 @@ Plan plan(const QVector<StoredMember>& stored, const QVector<MemberRecord>& rows
         remember(row); // a later row of the file meets it like a stored one
         if (row.room.isEmpty())
             result.listed.append({line, row, Note::EmptyRoom});
+        else if (hasUnsendableNumber(row))
+            result.listed.append({line, row, Note::UnsendableNumber});
         else if (hasLongValues(row))
             result.listed.append({line, row, Note::LongValues});
     }
@@ -69,6 +95,7 @@ QString problemText(const MdbMemberFile::Contents& contents)
     switch (contents.problem) {
     case Problem::Unreadable: return QStringLiteral("ไม่สามารถอ่านไฟล์ได้ (%1)").arg(contents.detail);
     case Problem::NotAccess: return QStringLiteral("ไฟล์นี้ไม่ใช่ฐานข้อมูล Access (.mdb)");
+    case Problem::Damaged: return QStringLiteral("ไฟล์นี้เสียหาย ไม่ได้นำเข้าข้อมูลใด (%1)").arg(contents.detail);
     case Problem::NoTable: return QStringLiteral("ไม่พบตาราง sms_1 ในไฟล์นี้");
     case Problem::MissingColumn:
         return QStringLiteral("ตาราง sms_1 ไม่มีคอลัมน์ \"%1\"").arg(contents.detail);
@@ -83,6 +110,7 @@ QString problemTextEnglish(const MdbMemberFile::Contents& contents)
     switch (contents.problem) {
     case Problem::Unreadable: return QStringLiteral("the file cannot be read (%1)").arg(contents.detail);
     case Problem::NotAccess: return QStringLiteral("not an Access (Jet) database");
+    case Problem::Damaged: return QStringLiteral("the file is damaged (%1)").arg(contents.detail);
     case Problem::NoTable: return QStringLiteral("the file has no table sms_1");
     case Problem::MissingColumn:
         return QStringLiteral("table sms_1 has no column \"%1\"").arg(contents.detail);
@@ -99,6 +127,9 @@ QString noteText(Note note)
     case Note::RoomTaken: return QStringLiteral("ไม่นำเข้า: หมายเลขห้องนี้มีข้อมูลอื่นอยู่แล้ว กรุณาตรวจสอบเอง");
     case Note::EmptyRoom: return QStringLiteral("นำเข้าแล้ว แต่ไม่มีหมายเลขห้อง");
     case Note::LongValues: return QStringLiteral("นำเข้าแล้ว ข้อมูลยาวกว่าช่องของหน้าจอ");
+    case Note::UnsendableNumber:
+        return QStringLiteral("นำเข้าแล้ว แต่มีหมายเลขที่ไม่ครบ 10 หลัก จะไม่ได้รับ SMS แจ้งเตือน");
+    case Note::EmptyRow: return QStringLiteral("ไม่นำเข้า: แถวว่าง");
     }
     return {};
 }
@@ -111,6 +142,9 @@ QString noteTextEnglish(Note note)
     case Note::RoomTaken: return QStringLiteral("not imported: the room is stored with other data");
     case Note::EmptyRoom: return QStringLiteral("imported, without a room number");
     case Note::LongValues: return QStringLiteral("imported, with values longer than the panel's boxes");
+    case Note::UnsendableNumber:
+        return QStringLiteral("imported, with a number that is not ten digits and will get no alert");
+    case Note::EmptyRow: return QStringLiteral("not imported: every field is empty");
     }
     return {};
 }

@@ -9,11 +9,13 @@
 // Bringing the members of a Jet 4 member file (.mdb) into the member table.
 // Rows keep the file's order. A row identical to a stored one is skipped; a
 // row whose room is already there with other data is not imported but listed,
-// for the operator to decide by hand. Rows with an empty room, and values
-// longer than the panel lets anyone type, are imported whole and listed.
+// for the operator to decide by hand. Rows with an empty room, numbers that
+// cannot receive an SMS (neither "--" nor ten digits), and values longer
+// than the panel lets anyone type, are imported whole and listed. A row
+// with every field empty is no member: it is listed and not imported.
 namespace MemberImport {
 
-enum class Note { Imported, Identical, RoomTaken, EmptyRoom, LongValues };
+enum class Note { Imported, Identical, RoomTaken, EmptyRoom, LongValues, UnsendableNumber, EmptyRow };
 
 struct Line {
     int row = 0; // 1 for the file's first row

@@ -35,6 +35,9 @@ private Q_SLOTS:
     void badFilesImportNothing_data();
     void badFilesImportNothing();
     void refusedWriteStoresNone();
+    void damagedFileImportsNothing_data();
+    void damagedFileImportsNothing();
+    void rowsWorthALookAreListed();
 };
 
 void TestMemberImport::readsTheFileInOrder()
@@ -123,6 +126,49 @@ void TestMemberImport::refusedWriteStoresNone()
     QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Error);
     QVERIFY(program.messages.last().text.contains("disk full"));
     QVERIFY(program.file.read().isEmpty()); // one transaction: the first four went too
+}
+
+void TestMemberImport::damagedFileImportsNothing_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("cut inside the last page") << 107008;
+    QTest::newRow("cut near the end") << 110080;
+    QTest::newRow("one byte short") << 114687;
+    QTest::newRow("cut in the middle") << 50000;
+}
+
+void TestMemberImport::damagedFileImportsNothing()
+{
+    QFETCH(int, bytes);
+    QFile whole(dataFile("members-jet4.mdb"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.mdb");
+    QFile cut(path);
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(bytes));
+    cut.close();
+    Program program({MemberFile::member("1")});
+    Form1* main = program.startMainWindow();
+    QVERIFY(!main->importMembers(path));
+    QCOMPARE(program.messages.count(), 1);
+    QVERIFY2(program.messages.last().text.startsWith(QStringLiteral("ไฟล์นี้เสียหาย")),
+             qPrintable(program.messages.last().text));
+    QCOMPARE(program.file.read().size(), 1);
+}
+
+void TestMemberImport::rowsWorthALookAreListed()
+{
+    // A row with every field empty is no member; a number that cannot get
+    // an SMS is imported, and listed so that someone mends it.
+    const MemberRecord empty{"", "", "", "", "", "", ""};
+    const MemberRecord shortNumber{"7", "Anan", "--", "08123", "--", "0211111111", "Emergency"};
+    const MemberImport::Plan plan = MemberImport::plan({}, {empty, shortNumber});
+    QCOMPARE(plan.toImport, (QVector<MemberRecord>{shortNumber}));
+    QCOMPARE(plan.skipped, 1);
+    QCOMPARE(plan.listed.size(), 2);
+    QCOMPARE(plan.listed[0].note, MemberImport::Note::EmptyRow);
+    QCOMPARE(plan.listed[1].note, MemberImport::Note::UnsendableNumber);
 }
 
 QTEST_MAIN(TestMemberImport)
