@@ -17,6 +17,7 @@ private Q_SLOTS:
     void windowsOpenCentredOnTheMainWindowAndWhole();
     void numbersAreSentOnlyAsStored_data();
     void numbersAreSentOnlyAsStored();
+    void runWithoutAValidNumberIsRed();
     void textsGoWhole_data();
     void textsGoWhole();
     void noSmsWindow_data();
@@ -91,6 +92,21 @@ void TestSmsWindow::numbersAreSentOnlyAsStored()
     QCOMPARE(sentTo(program), (QStringList{"0822222222", "0191919191"}));
     QCOMPARE(report(form, 1)->text(), shown); // rejected numbers are not retried
     QCOMPARE(status(form)->text(), kFinished);
+    // Green says that everyone who should be alerted was: "--" is no number,
+    // a malformed one is somebody missed.
+    QCOMPARE(status(form)->palette().color(QPalette::WindowText),
+             phone1 == "--" ? kGreenText : QColor(255, 0, 0));
+}
+
+void TestSmsWindow::runWithoutAValidNumberIsRed()
+{
+    Program program({named("7", "0812", "--", "12345")});
+    Form3* form = alarmFor(program, 7);
+    QVERIFY(form);
+    QVERIFY(waitUntilIdle(program, 15000));
+    QCOMPARE(program.modem.messages().size(), 0);
+    QCOMPARE(status(form)->text(), kFinished + " (ไม่มีหมายเลขที่ส่งได้)");
+    QCOMPARE(status(form)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
 void TestSmsWindow::textsGoWhole_data()
