@@ -39,6 +39,8 @@ const QString kTableUnreadable = QStringLiteral("ไม่สามารถอ�
 const QString kAlarmLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
 const QString kAskLeaveWithAlarms = QStringLiteral(
     "ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %1 ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่");
+const QString kMembersReadOnly = QStringLiteral(
+    "ฐานข้อมูลสมาชิก %1 เปิดแบบอ่านอย่างเดียว จะไม่มีการบันทึกใด ๆ ลงไฟล์ (%2)");
 const QString kSoundOff = QStringLiteral("เสียงเตือนปิดอยู่");
 const QString kNoSoundDevice = QStringLiteral("ไม่มีอุปกรณ์เสียง: สัญญาณเตือนจะไม่มีเสียง");
 const QString kModemWaiting = QStringLiteral(" | รอโมเด็ม %1 หมายเลข");
@@ -255,6 +257,8 @@ void Form1::showProblems()
     if (!m_watch.isLineOpen())
         problems.append(kAlarmLineClosed.arg(m_watch.lineError()));
     const DatabaseState state = m_database.state();
+    if (!state.readOnlyReason.isEmpty())
+        problems.append(kMembersReadOnly.arg(state.display, state.readOnlyReason));
     if (state.away)
         problems.append(kServerAway.arg(state.display));
     else if (state.slow)
@@ -268,6 +272,8 @@ void Form1::showProblems()
     const QString lookupProblem = m_desk.lookupProblem();
     if (!lookupProblem.isEmpty())
         problems.append(kLookupFromMemory.arg(lookupProblem));
+    // Every one of them is something the operator must not miss: red.
+    ThaiFonts::setTextColour(statusBar(), problems.isEmpty() ? QColor(Qt::black) : QColor(Qt::red));
     if (problems.isEmpty())
         statusBar()->clearMessage();
     else

@@ -39,22 +39,26 @@ bool DatabaseThread::open(const QString& location, const QString& spoolPath, QSt
                 *error = m_store->lastError();
             return false;
         }
-        m_history->open(m_store->location(), spoolPath);
+        if (m_store->readOnlyReason().isEmpty())
+            m_history->open(m_store->location(), spoolPath);
+        else
+            m_history->openHeld(m_store->location(), spoolPath, m_store->readOnlyReason());
         m_changes->setOwnWriter(m_history->connectionName());
         readMembersHere();
         return true;
     });
     if (opened)
-        openRoomSearch(*DatabaseAddress::parse(location));
+        openRoomSearch(*DatabaseAddress::parse(location), !state().readOnlyReason.isEmpty());
     return opened;
 }
 
-void DatabaseThread::openRoomSearch(const DatabaseAddress& address)
+void DatabaseThread::openRoomSearch(const DatabaseAddress& address, bool readOnly)
 {
     // Connected at once, but not waited for: a server that does not answer
     // holds the search's thread, not the start.
-    m_searchThread.post([this, address] {
+    m_searchThread.post([this, address, readOnly] {
         m_search->setAddress(address);
+        m_search->setReadOnly(readOnly);
         if (address.isServer() && state().away)
             return; // connected by the check below once the server is back
         onSearchThread([this] { return m_search->connect(); })();
@@ -283,6 +287,7 @@ void DatabaseThread::publishState()
     next.historyPending = m_history->pendingCount();
     next.historyRefused = m_history->refusedCount();
     next.membersReadable = m_membersReadable;
+    next.readOnlyReason = m_store->readOnlyReason();
     {
         QMutexLocker lock(&m_mutex);
         next.slow = m_state.slow;
@@ -291,6 +296,7 @@ void DatabaseThread::publishState()
             next.lastError == m_state.lastError && next.historyProblem == m_state.historyProblem &&
             next.historyPending == m_state.historyPending &&
             next.membersReadable == m_state.membersReadable &&
+            next.readOnlyReason == m_state.readOnlyReason &&
             next.historyRefused == m_state.historyRefused)
             return;
         m_state = next;

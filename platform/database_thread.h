@@ -26,6 +26,7 @@ struct DatabaseState {
     bool locked = false;   // another program holds the file
     bool slow = false;     // the latest room search did not answer in time
     bool membersReadable = false; // the latest reading of all the members succeeded
+    QString readOnlyReason; // the member file is damaged or cannot be written: nothing is written
     QString lastError;
     QString historyProblem;
     int historyPending = 0;
@@ -129,7 +130,7 @@ Q_SIGNALS:
 private:
     std::optional<QVector<StoredMember>> readMembersHere();
     void readDutySettingsHere();
-    void openRoomSearch(const DatabaseAddress& address);
+    void openRoomSearch(const DatabaseAddress& address, bool readOnly);
     RoomAnswer fromLastRead(const QString& room, const QString& problem, bool slow);
     void noteSlow(bool slow);
     void keepLastRead(QVector<StoredMember> rows);

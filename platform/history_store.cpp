@@ -262,6 +262,17 @@ bool HistoryStore::open(const QString& location, const QString& spoolPath)
     return connectAndFlush();
 }
 
+void HistoryStore::openHeld(const QString& location, const QString& spoolPath, const QString& reason)
+{
+    m_location = location;
+    m_spoolPath = spoolPath;
+    m_held = true;
+    if (!m_spool && openSpool())
+        m_pending = m_spool->waiting() + m_pending;
+    setAvailable(false);
+    setProblem(reason);
+}
+
 bool HistoryStore::openSpool()
 {
     if (m_spool)
@@ -406,7 +417,7 @@ void HistoryStore::submit(HistoryWrite write)
     // On a server, the entry waits in the local file first, written by the
     // thread that records it: a server that goes, a database thread held in
     // a driver call, or a station restarted meanwhile, loses nothing.
-    if (m_server && m_spool && m_spool->isOpen())
+    if ((m_server || m_held) && m_spool && m_spool->isOpen())
         write.spoolId = m_spool->append(write).value_or(0);
     if (postToOwnThread(this, [this, write] { enqueue(write); }))
         return;
@@ -434,6 +445,8 @@ void HistoryStore::retry()
 
 void HistoryStore::flush()
 {
+    if (m_held)
+        return; // kept in the spool: the member file must not be written
     if (!m_available) {
         if (!m_server && !m_location.isEmpty())
             connectAndFlush(); // flushes when it succeeds

@@ -121,6 +121,10 @@ public:
     // On a server, entries wait in the file at spoolPath while it is away.
     // Opening again later is allowed.
     bool open(const QString& location, const QString& spoolPath = {});
+    // For a member file that must not be written: every entry waits in the
+    // file at spoolPath, and reason is the problem shown; nothing is written
+    // to location.
+    void openHeld(const QString& location, const QString& spoolPath, const QString& reason);
     // These three may be asked from any thread.
     bool isAvailable() const;
     // Empty when every entry is written; otherwise why not.
@@ -192,6 +196,7 @@ private:
     QString m_connectionName;
     QString m_location;
     bool m_server = false;
+    bool m_held = false; // entries wait in the spool: the database must not be written
     DatabaseAddress m_address;
     bool m_available = false;
     QString m_problem;

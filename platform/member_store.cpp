@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -167,6 +168,20 @@ bool looksLikeOtherFile(const QString& path)
     return file.read(kSqliteHeader.size()) != kSqliteHeader;
 }
 
+// What SQLite finds wrong in the file's structure; empty when nothing is,
+// or when it cannot look now (a lock is no damage).
+QString damageOf(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
+        const int code = query.lastError().nativeErrorCode().toInt() & 0xFF;
+        constexpr int kCorrupt = 11, kNotADatabase = 26;
+        return code == kCorrupt || code == kNotADatabase ? query.lastError().text() : QString();
+    }
+    const QString verdict = query.next() ? query.value(0).toString() : QString();
+    return verdict == QLatin1String("ok") || verdict.isEmpty() ? QString() : verdict;
+}
+
 // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
 bool isLockError(const QSqlError& error)
 {
@@ -203,6 +218,7 @@ bool MemberStore::open(const QString& location)
     m_location = location;
     m_locked = false;
     m_away = false;
+    m_readOnlyReason.clear();
     QString error;
     const auto address = DatabaseAddress::parse(location, &error);
     if (!address)
@@ -215,6 +231,9 @@ bool MemberStore::openFile()
 {
     const QString& path = m_address.path;
     const QFileInfo info(path);
+    m_readOnlyReason.clear();
+    if (info.exists() && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
+        return openFileReadOnly(QStringLiteral("the file cannot be written"));
     if (!PrivateFiles::makeFolder(info.absolutePath()))
         return fail(QStringLiteral("cannot create the folder"), info.absolutePath());
     if (looksLikeOtherFile(path))
@@ -226,7 +245,33 @@ bool MemberStore::openFile()
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())
         return fail(QStringLiteral("cannot open"), db.lastError());
-    return prepare() || m_locked;
+    const QString damage = damageOf(db);
+    if (damage.isEmpty())
+        return prepare() || m_locked;
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    return openFileReadOnly(QStringLiteral("the file is damaged: %1").arg(damage));
+}
+
+void MemberStore::readAsItLies(QSqlDatabase db, const QString& path)
+{
+    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?immutable=1"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+}
+
+bool MemberStore::openFileReadOnly(const QString& reason)
+{
+    QSqlDatabase db = m_address.addConnection(m_connectionName);
+    readAsItLies(db, m_address.path);
+    if (!db.open())
+        return fail(QStringLiteral("cannot open"), db.lastError());
+    m_readOnlyReason = reason;
+    m_ready = tableExists().value_or(false);
+    if (!m_ready)
+        return fail(QStringLiteral("cannot read table sms_1"), reason);
+    return true;
 }
 
 bool MemberStore::openServer()
@@ -315,6 +360,8 @@ void MemberStore::close()
 
 bool MemberStore::prepare()
 {
+    if (!m_readOnlyReason.isEmpty())
+        return m_ready; // nothing is made in a file that must not be written
     if (!m_ready && !m_away)
         m_ready = ensureTable();
     return m_ready;

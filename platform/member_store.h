@@ -5,6 +5,7 @@
 #include "platform/member_copy_writer.h"
 #include "platform/member_record.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -46,6 +47,13 @@ public:
     bool isLocked() const { return m_locked; }
     // The server cannot be reached; the store works from the rows last read.
     bool isAway() const { return m_away; }
+    // A member file that is damaged, or that cannot be written (a read-only
+    // mount, no write permission), is opened read-only: its members answer
+    // alarms, and nothing is written to it. Empty when it is writable.
+    QString readOnlyReason() const { return m_readOnlyReason; }
+    // Sets db up to read the file at path as it lies, writing nothing: no
+    // -wal, -shm or journal beside it either.
+    static void readAsItLies(QSqlDatabase db, const QString& path);
     // Connects to the server again after it was away; true when it answers.
     bool reconnect();
     // Asks the server whether it is still there; false makes the store away.
@@ -104,6 +112,7 @@ public:
 
 private:
     bool openFile();
+    bool openFileReadOnly(const QString& reason);
     bool openServer();
     bool ensureTable();
     bool ensureServerExtras();
@@ -126,6 +135,7 @@ private:
     bool m_ready = false;
     bool m_locked = false;
     bool m_away = false;
+    QString m_readOnlyReason;
     bool m_serverExtrasMissing = false;
     QVector<StoredMember> m_lastRead;
     MemberCopy m_copy; // on a server only

@@ -30,7 +30,9 @@ bool RoomSearch::ensureOpen(bool mayConnect, QString* error)
 {
     if (!QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = m_address.addConnection(m_connectionName);
-        if (!m_address.isServer())
+        if (m_readOnly)
+            MemberStore::readAsItLies(db, m_address.path);
+        else if (!m_address.isServer())
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

@@ -18,6 +18,8 @@ public:
     RoomSearch& operator=(const RoomSearch&) = delete;
 
     void setAddress(const DatabaseAddress& address) { m_address = address; }
+    // A member file opened read-only (damaged, or not writable) is searched so too.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     struct Result {
         bool answered = false; // false: the database could not be asked, error says why
@@ -40,4 +42,5 @@ private:
 
     QString m_connectionName;
     DatabaseAddress m_address;
+    bool m_readOnly = false;
 };

@@ -9,6 +9,7 @@
 #include "support/typing.h"
 
 #include <QAction>
+#include <QFile>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void deleteDuringIntrusionThenSave();
     void memberAddedByAnotherProgramIsFound();
     void unreadableFileUsesMembersLastRead();
+    void damagedMemberFileIsReadNeverWritten();
     void quittingWhileSendingAsksFirst();
 };
 
@@ -257,6 +259,44 @@ void TestAlertCases::quittingWhileSendingAsksFirst()
     click(start, "CommandDeleAll");
     QCOMPARE(program.messages.last().text, QStringLiteral("คุณต้องการออกจากโปรแกรมหรือไม่"));
     QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::Yes);
+}
+
+void TestAlertCases::damagedMemberFileIsReadNeverWritten()
+{
+    // A member file whose last pages are damaged: the station opens it
+    // read-only, says so in red, still alerts the room it can read, and
+    // writes nothing to the file, history included.
+    MemberFile file;
+    file.create({alarmRoom()});
+    file.execute("CREATE TABLE filler (text TEXT)");
+    file.execute("INSERT INTO filler WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                 "WHERE i < 400) SELECT hex(randomblob(200)) FROM n");
+    file.execute("PRAGMA journal_mode = DELETE"); // whole in the file itself
+    QFile bytes(file.path());
+    QVERIFY(bytes.open(QIODevice::ReadWrite));
+    QVERIFY(bytes.seek(bytes.size() - 3000));
+    bytes.write(QByteArray(2000, '\xA5')); // inside the filler's last page
+    bytes.close();
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    const QByteArray before = bytes.readAll();
+    bytes.close();
+
+    Program program(Program::At{file.path(), {}});
+    QVERIFY(program.database.state().readOnlyReason.contains("damaged"));
+    Form1* main = program.startMainWindow();
+    QVERIFY(main->statusBar()->currentMessage().contains(QStringLiteral("อ่านอย่างเดียว")));
+    QCOMPARE(main->statusBar()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    program.alarm.sendReport(3108);
+    QVERIFY(alarmRaised(program));
+    QVERIFY(program.station->desk.unacknowledged().first().isNamed());
+    QTRY_VERIFY(program.sender().isBusy());
+    expectAlarmNumbersOnly(program);
+    QTRY_VERIFY(program.database.history().pendingCount() > 0); // kept aside, not written
+    program.windows.reset();
+    program.station.reset();
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    QCOMPARE(bytes.readAll(), before);
+    QVERIFY(!QFile::exists(file.path() + "-wal"));
 }
 
 QTEST_MAIN(TestAlertCases)
