@@ -6,7 +6,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -71,6 +73,13 @@ SimWindow::SimWindow(FakeAlarmDevice& device, FakeModem& modem, QWidget* parent)
                                    .arg(number, delivered ? QStringLiteral("delivered") : QStringLiteral("failed")));
     });
     resize(460, 520);
+    // Beside the station's window, at the screen's right edge, and above it:
+    // the demo is about clicking here and watching there.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        move(free.right() - width() + 1, free.top());
+    }
 }
 
 void SimWindow::addChoice(QFormLayout* form, const QString& label, const char* name,
