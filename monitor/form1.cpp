@@ -41,6 +41,7 @@ const QString kAskLeaveWithAlarms = QStringLiteral(
     "ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %1 ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่");
 const QString kMembersReadOnly = QStringLiteral(
     "ฐานข้อมูลสมาชิก %1 เปิดแบบอ่านอย่างเดียว จะไม่มีการบันทึกใด ๆ ลงไฟล์ (%2)");
+const QSize kDesignedSize = twipSize(15240, 9660);
 const QString kSoundOff = QStringLiteral("เสียงเตือนปิดอยู่");
 const QString kNoSoundDevice = QStringLiteral("ไม่มีอุปกรณ์เสียง: สัญญาณเตือนจะไม่มีเสียง");
 const QString kModemWaiting = QStringLiteral(" | รอโมเด็ม %1 หมายเลข");
@@ -82,7 +83,10 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* central = new QWidget(this);
-    central->setMinimumSize(twipSize(15240, 10140));
+    // Its least size leaves a 1366x768 screen room for the title, the menu
+    // and the status bar; a larger window gives the grid the room.
+    central->setMinimumSize(kDesignedSize);
+    central->installEventFilter(this);
     setCentralWidget(central);
 
     m_table = new MemberTable(m_database, this);
@@ -103,7 +107,7 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
 
     // The same place every time it is loaded: its drawn-up size in the middle
     // of the screen, whatever the status bar happens to hold.
-    const QSize designed = twipSize(15240, 10140);
+    const QSize designed = kDesignedSize;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(designed.width() / 2, designed.height() / 2));
 
@@ -278,6 +282,20 @@ void Form1::showProblems()
         statusBar()->clearMessage();
     else
         statusBar()->showMessage(problems.join(QStringLiteral(" | ")));
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        fitGridToWindow();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::fitGridToWindow()
+{
+    const QRect designed = twipRect(5400, 120, 9735, 9495);
+    const QSize extra = centralWidget()->size() - kDesignedSize;
+    m_grid->setGeometry(designed.adjusted(0, 0, std::max(0, extra.width()), std::max(0, extra.height())));
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -65,6 +65,7 @@ public Q_SLOTS:
     void Command_Stop_Click();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -85,6 +86,7 @@ private:
     void showProblems();
     void showLineState();
     void showSoundState();
+    void fitGridToWindow();
     void applyMembersRead(const QVector<StoredMember>& rows);
     void showModem(const ModemStatus& status);
     void showTestVerdict(const QString& number, bool sent, const QString& modemWords);

@@ -96,7 +96,7 @@ void Form1::buildSituationFrame()
 {
     auto* frame = new QGroupBox(QStringLiteral("สถานการณ์ "), centralWidget());
     frame->setObjectName(QStringLiteral("Frame11"));
-    frame->setGeometry(twipRect(120, 7800, 5175, 2295));
+    frame->setGeometry(twipRect(120, 7800, 5175, 1815));
     frame->setFont(ThaiFonts::sansSerif(9, true));
     ThaiFonts::setTextColour(frame, Qt::red);
 
@@ -118,7 +118,7 @@ void Form1::buildSituationFrame()
     // A dead alarm line: which port, and why, under the red situation text.
     m_lineProblem = new QLabel(frame);
     m_lineProblem->setObjectName(QStringLiteral("Label_line_problem"));
-    m_lineProblem->setGeometry(twipRect(240, 1140, 1755, 1035));
+    m_lineProblem->setGeometry(twipRect(240, 1110, 1755, 660));
     m_lineProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lineProblem->setWordWrap(true);
     m_lineProblem->setFont(ThaiFonts::sansSerif(8));
@@ -128,7 +128,7 @@ void Form1::buildSituationFrame()
     // Every alarm not yet acknowledged, oldest first, with the member found.
     m_alarmList = new QLabel(frame);
     m_alarmList->setObjectName(QStringLiteral("Label_alarm_list"));
-    m_alarmList->setGeometry(twipRect(3240, 1140, 1815, 1035));
+    m_alarmList->setGeometry(twipRect(3240, 1110, 1815, 660));
     m_alarmList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_alarmList->setFont(ThaiFonts::sansSerif(8));
     ThaiFonts::setTextColour(m_alarmList, Qt::red);
@@ -137,7 +137,7 @@ void Form1::buildSituationFrame()
     m_stop = new QPushButton(QIcon(QStringLiteral(":/icons/stop.ico")), QString(), frame);
     m_stop->setObjectName(QStringLiteral("Command_Stop"));
     m_stop->setIconSize({32, 32});
-    m_stop->setGeometry(twipRect(2040, 1320, 1095, 735));
+    m_stop->setGeometry(twipRect(2040, 1050, 1095, 735));
     m_stop->setToolTip(QStringLiteral("หยุด"));
     m_stop->hide();
     connect(m_stop, &QPushButton::clicked, this, &Form1::Command_Stop_Click);

@@ -45,7 +45,7 @@ MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent
     : QGroupBox(QStringLiteral("ข้อมูลสมาชิกทั้งหมด"), parent), m_table(table), m_cursor(cursor)
 {
     setObjectName(QStringLiteral("Frame10"));
-    setGeometry(twipRect(5400, 120, 9735, 9975));
+    setGeometry(twipRect(5400, 120, 9735, 9495));
     setFont(ThaiFonts::sansSerif(9, true));
     ThaiFonts::setTextColour(this, Qt::red);
 
@@ -61,7 +61,7 @@ MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent
 
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("DataGrid1"));
-    m_view->setGeometry(twipRect(0, 750, 9615, 9105));
+    m_view->setGeometry(twipRect(0, 750, 9615, 8625));
     m_view->setFont(ThaiFonts::sansSerif(9));
     ThaiFonts::setTextColour(m_view, Qt::black);
     m_view->setHorizontalHeader(new ElidingHeader(Qt::Horizontal, m_view));
@@ -80,6 +80,13 @@ MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent
                     m_cursor.moveTo(current.row());
             });
     connect(&m_cursor, &MemberCursor::moved, this, &MemberGrid::followCursor);
+}
+
+void MemberGrid::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    // The grid takes whatever room the frame is given.
+    m_view->setGeometry(0, twips(750), width() - twips(120), height() - twips(870));
 }
 
 void MemberGrid::setBrowsingEnabled(bool enabled)

@@ -18,6 +18,9 @@ public:
     // While a record is edited, neither the grid nor the search moves it.
     void setBrowsingEnabled(bool enabled);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void followCursor();
     void showFirstMatch();

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void soundFollowsTheAlarms();
     void autostartToggleWritesAndRemovesItsEntry();
     void dutySettingsAreSavedForEveryStation();
+    void fitsASmallScreenAndGrowsTheGrid();
 
 private:
     static QString text(QObject* window, const char* name)
@@ -399,6 +400,26 @@ void TestMainWindow::dutySettingsAreSavedForEveryStation()
     // In the database itself, for the other stations.
     QCOMPARE(sqlRows(program.file.path(), "SELECT value FROM kestravo_setting WHERE name = 'duty_numbers'"),
              (QList<QStringList>{{"0811111111,0822222222"}}));
+}
+
+void TestMainWindow::fitsASmallScreenAndGrowsTheGrid()
+{
+    Program program({MemberFile::member("3108")});
+    Form1* form = program.startMainWindow();
+    // A 1366x768 screen less a panel and a title bar of 30 pixels each.
+    const QSize least = form->minimumSizeHint();
+    QVERIFY2(least.width() <= 1366 && least.height() <= 768 - 60,
+             qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
+    auto* grid = Program::child<QWidget>(form, "Frame10");
+    auto* table = Program::child<QWidget>(form, "DataGrid1");
+    form->showNormal();
+    form->resize(least);
+    QTRY_COMPARE(form->size(), least);
+    const QSize gridBefore = grid->size();
+    const QSize tableBefore = table->size();
+    form->resize(least + QSize(300, 100));
+    QTRY_COMPARE(grid->size(), gridBefore + QSize(300, 100));
+    QCOMPARE(table->size(), tableBefore + QSize(300, 100));
 }
 
 QTEST_MAIN(TestMainWindow)
