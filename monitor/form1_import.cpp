@@ -26,6 +26,8 @@ const QString kImported = QStringLiteral("นำเข้าข้อมูล�
 const QString kNotStored = QStringLiteral("ไม่สามารถบันทึกลงฐานข้อมูลได้ ไม่มีข้อมูลใดถูกนำเข้า");
 const QString kLine = QStringLiteral("แถว %1 ห้อง %2 %3: %4");
 constexpr int kRowsShownFirst = 5;
+const QString kWillImport = QStringLiteral("[นำเข้า] ");
+const QString kWillNotImport = QStringLiteral("[ไม่นำเข้า] ");
 constexpr int kLinesListed = 15;
 
 QString describe(const MemberRecord& r)
@@ -74,9 +76,15 @@ bool Form1::importMembers(const QString& path)
         return false;
     }
     const MemberImport::Plan plan = MemberImport::plan(*stored, contents.rows);
+    // The first rows, each marked with what the import does with it.
     QStringList first;
-    for (const MemberRecord& row : contents.rows.mid(0, kRowsShownFirst))
-        first.append(describe(row));
+    for (int row = 1; row <= std::min(int(contents.rows.size()), kRowsShownFirst); ++row) {
+        const MemberImport::Note note = MemberImport::noteOf(plan, row);
+        first.append((MemberImport::isImported(note) ? kWillImport : kWillNotImport) +
+                     describe(contents.rows.at(row - 1)) +
+                     (note == MemberImport::Note::Imported ? QString()
+                                                           : QStringLiteral(" (%1)").arg(MemberImport::noteText(note))));
+    }
     if (!OperatorMessage::ask(this, kAskImport.arg(contents.rows.size())
                                         .arg(plan.toImport.size())
                                         .arg(first.join(QLatin1Char('\n')))))

@@ -1,7 +1,11 @@
 #include "platform/operator_message.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace OperatorMessage {
 
@@ -22,6 +26,21 @@ struct OpenBox {
     OpenBox(const OpenBox&) = delete;
     OpenBox& operator=(const OpenBox&) = delete;
 };
+
+// A short message makes a narrow box, and the window manager cuts its
+// title ("Erorr :...travo"): the box is made wide enough for the title and
+// the buttons of the title bar.
+void keepTitleWhole(QMessageBox& box)
+{
+    constexpr int kTitleBarButtons = 120;
+    const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle()) +
+                           kTitleBarButtons;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
 
 bool show(QWidget* parent, const Request& request)
 {
@@ -52,6 +71,7 @@ bool show(QWidget* parent, const Request& request)
         if (QAbstractButton* shown = box.button(button))
             shown->setText(text);
     }
+    keepTitleWhole(box);
     return box.exec() == QMessageBox::Yes;
 }
 

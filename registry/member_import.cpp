@@ -89,6 +89,20 @@ Plan plan(const QVector<StoredMember>& stored, const QVector<MemberRecord>& rows
     return result;
 }
 
+Note noteOf(const Plan& plan, int row)
+{
+    for (const Line& line : plan.listed) {
+        if (line.row == row)
+            return line.note;
+    }
+    return Note::Imported;
+}
+
+bool isImported(Note note)
+{
+    return note != Note::Identical && note != Note::RoomTaken && note != Note::EmptyRow;
+}
+
 QString problemText(const MdbMemberFile::Contents& contents)
 {
     using MdbMemberFile::Problem;

@@ -30,6 +30,9 @@ struct Plan {
 };
 
 Plan plan(const QVector<StoredMember>& stored, const QVector<MemberRecord>& rows);
+// What the plan does with the file's row (1 for the first): its note.
+Note noteOf(const Plan& plan, int row);
+bool isImported(Note note);
 
 // What the operator reads of a bad file: empty when the file can be imported.
 QString problemText(const MdbMemberFile::Contents& contents);   // Thai

@@ -53,7 +53,8 @@ void TestMemberImport::importsEveryRowOnce()
     Form1* main = program.startMainWindow();
     QVERIFY(main->importMembers(dataFile("members-jet4.mdb")));
     QCOMPARE(program.messages.shown.first().kind, OperatorMessage::Kind::Question);
-    QVERIFY(program.messages.shown.first().text.contains(QStringLiteral("3108 สมชาย ใจดี")));
+    // The preview marks what each row will become.
+    QVERIFY(program.messages.shown.first().text.contains(QStringLiteral("[นำเข้า] 3108 สมชาย ใจดี")));
     QVERIFY(program.messages.last().text.contains(QStringLiteral("นำเข้าข้อมูลสมาชิก 5 รายการ")));
     QVERIFY(program.messages.last().text.contains(QStringLiteral("ไม่มีหมายเลขห้อง")));
     QCOMPARE(program.file.read(), kFixtureRows);
@@ -71,6 +72,7 @@ void TestMemberImport::roomTakenIsListedNotImported()
     Program program({ours});
     Form1* main = program.startMainWindow();
     QVERIFY(main->importMembers(dataFile("members-jet4.mdb")));
+    QVERIFY(program.messages.shown.first().text.contains(QStringLiteral("[ไม่นำเข้า] 0312 Somsak")));
     QVERIFY(program.messages.last().text.contains(
         QStringLiteral("แถว 3 ห้อง 0312 Somsak: ไม่นำเข้า: หมายเลขห้องนี้มีข้อมูลอื่นอยู่แล้ว")));
     const QVector<MemberRecord> stored = program.file.read();

@@ -451,6 +451,7 @@ void TestPlatform::messageBoxesNameTheirButtonsInThai()
     // The real box, looked at while it is open, then answered by Enter.
     QStringList shown;
     QString enterGives;
+    bool titleFits = false;
     QTimer::singleShot(0, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
@@ -459,6 +460,8 @@ void TestPlatform::messageBoxesNameTheirButtonsInThai()
             shown.append(button->text());
         if (box->defaultButton())
             enterGives = box->defaultButton()->text();
+        // Wide enough that no window manager cuts its title.
+        titleFits = box->width() >= box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100;
         box->done(QMessageBox::No);
     });
     if (OperatorMessage::Kind(kind) == OperatorMessage::Kind::Question)
@@ -469,6 +472,7 @@ void TestPlatform::messageBoxesNameTheirButtonsInThai()
     buttons.sort();
     QCOMPARE(shown, buttons);
     QCOMPARE(enterGives, defaultButton);
+    QVERIFY(titleFits);
 }
 
 void TestPlatform::autostartExecQuotesArguments_data()
