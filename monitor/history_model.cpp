@@ -107,6 +107,16 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     return value;
 }
 
+QList<int> HistoryModel::timeColumns()
+{
+    QList<int> columns;
+    for (int shown = 0; shown < int(std::size(kShownColumns)); ++shown) {
+        if (kShownColumns[shown] == kReadAtColumn || kShownColumns[shown] == kAcknowledgedColumn)
+            columns.append(shown);
+    }
+    return columns;
+}
+
 int HistoryModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(std::size(kShownColumns));

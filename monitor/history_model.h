@@ -22,6 +22,8 @@ public:
     bool setFilter(const HistoryStore::Filter& filter);
     QString lastError() const { return m_lastError; }
     QString alarmKeyAt(int row) const;
+    // The view's columns that show times.
+    static QList<int> timeColumns();
     // The key of an alarm in a row of HistoryStore::alarmPage().
     static QString alarmKeyOf(const QVariantList& row) { return row.value(0).toString(); }
     const HistoryStore::Filter& filter() const { return m_filter; }

@@ -115,6 +115,10 @@ void HistoryWindow::buildLayout()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    // The times are read whole: "2026-12-13 11:44:22".
+    const int timeWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 11:44:22")) + 16;
+    for (const int column : HistoryModel::timeColumns())
+        m_grid->setColumnWidth(column, timeWidth);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -223,6 +227,7 @@ void HistoryWindow::showAttempts(int row)
     view->setModel(model);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
+    view->resizeColumnsToContents();
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(new QLabel(QStringLiteral("ห้อง %1  %2")
                                      .arg(m_model->data(m_model->index(row, 1), Qt::DisplayRole).toString(),

@@ -165,6 +165,11 @@ void TestHistory::filters()
     for (int row = 0; row < model.rowCount(); ++row)
         shown.append(model.data(model.index(row, 1), Qt::DisplayRole).toString());
     QCOMPARE(shown, rooms);
+    // Times as people read them, in local time.
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString time = model.data(model.index(row, 0), Qt::DisplayRole).toString();
+        QVERIFY2(QRegularExpression(R"(^2026-12-0\d 12:0\d:00$)").match(time).hasMatch(), qPrintable(time));
+    }
 }
 
 void TestHistory::exportReadsBack()
