@@ -7,7 +7,8 @@ QString ModemStatus::text() const
     switch (state) {
     case State::Unknown: return QStringLiteral("ยังไม่ได้ตรวจสอบโมเด็ม");
     case State::Ready:
-        return QStringLiteral("โมเด็มพร้อม สัญญาณ %1/31").arg(signal) +
+        // Known ready from a send, before a check has read the signal: no number for it.
+        return (signal < 0 ? QStringLiteral("โมเด็มพร้อม") : QStringLiteral("โมเด็มพร้อม สัญญาณ %1/31").arg(signal)) +
                (roaming ? QStringLiteral(" (โรมมิ่ง)") : QString());
     case State::NoAnswer: return QStringLiteral("โมเด็มไม่ตอบที่พอร์ตอนุกรม 2");
     case State::NoSim: return QStringLiteral("ไม่พบซิมการ์ดในโมเด็ม");

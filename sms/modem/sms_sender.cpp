@@ -393,8 +393,9 @@ void SmsSender::startAttempt(AlertRun& run, int index)
     m_attemptStartedAt = QDateTime::currentDateTime();
     if (n.parts.isEmpty()) {
         // Encoded once: the parts a retry sends again keep their reference.
+        n.reportAsked = m_reportsOn;
         n.message = SubmitPdu::encode(n.number, run.alert.message(), SubmitPdu::nextReference(),
-                                      m_reportsOn);
+                                      n.reportAsked);
         n.parts.resize(n.message.parts.size());
     }
     m_message = n.message;
@@ -626,11 +627,11 @@ void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
         }
         static const QRegularExpression receipt(QStringLiteral("\\+CMGS:\\s*(\\d+)"));
         if (AlertRun* run = runOf(m_alertId)) {
-            PartProgress& part = run->numbers[m_number].parts[m_part];
+            NumberReport& n = run->numbers[m_number];
+            PartProgress& part = n.parts[m_part];
             part.sent = true;
             part.reference = receipt.match(answer.words).captured(1);
-            part.delivery = m_message.parts.isEmpty() || !m_reportsOn ? Delivery::NotAsked
-                                                                       : Delivery::Pending;
+            part.delivery = n.reportAsked ? Delivery::Pending : Delivery::NotAsked;
         }
         m_okMissing |= answer.timedOut;
         if (answer.timedOut)

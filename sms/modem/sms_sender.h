@@ -80,6 +80,7 @@ public:
         // The message as encoded for the first attempt, and how far each of
         // its parts got: a retry sends only what is not sent, as it was.
         SubmitPdu::Message message;
+        bool reportAsked = false; // the message asks the network for status reports
         QVector<PartProgress> parts;
 
         bool isFinal() const;
