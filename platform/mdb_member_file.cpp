@@ -34,6 +34,15 @@ MemberRecord recordOf(const std::vector<std::vector<char>>& values, const int* l
     return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
 }
 
+bool isBlank(const MemberRecord& record)
+{
+    for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
+        if (!record.field(i).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Contents read(const QString& path)
@@ -86,6 +95,16 @@ Contents read(const QString& path)
     }
     while (mdb_fetch_row(table.get()))
         contents.rows.append(recordOf(values, lengths));
+    // libmdb gives a row it could not read as a row of empty fields: such a
+    // file is damaged, and none of it is trusted.
+    for (int i = 0; i < contents.rows.size(); ++i) {
+        if (isBlank(contents.rows.at(i))) {
+            contents.problem = Problem::Damaged;
+            contents.detail = QStringLiteral("row %1 cannot be read").arg(i + 1);
+            contents.rows.clear();
+            break;
+        }
+    }
     return contents;
 }
 

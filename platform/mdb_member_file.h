@@ -11,7 +11,8 @@
 // through as Unicode.
 namespace MdbMemberFile {
 
-// Damaged: the file ends inside a page, or libmdb could not read one.
+// Damaged: the file ends inside a page, or libmdb could not read a row
+// (it gives one as a row of empty fields).
 enum class Problem { None, Unreadable, NotAccess, Damaged, NoTable, MissingColumn };
 
 struct Contents {

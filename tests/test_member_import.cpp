@@ -132,23 +132,30 @@ void TestMemberImport::refusedWriteStoresNone()
 
 void TestMemberImport::damagedFileImportsNothing_data()
 {
-    QTest::addColumn<int>("bytes");
-    QTest::newRow("cut inside the last page") << 107008;
-    QTest::newRow("cut near the end") << 110080;
-    QTest::newRow("one byte short") << 114687;
-    QTest::newRow("cut in the middle") << 50000;
+    QTest::addColumn<int>("bytes");     // kept of the file
+    QTest::addColumn<int>("garbledAt"); // bytes garbled from here on, -1 for none
+    QTest::newRow("cut inside the last page") << 107008 << -1;
+    QTest::newRow("cut near the end") << 110080 << -1;
+    QTest::newRow("one byte short") << 114687 << -1;
+    QTest::newRow("cut in the middle") << 50000 << -1;
+    // The rows of sms_1's data page (page 26), garbled in place.
+    QTest::newRow("rows garbled") << 114688 << 26 * 4096 + 4096 - 600;
 }
 
 void TestMemberImport::damagedFileImportsNothing()
 {
     QFETCH(int, bytes);
+    QFETCH(int, garbledAt);
     QFile whole(dataFile("members-jet4.mdb"));
     QVERIFY(whole.open(QIODevice::ReadOnly));
+    QByteArray damaged = whole.read(bytes);
+    for (int i = garbledAt; i >= 0 && i < garbledAt + 300; ++i)
+        damaged[i] = char(quint8(damaged[i]) * 7 + 13);
     QTemporaryDir dir;
-    const QString path = dir.filePath("cut.mdb");
+    const QString path = dir.filePath("damaged.mdb");
     QFile cut(path);
     QVERIFY(cut.open(QIODevice::WriteOnly));
-    cut.write(whole.read(bytes));
+    cut.write(damaged);
     cut.close();
     Program program({MemberFile::member("1")});
     Form1* main = program.startMainWindow();
