@@ -10,7 +10,7 @@
 int runImportCommand(const StartOptions& options)
 {
     MemberStore store;
-    if (!store.open(options.databasePath) || !store.prepare()) {
+    if (!store.open(options.databasePath) || !store.makeTableReady()) {
         std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
                      qPrintable(store.lastError()));
         return 1;

@@ -12,7 +12,7 @@ namespace {
 constexpr int kPageRows = 500;
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
-enum Column { Key, ReadAt, Room, Name, Surname, Found, Phone1, Phone2, Phone3, Acknowledged, Station };
+enum Column { Key, ReadAt, Room, Name, Surname, Found, Outcome1, Outcome2, Outcome3, Acknowledged, Station };
 // Columns of HistoryStore::attemptsQuery().
 enum AttemptColumn { AttemptPosition, AttemptNumber, AttemptCount, AttemptVerdict, AttemptWords,
                      AttemptReference, AttemptCoding, AttemptParts, AttemptStarted, AttemptEnded,
@@ -104,8 +104,8 @@ QStringList rowOf(const QVariantList& values)
     // none may become a formula in the spreadsheet that opens the file.
     auto typed = [&](int column) { return spreadsheetSafe(text(column)); };
     return {readableTime(text(ReadAt)), typed(Room),          typed(Name),
-            typed(Surname),        foundText(text(Found)), verdictText(text(Phone1)),
-            verdictText(text(Phone2)), verdictText(text(Phone3)), readableTime(text(Acknowledged)),
+            typed(Surname),        foundText(text(Found)), verdictText(text(Outcome1)),
+            verdictText(text(Outcome2)), verdictText(text(Outcome3)), readableTime(text(Acknowledged)),
             typed(Station), text(ReadAt)};
 }
 

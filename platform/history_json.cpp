@@ -12,7 +12,7 @@ namespace {
 constexpr int kPageRows = 500;
 
 // Columns of HistoryStore::alarmColumns().
-enum AlarmColumn { Key, ReadAt, Room, Name, Surname, Found, Phone1, Phone2, Phone3, Acknowledged, Station,
+enum AlarmColumn { Key, ReadAt, Room, Name, Surname, Found, Outcome1, Outcome2, Outcome3, Acknowledged, Station,
                    MemberRoom, Repeats, EscalatedAt };
 // Columns of HistoryStore::attemptsQuery().
 enum AttemptColumn { Position, Number, Attempt, Verdict, ModemWords, Reference, Coding, Parts, StartedAt,

@@ -544,7 +544,7 @@ QString HistoryStore::timeText(const QDateTime& time)
 QStringList HistoryStore::alarmColumns()
 {
     return {"alarm_key", "read_at", "reported_room", "member_name", "member_surname", "found",
-            "phone1", "phone2", "phone3", "acknowledged_at", "station", "member_room", "repeats",
+            "outcome1", "outcome2", "outcome3", "acknowledged_at", "station", "member_room", "repeats",
             "escalated_at"};
 }
 
@@ -569,7 +569,7 @@ QString HistoryStore::alarmsQuery(const Filter& filter, bool server, QVariantLis
             "AND t.final = 1 AND t.verdict IN ('%1', '%2'))").arg(kNotSent, kNotTenDigits));
     }
     return QStringLiteral("SELECT a.alarm_key, a.read_at, a.reported_room, a.member_name, "
-                          "a.member_surname, a.found, %1 AS phone1, %2 AS phone2, %3 AS phone3, "
+                          "a.member_surname, a.found, %1 AS outcome1, %2 AS outcome2, %3 AS outcome3, "
                           "a.acknowledged_at, a.station, a.member_room, "
                           "(SELECT COUNT(*) FROM kestravo_alarm_repeat r WHERE r.alarm_key = a.alarm_key) AS repeats, "
                           "(SELECT MIN(e.at) FROM kestravo_escalation e WHERE e.alarm_key = a.alarm_key) AS escalated_at "

@@ -247,7 +247,7 @@ bool MemberStore::openFile()
         return fail(QStringLiteral("cannot open"), db.lastError());
     const QString damage = damageOf(db);
     if (damage.isEmpty())
-        return prepare() || m_locked;
+        return makeTableReady() || m_locked;
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -308,7 +308,7 @@ bool MemberStore::reconnect()
         return false;
     }
     m_away = false;
-    if (!prepare()) {
+    if (!makeTableReady()) {
         goAway(QStringLiteral("cannot prepare table sms_1"), m_lastError);
         return false;
     }
@@ -358,7 +358,7 @@ void MemberStore::close()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool MemberStore::prepare()
+bool MemberStore::makeTableReady()
 {
     if (!m_readOnlyReason.isEmpty())
         return m_ready; // nothing is made in a file that must not be written
@@ -495,7 +495,7 @@ std::optional<QVector<StoredMember>> MemberStore::loadAll()
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    if (!prepare() || !query.exec(sql().all)) {
+    if (!makeTableReady() || !query.exec(sql().all)) {
         if (m_ready)
             failQuery(QStringLiteral("cannot read table sms_1"), query.lastError());
         return std::nullopt;
@@ -516,7 +516,7 @@ MemberStore::Lookup MemberStore::findRoom(const QString& room)
         return lookup;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    if (prepare() && query.prepare(sql().room)) {
+    if (makeTableReady() && query.prepare(sql().room)) {
         query.addBindValue(RoomKey::of(room));
         if (query.exec()) {
             if (query.next())
@@ -552,7 +552,7 @@ const MemberSql& MemberStore::sql() const
 
 bool MemberStore::refuseWhileAway(const QString& what)
 {
-    if (!m_away && prepare())
+    if (!m_away && makeTableReady())
         return false;
     if (m_away)
         fail(what, QStringLiteral("the server cannot be reached"));

@@ -34,14 +34,14 @@ public:
     // Opens the file, creating its folder, the file and the table when missing.
     // A file that is not a SQLite database, or that cannot be opened, is refused
     // and left untouched. A file that another program holds locked is not
-    // refused: the store opens, isReady() stays false and prepare() tries again.
+    // refused: the store opens, isReady() stays false and makeTableReady() tries again.
     // A location of the form postgresql://user@host:port/dbname opens the
     // server instead; a server that cannot be reached now leaves the store away.
     bool open(const QString& location);
     void close();
 
     // Makes sure the table is there; true once the store can be used.
-    bool prepare();
+    bool makeTableReady();
     bool isReady() const { return m_ready; }
     // The last failure was another program's lock on the file.
     bool isLocked() const { return m_locked; }

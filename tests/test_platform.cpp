@@ -279,7 +279,7 @@ void TestPlatform::storeStartsOnLockedFileWithoutWriting()
         QVERIFY(store.isLocked());
         QVERIFY(!store.loadAll());
         lock.release();
-        QVERIFY(store.prepare());
+        QVERIFY(store.makeTableReady());
         QCOMPARE(store.loadAll()->size(), 1);
     }
 }

@@ -114,11 +114,11 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
     connect(m_exchange, &ModemExchange::storedReportAnnounced, this,
             [this](const QString&, int index) { takeStoredReport(index); });
 
-    const char* encoderNames[] = {"Timer_Chk_Hex_1", "Timer_Chk_Hex", "Timer_Chk_Hex_3"};
+    const char* pauseNames[] = {"Timer_Chk_Hex_1", "Timer_Chk_Hex", "Timer_Chk_Hex_3"};
     const char* answerNames[] = {"Timer_sms_1", "Timer_sms_2", "Timer_sms_3"};
     for (int i = 0; i < 3; ++i) {
-        m_encoderTimers[i] = addOneShotTimer(this, encoderNames[i]);
-        connect(m_encoderTimers[i], &QTimer::timeout, this, &SmsSender::encoderStageDone);
+        m_pauseBeforeTimers[i] = addOneShotTimer(this, pauseNames[i]);
+        connect(m_pauseBeforeTimers[i], &QTimer::timeout, this, &SmsSender::pauseBeforeAttemptDone);
         m_answerTimers[i] = addOneShotTimer(this, answerNames[i]);
     }
     m_pauseTimer = addOneShotTimer(this, "Timer_sms_end");
@@ -403,16 +403,16 @@ void SmsSender::startAttempt(AlertRun& run, int index)
     while (m_part < n.parts.size() && n.parts.at(m_part).sent)
         ++m_part;
     m_okMissing = false;
-    // The encoder's three stages, 200 ms apart, as the station always had.
-    m_encoderStage = 0;
-    m_encoderTimers[0]->start(kEncoderStageMs);
+    // Three pauses of 200 ms before the modem is spoken to, as the station always had.
+    m_pauseStep = 0;
+    m_pauseBeforeTimers[0]->start(kPauseBeforeAttemptMs);
     setActivity(Activity::Encoding);
 }
 
-void SmsSender::encoderStageDone()
+void SmsSender::pauseBeforeAttemptDone()
 {
-    if (++m_encoderStage < 3) {
-        m_encoderTimers[m_encoderStage]->start(kEncoderStageMs);
+    if (++m_pauseStep < 3) {
+        m_pauseBeforeTimers[m_pauseStep]->start(kPauseBeforeAttemptMs);
         return;
     }
     openModemLine();

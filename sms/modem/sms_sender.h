@@ -46,7 +46,9 @@ public:
         int submitMs = 60000;
     };
 
-    static constexpr int kEncoderStageMs = 200;
+    // Three pauses before each attempt, as the station always had: they
+    // space the attempts out, and prepare nothing.
+    static constexpr int kPauseBeforeAttemptMs = 200;
     static constexpr int kPauseBetweenNumbersMs = 500;
     static constexpr int kRetryDelayMs = 10000;
     // The longest wait between tries of a modem that is away.
@@ -193,7 +195,7 @@ private:
     bool startFirstAttempt();
     bool startDueRetry();
     void startAttempt(AlertRun& run, int index);
-    void encoderStageDone();
+    void pauseBeforeAttemptDone();
     void openModemLine();
     void exchange(Step step, const QString& command, QTimer* timer, int limitMs, bool prompt = false);
     void sendWakeUp();
@@ -231,7 +233,7 @@ private:
     Step m_step = Step::PduMode;
     SubmitPdu::Message m_message;
     int m_part = 0;
-    int m_encoderStage = 0;
+    int m_pauseStep = 0;
     bool m_okMissing = false; // the receipt of the part under way came without its OK
     bool m_textEntryPossible = false;
     bool m_wakeUpNeeded = true; // escape and "AT" before the next attempt
@@ -260,7 +262,7 @@ private:
     mutable QMutex m_shownMutex;
     Shown m_shown; // guarded by m_shownMutex
 
-    QTimer* m_encoderTimers[3] = {};
+    QTimer* m_pauseBeforeTimers[3] = {};
     QTimer* m_answerTimers[3] = {};
     QTimer* m_pauseTimer = nullptr;
     QTimer* m_retryTimer = nullptr;
