@@ -1,12 +1,12 @@
 #include "app/window_directory.h"
 
-#include "app/form4.h"
+#include "app/start_screen.h"
 #include "app/station.h"
 #include "platform/window_parts.h"
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 #include "monitor/history_window.h"
-#include "roomprog/form2.h"
-#include "sms/modem/form3.h"
+#include "roomprog/room_number_window.h"
+#include "sms/modem/sms_window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,64 +31,64 @@ void WindowDirectory::showAlarm(const Alert& alert)
 WindowDirectory::~WindowDirectory()
 {
     // Windows still open when the program ends go first, while the store lives.
-    delete m_form3.data();
-    delete m_form2.data();
-    delete m_form1.data();
-    delete m_form4.data();
+    delete m_smsWindow.data();
+    delete m_roomNumberWindow.data();
+    delete m_mainWindow.data();
+    delete m_startScreen.data();
     delete m_history.data();
 }
 
-Form1* WindowDirectory::form1()
+MainWindow* WindowDirectory::madeMainWindow()
 {
-    if (!m_form1) {
-        m_form1 = new Form1(m_station.services(), *this);
-        watch(m_form1);
+    if (!m_mainWindow) {
+        m_mainWindow = new MainWindow(m_station.services(), *this);
+        watch(m_mainWindow);
     }
-    return m_form1;
+    return m_mainWindow;
 }
 
-Form2* WindowDirectory::form2()
+RoomNumberWindow* WindowDirectory::madeRoomNumberWindow()
 {
-    if (!m_form2) {
-        m_form2 = new Form2(m_station.watch, *this);
-        watch(m_form2);
+    if (!m_roomNumberWindow) {
+        m_roomNumberWindow = new RoomNumberWindow(m_station.watch, *this);
+        watch(m_roomNumberWindow);
     }
-    return m_form2;
+    return m_roomNumberWindow;
 }
 
-Form3* WindowDirectory::form3()
+SmsWindow* WindowDirectory::madeSmsWindow()
 {
-    if (!m_form3) {
+    if (!m_smsWindow) {
         // Owned by the main window, so that it stays above it.
-        m_form3 = new Form3(m_station.sender, form1());
-        watch(m_form3);
+        m_smsWindow = new SmsWindow(m_station.sender, madeMainWindow());
+        watch(m_smsWindow);
     }
-    return m_form3;
+    return m_smsWindow;
 }
 
-Form4* WindowDirectory::form4()
+StartScreen* WindowDirectory::madeStartScreen()
 {
-    if (!m_form4) {
-        m_form4 = new Form4(*this, m_station.sender, m_station.desk);
-        watch(m_form4);
+    if (!m_startScreen) {
+        m_startScreen = new StartScreen(*this, m_station.sender, m_station.desk);
+        watch(m_startScreen);
     }
-    return m_form4;
+    return m_startScreen;
 }
 
-void WindowDirectory::showMainWindow() { form1()->show(); }
+void WindowDirectory::showMainWindow() { madeMainWindow()->show(); }
 
-void WindowDirectory::showStartScreen() { form4()->show(); }
+void WindowDirectory::showStartScreen() { madeStartScreen()->show(); }
 
-void WindowDirectory::hideStartScreen() { form4()->hide(); }
+void WindowDirectory::hideStartScreen() { madeStartScreen()->hide(); }
 
-void WindowDirectory::showRoomNumberWindow() { form2()->show(); }
+void WindowDirectory::showRoomNumberWindow() { madeRoomNumberWindow()->show(); }
 
 void WindowDirectory::showSmsWindow()
 {
-    Form3* window = form3();
+    SmsWindow* window = madeSmsWindow();
     if (!window->isVisible()) {
         window->show();
-        placeCentredOn(window, form1()); // at its shown size
+        placeCentredOn(window, madeMainWindow()); // at its shown size
     }
     window->raise();
     window->activateWindow();
@@ -97,10 +97,10 @@ void WindowDirectory::showSmsWindow()
 
 void WindowDirectory::showSmsWindowForAlarm()
 {
-    Form3* window = form3();
+    SmsWindow* window = madeSmsWindow();
     if (!window->isVisible()) {
         window->show(); // without taking the keyboard: whatever is typed goes where it went
-        placeCentredOn(window, form1());
+        placeCentredOn(window, madeMainWindow());
     }
     window->raise();
     keepQuestionInFront(window);
@@ -137,17 +137,17 @@ void WindowDirectory::showHistoryWindow()
     }
     if (!m_history->isVisible()) {
         m_history->show();
-        placeCentredOn(m_history, m_form1); // at its shown size
+        placeCentredOn(m_history, m_mainWindow); // at its shown size
     }
     m_history->raise();
 }
 
-QWidget* WindowDirectory::mainWindow() { return form1(); }
+QWidget* WindowDirectory::mainWindow() { return madeMainWindow(); }
 
-Form1* WindowDirectory::loadedForm1() const { return m_form1; }
-Form2* WindowDirectory::loadedForm2() const { return m_form2; }
-Form3* WindowDirectory::loadedForm3() const { return m_form3; }
-Form4* WindowDirectory::loadedForm4() const { return m_form4; }
+MainWindow* WindowDirectory::loadedMainWindow() const { return m_mainWindow; }
+RoomNumberWindow* WindowDirectory::loadedRoomNumberWindow() const { return m_roomNumberWindow; }
+SmsWindow* WindowDirectory::loadedSmsWindow() const { return m_smsWindow; }
+StartScreen* WindowDirectory::loadedStartScreen() const { return m_startScreen; }
 HistoryWindow* WindowDirectory::loadedHistoryWindow() const { return m_history; }
 
 void WindowDirectory::watch(QObject* window)
@@ -158,6 +158,6 @@ void WindowDirectory::watch(QObject* window)
 
 void WindowDirectory::checkAnyWindowLeft()
 {
-    if (!m_form1 && !m_form2 && !m_form3 && !m_form4 && !m_history)
+    if (!m_mainWindow && !m_roomNumberWindow && !m_smsWindow && !m_startScreen && !m_history)
         Q_EMIT allWindowsClosed();
 }

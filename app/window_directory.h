@@ -7,10 +7,10 @@
 
 struct Alert;
 struct Station;
-class Form1;
-class Form2;
-class Form3;
-class Form4;
+class MainWindow;
+class RoomNumberWindow;
+class SmsWindow;
+class StartScreen;
 class HistoryWindow;
 
 // One instance of each window: loaded when first shown or referred to,
@@ -34,15 +34,15 @@ public:
     void showHistoryWindow() override;
     QWidget* mainWindow() override;
 
-    Form1* form1();
-    Form2* form2();
-    Form3* form3();
-    Form4* form4();
+    MainWindow* madeMainWindow();
+    RoomNumberWindow* madeRoomNumberWindow();
+    SmsWindow* madeSmsWindow();
+    StartScreen* madeStartScreen();
 
-    Form1* loadedForm1() const;
-    Form2* loadedForm2() const;
-    Form3* loadedForm3() const;
-    Form4* loadedForm4() const;
+    MainWindow* loadedMainWindow() const;
+    RoomNumberWindow* loadedRoomNumberWindow() const;
+    SmsWindow* loadedSmsWindow() const;
+    StartScreen* loadedStartScreen() const;
     HistoryWindow* loadedHistoryWindow() const;
 
 Q_SIGNALS:
@@ -55,9 +55,9 @@ private:
     void showAlarm(const Alert& alert);
 
     Station& m_station;
-    QPointer<Form1> m_form1;
-    QPointer<Form2> m_form2;
-    QPointer<Form3> m_form3;
-    QPointer<Form4> m_form4;
+    QPointer<MainWindow> m_mainWindow;
+    QPointer<RoomNumberWindow> m_roomNumberWindow;
+    QPointer<SmsWindow> m_smsWindow;
+    QPointer<StartScreen> m_startScreen;
     QPointer<HistoryWindow> m_history;
 };

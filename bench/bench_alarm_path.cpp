@@ -13,7 +13,7 @@
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
 #include "monitor/history_model.h"
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 #include "platform/database_thread.h"
 #include "platform/member_changes.h"
 #include "platform/member_store.h"

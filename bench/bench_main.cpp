@@ -7,7 +7,7 @@
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 #include "monitor/alert_desk.h"
 #include "platform/database_thread.h"
 #include "support/member_file.h"
@@ -117,7 +117,7 @@ int main(int argc, char* argv[])
     WindowDirectory windows(station);
     station.start();
     windows.showMainWindow();
-    Form1* main = windows.loadedForm1();
+    MainWindow* main = windows.loadedMainWindow();
     if (!QTest::qWaitForWindowExposed(main))
         return 1;
     const double startMs = startClock.nsecsElapsed() / 1e6;

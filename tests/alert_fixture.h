@@ -2,8 +2,8 @@
 
 // What the alert tests share: members with three good numbers, the SMS window
 // of an alarm and the numbers the simulated modem was given, in order.
-#include "monitor/form1.h"
-#include "sms/modem/form3.h"
+#include "monitor/main_window.h"
+#include "sms/modem/sms_window.h"
 #include "sms/modem/sms_sender.h"
 #include "support/program.h"
 
@@ -31,23 +31,23 @@ inline MemberRecord named(const QString& room, const QString& phone1 = "08111111
     return MemberFile::member(room, "Somchai", phone1, phone2, phone3, message);
 }
 
-inline Form3* alarmFor(Program& program, int room)
+inline SmsWindow* alarmFor(Program& program, int room)
 {
-    if (!program.windows->loadedForm1())
+    if (!program.windows->loadedMainWindow())
         program.windows->showMainWindow();
     program.alarm.sendReport(room);
     // The caller checks for the window; a null one fails its test.
-    (void)QTest::qWaitFor([&] { return program.windows->loadedForm3() != nullptr; }, 5000);
+    (void)QTest::qWaitFor([&] { return program.windows->loadedSmsWindow() != nullptr; }, 5000);
     program.showWhatTheAlarmThreadSaid();
-    return program.windows->loadedForm3();
+    return program.windows->loadedSmsWindow();
 }
 
-inline QLineEdit* report(Form3* form, int i)
+inline QLineEdit* report(SmsWindow* form, int i)
 {
     return Program::child<QLineEdit>(form, qPrintable(QStringLiteral("Text_Phone_%1").arg(i)));
 }
 
-inline QLabel* status(Form3* form) { return Program::child<QLabel>(form, "Label_sus"); }
+inline QLabel* status(SmsWindow* form) { return Program::child<QLabel>(form, "Label_sus"); }
 
 inline QColor background(QWidget* w) { return w->palette().color(QPalette::Base); }
 

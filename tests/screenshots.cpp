@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
                      MemberFile::member("2001", QStringLiteral("ผู้เช่า ชั้น 20"), "--", "--",
                                         "0191234567")});
     program.modem.behaviour.submitDelayMs = 1500;
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     main->resize(1016, 740);
     QTest::qWait(300);
     main->grab().save(folder.filePath("main-window.png"));
@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
     (void)QTest::qWaitFor([&] { return program.modem.messages().size() >= 1; }, 10000);
     (void)QTest::qWaitFor([&] { return main->findChild<QLabel*>("Image_error")->isVisible(); }, 2000);
     main->grab().save(folder.filePath("intrusion.png"));
-    if (Form3* sms = program.windows->loadedForm3())
+    if (SmsWindow* sms = program.windows->loadedSmsWindow())
         sms->grab().save(folder.filePath("sms-window.png"));
     return 0;
 }

@@ -3,7 +3,7 @@
 // button and leaving the main window, over the real windows and a simulated
 // modem on a pseudo-terminal.
 #include "alert_fixture.h"
-#include "app/form4.h"
+#include "app/start_screen.h"
 #include "monitor/alert_desk.h"
 #include "registry/member_panel.h"
 #include "support/typing.h"
@@ -68,7 +68,7 @@ private Q_SLOTS:
 void TestAlertCases::alarmWhileDeleteQuestionIsOpen()
 {
     Program program(building());
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QCOMPARE(main->shownMember().room, QStringLiteral("1"));
     program.messages.whileOpen = [&](const OperatorMessage::Request&) {
         program.alarm.sendReport(3108);
@@ -85,7 +85,7 @@ void TestAlertCases::alarmWhileDeleteQuestionIsOpen()
 void TestAlertCases::alarmWhileDigitMessageIsOpen()
 {
     Program program(building());
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     click(main, "CommandAddUP");
     auto* phone = Program::child<QLineEdit>(main, "Text_Phone_1");
     program.messages.whileOpen = [&](const OperatorMessage::Request&) {
@@ -116,7 +116,7 @@ void TestAlertCases::operatorActionsDuringRun()
 {
     QFETCH(QString, action);
     Program program(building());
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.alarm.sendReport(3108);
     QTRY_COMPARE_WITH_TIMEOUT(program.modem.messages().size(), 1, 5000);
 
@@ -124,7 +124,7 @@ void TestAlertCases::operatorActionsDuringRun()
         click(main, "Command_Stop");
     } else if (action == "leave") {
         Program::child<QAction>(main, "Exit")->trigger();
-        QTRY_VERIFY(!program.windows->loadedForm1());
+        QTRY_VERIFY(!program.windows->loadedMainWindow());
     } else if (action == "add") {
         click(main, "CommandAdd");
         QVERIFY(main->memberPanel()->isEditing());
@@ -155,7 +155,7 @@ void TestAlertCases::unfinishedRecordStaysThroughIntrusion()
 {
     QFETCH(bool, adding);
     Program program(building());
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     click(main, "CommandNext"); // record "2"
     click(main, adding ? "CommandAdd" : "CommandAddUP");
     auto* name = Program::child<QLineEdit>(main, "Text_Name");
@@ -188,7 +188,7 @@ void TestAlertCases::unfinishedRecordStaysThroughIntrusion()
 void TestAlertCases::deleteDuringIntrusionThenSave()
 {
     Program program(building());
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.alarm.sendReport(3108);
     QVERIFY(alarmRaised(program));
     QCOMPARE(main->shownMember().room, QStringLiteral("3108"));
@@ -220,14 +220,14 @@ void TestAlertCases::memberAddedByAnotherProgramIsFound()
                          "'0831083109', '0191919191', 'Intruder 3108')");
     program.alarm.sendReport(3108);
     QVERIFY(alarmRaised(program));
-    QCOMPARE(program.windows->loadedForm1()->shownMember().room, QStringLiteral("3108"));
+    QCOMPARE(program.windows->loadedMainWindow()->shownMember().room, QStringLiteral("3108"));
     expectAlarmNumbersOnly(program);
 }
 
 void TestAlertCases::unreadableFileUsesMembersLastRead()
 {
     Program program(building());
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     // Another program takes the table away: the alarm goes to the numbers last read.
     program.file.execute("ALTER TABLE sms_1 RENAME TO sms_1_elsewhere");
     program.alarm.sendReport(3108);
@@ -239,12 +239,12 @@ void TestAlertCases::unreadableFileUsesMembersLastRead()
 void TestAlertCases::quittingWhileSendingAsksFirst()
 {
     Program program(building());
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.alarm.sendReport(3108);
     QTRY_VERIFY(program.sender().isBusy());
     Program::child<QAction>(main, "Exit")->trigger();
-    QTRY_VERIFY(program.windows->loadedForm4());
-    Form4* start = program.windows->loadedForm4();
+    QTRY_VERIFY(program.windows->loadedStartScreen());
+    StartScreen* start = program.windows->loadedStartScreen();
 
     program.messages.answers.enqueue(false);
     click(start, "CommandDeleAll");
@@ -252,7 +252,7 @@ void TestAlertCases::quittingWhileSendingAsksFirst()
     QCOMPARE(program.messages.last().title, QStringLiteral("Kestravo "));
     QVERIFY(program.messages.last().text.contains("SMS"));
     QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::No); // Enter does not quit
-    QVERIFY(program.windows->loadedForm4());
+    QVERIFY(program.windows->loadedStartScreen());
     expectAlarmNumbersOnly(program);
 
     // Nothing left to send: the usual question.
@@ -283,7 +283,7 @@ void TestAlertCases::damagedMemberFileIsReadNeverWritten()
 
     Program program(Program::At{file.path(), {}});
     QVERIFY(program.database.state().readOnlyReason.contains("damaged"));
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QVERIFY(main->statusBar()->currentMessage().contains(QStringLiteral("อ่านอย่างเดียว")));
     QCOMPARE(main->statusBar()->palette().color(QPalette::WindowText), QColor(Qt::red));
     program.alarm.sendReport(3108);

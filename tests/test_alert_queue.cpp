@@ -24,7 +24,7 @@ void TestAlertQueue::failedNumberIsTriedAgain()
     program.sender().setRetryDelay(1000);
     program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
     program.modem.behaviour.failures = 1;
-    Form3* form = alarmFor(program, 5);
+    SmsWindow* form = alarmFor(program, 5);
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(report(form, 1)->text().startsWith(kNotSent), 5000);
     QVERIFY(report(form, 1)->text().contains("จะลองส่งอีกครั้ง"));
@@ -67,7 +67,7 @@ void TestAlertQueue::twoReportsInOneReadAreBothSent()
 void TestAlertQueue::alarmDuringRunIsSentAfterIt()
 {
     Program program({named("1"), named("2", "0833333333", "0844444444", "0855555555")});
-    Form3* form = alarmFor(program, 1);
+    SmsWindow* form = alarmFor(program, 1);
     QVERIFY(form);
     QTRY_COMPARE(program.modem.messages().size(), 1);
     program.alarm.sendReport(2); // no click: it waits behind the first
@@ -88,7 +88,7 @@ void TestAlertQueue::chatteringRoomSendsOneAlert()
     // room's alert goes right behind it. After the stop button a report is
     // a new alarm.
     Program program({named("1"), named("2", "0833333333", "0844444444", "0855555555")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QByteArray chatter;
     for (int i = 0; i < 15; ++i)
         chatter += FakeAlarmDevice::reportFor(1);

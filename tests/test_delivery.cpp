@@ -85,7 +85,7 @@ void TestDelivery::reportsAreMatched()
     QVERIFY(offerReports(program, reports));
     QVERIFY(program.sender().modemStatus().reportsOffered);
 
-    Form3* form = alarmFor(program, 5);
+    SmsWindow* form = alarmFor(program, 5);
     QVERIFY(form);
     for (const FakeModem::ReceivedSms& sms : program.modem.messages())
         QVERIFY(sms.decoded.statusReportRequested);
@@ -114,7 +114,7 @@ void TestDelivery::failedDeliveryIsShown()
     Program program({named("5")});
     program.modem.behaviour.deliveryFails = true;
     QVERIFY(offerReports(program, FakeModem::Reports::Direct));
-    Form3* form = alarmFor(program, 5);
+    SmsWindow* form = alarmFor(program, 5);
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(report(form, 3)->text().startsWith(kDeliveryFailed), 15000);
     QCOMPARE(background(report(form, 3)), kOrangeBox);
@@ -127,7 +127,7 @@ void TestDelivery::unknownReportChangesNothing()
     Program program({named("5")});
     program.modem.behaviour.deliveryDelayMs = 60000; // the real reports come too late for this test
     QVERIFY(offerReports(program, FakeModem::Reports::Direct));
-    Form3* form = alarmFor(program, 5);
+    SmsWindow* form = alarmFor(program, 5);
     QVERIFY(form);
     QVERIFY(waitUntilIdle(program, 15000));
     QTRY_COMPARE(deliveries(program).size(), 3);
@@ -153,7 +153,7 @@ void TestDelivery::modemWithoutReportsLeavesSent()
     QVERIFY(offerReports(program, FakeModem::Reports::Off));
     QVERIFY(!program.sender().modemStatus().reportsOffered);
     QVERIFY(program.sender().modemStatus().isReady());
-    Form3* form = alarmFor(program, 5);
+    SmsWindow* form = alarmFor(program, 5);
     QVERIFY(form);
     QVERIFY(waitUntilIdle(program, 15000));
     for (const FakeModem::ReceivedSms& sms : program.modem.messages())
@@ -173,7 +173,7 @@ void TestDelivery::receiptWithoutOkIsASend()
     program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::ReceiptWithoutOk;
     QElapsedTimer clock;
     clock.start();
-    Form3* form = alarmFor(program, 5);
+    SmsWindow* form = alarmFor(program, 5);
     QVERIFY(form);
     QVERIFY(waitUntilIdle(program, 20000));
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
@@ -192,7 +192,7 @@ void TestDelivery::multipartRetrySendsOnlyTheMissingPart()
     program.modem.behaviour.okBeforeFailures = 1;
     program.modem.behaviour.failures = 1;
     program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
-    Form3* form = alarmFor(program, 5);
+    SmsWindow* form = alarmFor(program, 5);
     QVERIFY(form);
     QVERIFY(waitUntilIdle(program, 20000));
     const QVector<FakeModem::ReceivedSms> messages = program.modem.messages();

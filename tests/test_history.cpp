@@ -106,7 +106,7 @@ void TestHistory::oneRunIsRecordedAsItHappens()
 void TestHistory::acknowledgmentIsRecorded()
 {
     Program program({MemberFile::member("1", "")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.alarm.send(FakeAlarmDevice::reportFor(1) + FakeAlarmDevice::reportFor(2));
     QTRY_COMPARE(rows(program.file.path(), "SELECT found FROM kestravo_alarm ORDER BY rowid"),
                  (QList<QStringList>{{"no name"}, {"not found"}}));
@@ -247,7 +247,7 @@ void TestHistory::exportToUnwritablePlaceIsTold()
 void TestHistory::refusedWriteIsShownAndAlertSent()
 {
     Program program({named("3108")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     // The file refuses the first attempt's entry, whatever is tried.
     program.file.execute("CREATE TRIGGER refuse BEFORE INSERT ON kestravo_sms_attempt "
                          "WHEN NEW.position = 1 BEGIN SELECT RAISE(ABORT, 'history refused'); END");
@@ -289,7 +289,7 @@ void TestHistory::tablesOfAnotherVersionAreLeftAlone()
     windows.showMainWindow();
     QVERIFY(!station.history.isAvailable());
     QVERIFY(station.history.problem().contains("columns"));
-    Form1* main = windows.loadedForm1();
+    MainWindow* main = windows.loadedMainWindow();
     QVERIFY(main->statusBar()->currentMessage().contains("columns"));
     program.alarm.sendReport(3108);
     QTRY_COMPARE_WITH_TIMEOUT(program.modem.messages().size(), 3, 15000);
@@ -302,7 +302,7 @@ void TestHistory::openHistoryLeavesMembersWritable()
     const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
     for (int i = 0; i < 600; ++i) // more than the window fetches at once
         program.station->history.recordAlarm(alarmAt(QString::number(i), start.addSecs(i)));
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     Program::child<QAction>(main, "History")->trigger();
     HistoryWindow* history = program.windows->loadedHistoryWindow();
     QVERIFY(history);

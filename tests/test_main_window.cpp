@@ -1,7 +1,7 @@
 // The main window's alarm line through a real pseudo-terminal: polling,
 // decoding, the intrusion display and the ways out of the window.
-#include "monitor/form1.h"
-#include "app/form4.h"
+#include "monitor/main_window.h"
+#include "app/start_screen.h"
 #include "support/file_lock.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
@@ -93,7 +93,7 @@ void TestMainWindow::reports()
     QFETCH(QStringList, reads);
     QFETCH(QStringList, rooms);
     Program program;
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     QVERIFY(polling(program)->isActive());
     QCOMPARE(polling(program)->interval(), 1000);
 
@@ -114,7 +114,7 @@ void TestMainWindow::reports()
 void TestMainWindow::pollingGoesOnDuringIntrusion()
 {
     Program program;
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     program.alarm.sendReport(3108);
     QTRY_COMPARE(text(form, "Text_ID_SR"), QStringLiteral("3108"));
     auto* stop = Program::child<QAbstractButton>(form, "Command_Stop");
@@ -135,14 +135,14 @@ void TestMainWindow::pollingGoesOnDuringIntrusion()
     QVERIFY(!Program::child<QLabel>(form, "Label1")->isVisible());
     QVERIFY(!Program::child<QLabel>(form, "Image_error")->isVisible());
     // Loaded unseen by the stop button.
-    QVERIFY(program.windows->loadedForm4() && !program.windows->loadedForm4()->isVisible());
+    QVERIFY(program.windows->loadedStartScreen() && !program.windows->loadedStartScreen()->isVisible());
     QVERIFY(polling(program)->isActive());
 }
 
 void TestMainWindow::intrusionDisplayBlinks()
 {
     Program program;
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     program.alarm.sendReport(77);
     QTRY_COMPARE(text(form, "Text_ID_SR"), QStringLiteral("77"));
     auto* alarmIcon = Program::child<QLabel>(form, "Image_error");
@@ -161,14 +161,14 @@ void TestMainWindow::intrusionDisplayBlinks()
 void TestMainWindow::alarmWhileStartScreenIsShown()
 {
     Program program({MemberFile::member("3108", "")});
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     Program::child<QAction>(form, "Exit")->trigger();
-    QTRY_VERIFY(!program.windows->loadedForm1());
-    QVERIFY(program.windows->loadedForm4()->isVisible());
+    QTRY_VERIFY(!program.windows->loadedMainWindow());
+    QVERIFY(program.windows->loadedStartScreen()->isVisible());
 
     program.alarm.sendReport(3108);
-    QTRY_VERIFY(program.windows->loadedForm1());
-    form = program.windows->loadedForm1();
+    QTRY_VERIFY(program.windows->loadedMainWindow());
+    form = program.windows->loadedMainWindow();
     QVERIFY(form->isVisible());
     QTRY_VERIFY(form->isMaximized());
     QCOMPARE(Program::child<QLabel>(form, "Label2")->text(), QStringLiteral("3108"));
@@ -191,7 +191,7 @@ void TestMainWindow::leavingShowsStartScreen()
     QFETCH(bool, byMenu);
     QFETCH(bool, alarmWaiting);
     Program program({MemberFile::member("3108", "")});
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     auto leave = [&] {
         if (byMenu)
             Program::child<QAction>(form, "Exit")->trigger();
@@ -207,16 +207,16 @@ void TestMainWindow::leavingShowsStartScreen()
         QCOMPARE(program.messages.count(), 1);
         QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::No);
         QVERIFY(program.messages.last().text.contains("1 ห้อง"));
-        QVERIFY(program.windows->loadedForm1());
+        QVERIFY(program.windows->loadedMainWindow());
         QVERIFY(form->isVisible());
     }
     leave();
-    QTRY_VERIFY(!program.windows->loadedForm1());
-    QVERIFY(program.windows->loadedForm4());
-    QVERIFY(program.windows->loadedForm4()->isVisible());
+    QTRY_VERIFY(!program.windows->loadedMainWindow());
+    QVERIFY(program.windows->loadedStartScreen());
+    QVERIFY(program.windows->loadedStartScreen()->isVisible());
     QCOMPARE(program.messages.count(), alarmWaiting ? 2 : 0);
     // The start screen shows the alarm still waiting.
-    auto* waiting = Program::child<QLabel>(program.windows->loadedForm4(), "Label_waiting_alarms");
+    auto* waiting = Program::child<QLabel>(program.windows->loadedStartScreen(), "Label_waiting_alarms");
     QCOMPARE(waiting->isVisible(), alarmWaiting);
     if (alarmWaiting) {
         QVERIFY(waiting->text().contains("3108"));
@@ -228,7 +228,7 @@ void TestMainWindow::leavingShowsStartScreen()
 void TestMainWindow::tableOfAnotherToolIsShown()
 {
     Program program({MemberFile::member("3108", "สมชาย"), MemberFile::member("12")});
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     QCOMPARE(text(form, "Text_Room"), QStringLiteral("3108"));
     QCOMPARE(text(form, "Text_Name"), QStringLiteral("สมชาย"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Kestravo "));
@@ -237,16 +237,16 @@ void TestMainWindow::tableOfAnotherToolIsShown()
 void TestMainWindow::opensInTheSamePlaceEachTime()
 {
     Program program;
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     const QPoint first = form->pos();
     for (int entry = 0; entry < 2; ++entry) {
         Program::child<QAction>(form, "Exit")->trigger();
-        QTRY_VERIFY(!program.windows->loadedForm1());
-        QVERIFY(program.windows->loadedForm4());
-        program.windows->loadedForm4()->Command2_Click();
-        QTRY_VERIFY(!program.windows->loadedForm4());
-        QVERIFY(program.windows->loadedForm1());
-        form = program.windows->loadedForm1();
+        QTRY_VERIFY(!program.windows->loadedMainWindow());
+        QVERIFY(program.windows->loadedStartScreen());
+        program.windows->loadedStartScreen()->Command2_Click();
+        QTRY_VERIFY(!program.windows->loadedStartScreen());
+        QVERIFY(program.windows->loadedMainWindow());
+        form = program.windows->loadedMainWindow();
         // Where the first entry put it, give or take the platform's own nudge
         // of a window wider than its small test screen.
         QVERIFY2((form->pos() - first).manhattanLength() < 12,
@@ -257,7 +257,7 @@ void TestMainWindow::opensInTheSamePlaceEachTime()
 void TestMainWindow::missingAlarmLineIsShown()
 {
     Program program({}, "/dev/no-such-alarm-line");
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     QVERIFY(form->statusBar()->currentMessage().contains("/dev/no-such-alarm-line"));
     // The situation frame says it in red, with the port and the reason.
     auto* situation = Program::child<QLabel>(form, "Label3");
@@ -287,7 +287,7 @@ void TestMainWindow::lockedDatabaseIsWaitedFor()
     WindowDirectory windows(station);
     station.start();
     windows.showMainWindow();
-    Form1* form = windows.loadedForm1();
+    MainWindow* form = windows.loadedMainWindow();
     QTRY_VERIFY(!form->statusBar()->currentMessage().isEmpty());
     QVERIFY(form->statusBar()->currentMessage().contains(file.path()));
 
@@ -299,7 +299,7 @@ void TestMainWindow::lockedDatabaseIsWaitedFor()
 void TestMainWindow::noiseFloodKeepsMemoryFlat()
 {
     Program program({MemberFile::member("3108", "")});
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     const QByteArray chunk(64 * 1024, 'x');
     const double before = residentMegabytes();
     QElapsedTimer flood;
@@ -320,7 +320,7 @@ void TestMainWindow::noiseFloodKeepsMemoryFlat()
 void TestMainWindow::soundFollowsTheAlarms()
 {
     Program program({MemberFile::member("3108", "")});
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     const AlarmSound& sound = program.station->sound;
     auto* soundOn = Program::child<QAction>(form, "AlarmSoundOn");
     soundOn->setChecked(true);
@@ -357,7 +357,7 @@ void TestMainWindow::autostartToggleWritesAndRemovesItsEntry()
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
     Program program({MemberFile::member("3108")});
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     auto* autostart = Program::child<QAction>(form, "Autostart");
     QVERIFY(!autostart->isChecked());
     const QString path = config.filePath("autostart/kestravo.desktop");
@@ -378,7 +378,7 @@ void TestMainWindow::autostartToggleWritesAndRemovesItsEntry()
 void TestMainWindow::dutySettingsAreSavedForEveryStation()
 {
     Program program(QVector<MemberRecord>{});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     Program::child<QAction>(main, "DutySettings")->trigger();
     QWidget* window = main->findChild<QWidget*>("FormDutySettings");
     QVERIFY(window);
@@ -405,7 +405,7 @@ void TestMainWindow::dutySettingsAreSavedForEveryStation()
 void TestMainWindow::fitsASmallScreenAndGrowsTheGrid()
 {
     Program program({MemberFile::member("3108")});
-    Form1* form = program.startMainWindow();
+    MainWindow* form = program.startMainWindow();
     // A 1366x768 screen less a panel and a title bar of 30 pixels each.
     const QSize least = form->minimumSizeHint();
     QVERIFY2(least.width() <= 1366 && least.height() <= 768 - 60,

@@ -1,6 +1,6 @@
 // Members brought over from Jet 4 member files (.mdb) through the main window,
 // read by libmdb from the test files in tests/data.
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 #include "platform/mdb_member_file.h"
 #include "registry/member_import.h"
 #include "support/program.h"
@@ -50,7 +50,7 @@ void TestMemberImport::readsTheFileInOrder()
 void TestMemberImport::importsEveryRowOnce()
 {
     Program program;
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QVERIFY(main->importMembers(dataFile("members-jet4.mdb")));
     QCOMPARE(program.messages.shown.first().kind, OperatorMessage::Kind::Question);
     // The preview marks what each row will become.
@@ -70,7 +70,7 @@ void TestMemberImport::roomTakenIsListedNotImported()
 {
     const MemberRecord ours{"312", "Other", "Person", "0899999999", "--", "--", "Emergency"};
     Program program({ours});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QVERIFY(main->importMembers(dataFile("members-jet4.mdb")));
     QVERIFY(program.messages.shown.first().text.contains(QStringLiteral("[ไม่นำเข้า] 0312 Somsak")));
     QVERIFY(program.messages.last().text.contains(
@@ -84,7 +84,7 @@ void TestMemberImport::roomTakenIsListedNotImported()
 void TestMemberImport::answeringNoImportsNothing()
 {
     Program program;
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.messages.answers.enqueue(false);
     QVERIFY(!main->importMembers(dataFile("members-jet4.mdb")));
     QCOMPARE(program.messages.count(), 1);
@@ -110,7 +110,7 @@ void TestMemberImport::badFilesImportNothing()
     QFETCH(QString, path);
     QFETCH(QString, message);
     Program program({MemberFile::member("1")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QVERIFY(!main->importMembers(path));
     QCOMPARE(program.messages.count(), 1);
     QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Error);
@@ -123,7 +123,7 @@ void TestMemberImport::refusedWriteStoresNone()
     Program program;
     program.file.execute("CREATE TRIGGER refuse BEFORE INSERT ON sms_1 WHEN NEW.\"id room\" = '2001' "
                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QVERIFY(!main->importMembers(dataFile("members-jet4.mdb")));
     QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Error);
     QVERIFY(program.messages.last().text.contains("disk full"));
@@ -158,7 +158,7 @@ void TestMemberImport::damagedFileImportsNothing()
     cut.write(damaged);
     cut.close();
     Program program({MemberFile::member("1")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QVERIFY(!main->importMembers(path));
     QCOMPARE(program.messages.count(), 1);
     QVERIFY2(program.messages.last().text.startsWith(QStringLiteral("ไฟล์นี้เสียหาย")),

@@ -1,6 +1,6 @@
 // The member panel and grid over a real SQLite file: editing commands, their
 // questions and messages, browsing, the digit check and refused writes.
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 #include "registry/member_panel.h"
 #include "registry/member_table.h"
 #include "support/program.h"
@@ -52,7 +52,7 @@ private:
         explicit Panel(const QVector<MemberRecord>& records) : program(records)
         {
             program.windows->showMainWindow();
-            form = program.windows->loadedForm1();
+            form = program.windows->loadedMainWindow();
         }
         QLineEdit* box(const char* name) const { return Program::child<QLineEdit>(form, name); }
         QString text(const char* name) const { return box(name)->text(); }
@@ -65,7 +65,7 @@ private:
         bool editing() const { return form->memberPanel()->isEditing(); }
 
         Program program;
-        Form1* form = nullptr;
+        MainWindow* form = nullptr;
     };
     static MemberRecord member(const QString& room) { return MemberFile::member(room); }
 };
@@ -362,7 +362,7 @@ void TestMemberPanel::unfinishedRecordOnClose()
     typeText(panel.box("Text_Room"), "9");
     panel.program.messages.answers.enqueue(save);
     panel.form->close();
-    QTRY_VERIFY(!panel.program.windows->loadedForm1());
+    QTRY_VERIFY(!panel.program.windows->loadedMainWindow());
     QCOMPARE(panel.program.file.read().size(), save ? 2 : 1);
 }
 

@@ -17,10 +17,10 @@ using namespace AlertFixture;
 
 namespace {
 
-QLabel* modemLabel(Form1* main) { return Program::child<QLabel>(main, "Label_modem"); }
+QLabel* modemLabel(MainWindow* main) { return Program::child<QLabel>(main, "Label_modem"); }
 
 // Asks for a check from the menu and waits for its verdict.
-QString checkFromMenu(Program& program, Form1* main, int timeoutMs = 3000)
+QString checkFromMenu(Program& program, MainWindow* main, int timeoutMs = 3000)
 {
     const QDateTime before = program.sender().modemStatus().checkedAt;
     Program::child<QAction>(main, "CheckModem")->trigger();
@@ -53,7 +53,7 @@ void TestModemCheck::checkedAtStart()
 {
     Program program;
     QVERIFY(program.sender().modemStatus().isReady());
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QVERIFY(modemLabel(main)->text().startsWith(QStringLiteral("โมเด็มพร้อม สัญญาณ 18/31")));
     QVERIFY(modemLabel(main)->text().contains(QStringLiteral("ตรวจเมื่อ")));
     QCOMPARE(modemLabel(main)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
@@ -86,7 +86,7 @@ void TestModemCheck::readinessStates()
     QFETCH(bool, answers);
     QFETCH(QString, shown);
     Program program;
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     FakeModem::Behaviour& b = program.modem.behaviour;
     b.pin = pin;
     b.registration = registration;
@@ -104,7 +104,7 @@ void TestModemCheck::readinessStates()
 void TestModemCheck::alarmDuringCheckWaitsForOneExchangeOnly()
 {
     Program program({named("3108")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.modem.behaviour.answers = false; // the check's "AT" waits its full 5 s
     Program::child<QAction>(main, "CheckModem")->trigger();
     QTRY_COMPARE(program.sender().activity(), SmsSender::Activity::Checking); // on the alarm thread
@@ -128,7 +128,7 @@ void TestModemCheck::alarmDuringCheckWaitsForOneExchangeOnly()
 void TestModemCheck::testSmsGoesAfterQueuedAlert()
 {
     Program program({named("3108")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.alarm.sendReport(3108);
     QTRY_VERIFY(program.sender().isBusy());
     Program::child<QAction>(main, "TestSms")->trigger();
@@ -155,7 +155,7 @@ void TestModemCheck::testSmsGoesAfterQueuedAlert()
 void TestModemCheck::testSmsNeedsTenDigits()
 {
     Program program;
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     Program::child<QAction>(main, "TestSms")->trigger();
     auto* dialog = main->findChild<TestSmsDialog*>("FormTestSms");
     Program::child<QLineEdit>(dialog, "Text_test_number")->setText("081234567");
@@ -198,10 +198,10 @@ void TestModemCheck::unsolicitedLinesAreNotAnswers()
 void TestModemCheck::unsolicitedLinesDuringCheckAndSend()
 {
     Program program({named("3108")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.modem.behaviour.unsolicited = "\r\nRING\r\n\r\n+CMTI: \"SM\",3\r\n\r\n+CREG: 1\r\n";
     QVERIFY(checkFromMenu(program, main).startsWith(QStringLiteral("โมเด็มพร้อม สัญญาณ 18/31")));
-    Form3* form = alarmFor(program, 3108);
+    SmsWindow* form = alarmFor(program, 3108);
     QVERIFY(form);
     QVERIFY(waitUntilIdle(program, 15000));
     for (int i = 1; i <= 3; ++i)
@@ -211,11 +211,11 @@ void TestModemCheck::unsolicitedLinesDuringCheckAndSend()
 void TestModemCheck::notReadyIsShownAndRecorded()
 {
     Program program({named("3108")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.modem.behaviour.signal = 99;
     checkFromMenu(program, main);
     Program::child<QAction>(main, "SmsWindow")->trigger();
-    Form3* form = program.windows->loadedForm3();
+    SmsWindow* form = program.windows->loadedSmsWindow();
     QVERIFY(form);
     QCOMPARE(Program::child<QLabel>(form, "Label_modem")->text(), QStringLiteral("ไม่มีสัญญาณโทรศัพท์"));
     QCOMPARE(count(program.file.path(),

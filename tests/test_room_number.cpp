@@ -1,7 +1,7 @@
 // Writing a room number into an alarm device through a real pseudo-terminal,
 // and handing the alarm line back to the main window.
-#include "monitor/form1.h"
-#include "roomprog/form2.h"
+#include "monitor/main_window.h"
+#include "roomprog/room_number_window.h"
 #include "roomprog/room_frame.h"
 #include "support/program.h"
 #include "platform/serial_line.h"
@@ -42,9 +42,9 @@ private:
         Session()
         {
             program.windows->showMainWindow();
-            Program::child<QAction>(program.windows->loadedForm1(), "ID_ROOM")->trigger();
-            (void)QTest::qWaitFor([this] { return !program.windows->loadedForm1(); }, 2000);
-            form = program.windows->loadedForm2();
+            Program::child<QAction>(program.windows->loadedMainWindow(), "ID_ROOM")->trigger();
+            (void)QTest::qWaitFor([this] { return !program.windows->loadedMainWindow(); }, 2000);
+            form = program.windows->loadedRoomNumberWindow();
         }
         QLineEdit* room() const { return Program::child<QLineEdit>(form, "Text_ID_Name"); }
         void ok() const { QTest::mouseClick(Program::child<QAbstractButton>(form, "Command2"), Qt::LeftButton); }
@@ -54,7 +54,7 @@ private:
             typeText(room(), text);
         }
         Program program;
-        Form2* form = nullptr;
+        RoomNumberWindow* form = nullptr;
     };
     static QByteArray frame(std::initializer_list<int> bytes)
     {
@@ -82,7 +82,7 @@ void TestRoomNumber::programming()
     QFETCH(QByteArray, written);
     Session s;
     QVERIFY(s.form);
-    QVERIFY(!s.program.windows->loadedForm1());
+    QVERIFY(!s.program.windows->loadedMainWindow());
     s.enter(room);
     s.ok();
     QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
@@ -194,7 +194,7 @@ void TestRoomNumber::closingDuringWaitShowsNothing()
     s.enter("3108");
     s.ok();
     s.form->close();
-    QTRY_VERIFY(s.program.windows->loadedForm1());
+    QTRY_VERIFY(s.program.windows->loadedMainWindow());
     QTest::qWait(2500);
     QCOMPARE(s.program.messages.count(), 0);
 }
@@ -219,10 +219,10 @@ void TestRoomNumber::everyWayOutReturnsTheLine()
     case 1: QTest::mouseClick(Program::child<QAbstractButton>(s.form, "Command5"), Qt::LeftButton); break;
     case 2: s.form->close(); break;
     }
-    QTRY_VERIFY(!s.program.windows->loadedForm2());
-    Form1* main = s.program.windows->loadedForm1();
+    QTRY_VERIFY(!s.program.windows->loadedRoomNumberWindow());
+    MainWindow* main = s.program.windows->loadedMainWindow();
     QVERIFY(main && main->isVisible());
-    QVERIFY(!s.program.windows->loadedForm4());
+    QVERIFY(!s.program.windows->loadedStartScreen());
     QVERIFY(Program::child<QTimer>(&s.program.station->watch, "Timer_chk_get_data")->isActive());
     s.program.alarm.sendReport(3108);
     QTRY_COMPARE(Program::child<QLineEdit>(main, "Text_ID_SR")->text(), QStringLiteral("3108"));
@@ -249,9 +249,9 @@ void TestRoomNumber::missingPortIsNamed()
 {
     Program program({}, "/dev/no-such-alarm-line");
     program.windows->showMainWindow();
-    Program::child<QAction>(program.windows->loadedForm1(), "ID_ROOM")->trigger();
-    QTRY_VERIFY(program.windows->loadedForm2());
-    Form2* form = program.windows->loadedForm2();
+    Program::child<QAction>(program.windows->loadedMainWindow(), "ID_ROOM")->trigger();
+    QTRY_VERIFY(program.windows->loadedRoomNumberWindow());
+    RoomNumberWindow* form = program.windows->loadedRoomNumberWindow();
     auto* room = Program::child<QLineEdit>(form, "Text_ID_Name");
     typeText(room, "12");
     QTest::mouseClick(Program::child<QAbstractButton>(form, "Command2"), Qt::LeftButton);

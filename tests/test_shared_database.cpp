@@ -56,7 +56,7 @@ private:
         QString status() const { return form->statusBar()->currentMessage(); }
 
         Program program;
-        Form1* form = nullptr;
+        MainWindow* form = nullptr;
     };
 
     // A new database on the server that holds one member, stored there before any station starts.

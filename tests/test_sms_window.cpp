@@ -40,7 +40,7 @@ private Q_SLOTS:
 void TestSmsWindow::threeNumbersSent()
 {
     Program program({named("12"), named("3108", "0123456789")});
-    Form3* form = alarmFor(program, 3108);
+    SmsWindow* form = alarmFor(program, 3108);
     QVERIFY(form);
     QCOMPARE(status(form)->text(), QStringLiteral("กำลังทำการส่งข้อความ SMS"));
     QVERIFY(Program::child<QLabel>(form, "Label_alert")->text().contains("3108 Somchai"));
@@ -84,7 +84,7 @@ void TestSmsWindow::numbersAreSentOnlyAsStored()
     QFETCH(QString, phone1);
     QFETCH(QString, shown);
     Program program({named("7", phone1)});
-    Form3* form = alarmFor(program, 7);
+    SmsWindow* form = alarmFor(program, 7);
     QVERIFY(form);
     QCOMPARE(report(form, 1)->text(), shown);
     QCOMPARE(background(report(form, 1)), kOrangeBox);
@@ -101,7 +101,7 @@ void TestSmsWindow::numbersAreSentOnlyAsStored()
 void TestSmsWindow::runWithoutAValidNumberIsRed()
 {
     Program program({named("7", "0812", "--", "12345")});
-    Form3* form = alarmFor(program, 7);
+    SmsWindow* form = alarmFor(program, 7);
     QVERIFY(form);
     QVERIFY(waitUntilIdle(program, 15000));
     QCOMPARE(program.modem.messages().size(), 0);
@@ -150,13 +150,13 @@ void TestSmsWindow::noSmsWindow()
     QFETCH(int, room);
     QFETCH(QString, shownRoom);
     Program program(records);
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     program.alarm.sendReport(room);
     QTRY_VERIFY(main->isMaximized());
     QCOMPARE(Program::child<QLabel>(main, "Label2")->text(), QString::number(room));
     QVERIFY(Program::child<QAbstractButton>(main, "Command_Stop")->isVisible());
     QTest::qWait(300);
-    QVERIFY(!program.windows->loadedForm3());
+    QVERIFY(!program.windows->loadedSmsWindow());
     QVERIFY(!program.sender().isBusy());
     QCOMPARE(main->shownMember().room, shownRoom);
 }
@@ -166,9 +166,9 @@ void TestSmsWindow::roomsCompareAsNumbers()
     Program program({named("312", "0899999999"), named("0312")});
     // The first record in table order that is the same number.
     program.file.execute("UPDATE sms_1 SET \"id room\" = 'x312' WHERE rowid = 1");
-    Form3* form = alarmFor(program, 312);
+    SmsWindow* form = alarmFor(program, 312);
     QVERIFY(form);
-    QCOMPARE(program.windows->loadedForm1()->shownMember().room, QStringLiteral("0312"));
+    QCOMPARE(program.windows->loadedMainWindow()->shownMember().room, QStringLiteral("0312"));
     QVERIFY(waitUntilIdle(program, 15000));
     QCOMPARE(sentTo(program).value(0), QStringLiteral("0811111111"));
 }
@@ -177,9 +177,9 @@ void TestSmsWindow::recordWithoutRoomIsPassedOver()
 {
     const MemberRecord noRoom = MemberFile::member("", "Wrong Person", "0999999999");
     Program program({named("1"), noRoom, named("3108", "0811112222")});
-    Form3* form = alarmFor(program, 3108);
+    SmsWindow* form = alarmFor(program, 3108);
     QVERIFY(form);
-    QCOMPARE(program.windows->loadedForm1()->shownMember().room, QStringLiteral("3108"));
+    QCOMPARE(program.windows->loadedMainWindow()->shownMember().room, QStringLiteral("3108"));
     QTRY_VERIFY(!program.modem.messages().isEmpty());
     QCOMPARE(program.modem.messages().first().decoded.number, QStringLiteral("0811112222"));
 }
@@ -208,7 +208,7 @@ void TestSmsWindow::modemFailures()
     case 1: b.submitAnswer = FakeModem::SubmitAnswer::Error; break;
     case 4: b.acceptPduMode = false; break;
     }
-    Form3* form = alarmFor(program, 5);
+    SmsWindow* form = alarmFor(program, 5);
     QVERIFY(form);
     QVERIFY(waitUntilIdle(program, 40000));
     const QString numbers[] = {"0811111111", "0822222222", "0191919191"};
@@ -232,7 +232,7 @@ void TestSmsWindow::slowNetworkIsAwaited()
 {
     Program program({named("9")});
     program.modem.behaviour.submitDelayMs = 3000;
-    Form3* form = alarmFor(program, 9);
+    SmsWindow* form = alarmFor(program, 9);
     QVERIFY(form);
     auto* activity = Program::child<QLabel>(form, "Label_activity");
     QTRY_VERIFY_WITH_TIMEOUT(activity->text().startsWith("รอคำตอบจากโมเด็ม"), 3000);
@@ -265,7 +265,7 @@ void TestSmsWindow::modemAwayIsWaitedFor()
     case 1: b.prompt = false; break;
     case 2: b.answers = false; break;
     }
-    Form3* form = alarmFor(program, 5);
+    SmsWindow* form = alarmFor(program, 5);
     QVERIFY(form);
     const auto waitedPastThreeTries = [&] {
         const SmsSender::NumberReport n = program.sender().shownRun()->numbers[0];
@@ -292,7 +292,7 @@ void TestSmsWindow::missingModemLineIsReported()
 {
     Program program({named("9")}, {}, "/dev/no-such-modem");
     program.sender().setRetryDelay(100);
-    Form3* form = alarmFor(program, 9);
+    SmsWindow* form = alarmFor(program, 9);
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(program.sender().shownRun()->numbers[0].attempt >= 4 &&
                                  program.sender().shownRun()->numbers[0].state ==
@@ -309,17 +309,17 @@ void TestSmsWindow::missingModemLineIsReported()
 void TestSmsWindow::closingTheWindowKeepsSending()
 {
     Program program({named("9")});
-    Form3* form = alarmFor(program, 9);
+    SmsWindow* form = alarmFor(program, 9);
     QVERIFY(form);
     QTRY_COMPARE(program.modem.messages().size(), 1);
     click(form, "Command2");
-    QTRY_VERIFY(!program.windows->loadedForm3());
+    QTRY_VERIFY(!program.windows->loadedSmsWindow());
     QVERIFY(waitUntilIdle(program, 15000));
     QCOMPARE(program.modem.messages().size(), 3);
 
     // Shown again from the main window's menu, as the sender stands.
-    Program::child<QAction>(program.windows->loadedForm1(), "SmsWindow")->trigger();
-    form = program.windows->loadedForm3();
+    Program::child<QAction>(program.windows->loadedMainWindow(), "SmsWindow")->trigger();
+    form = program.windows->loadedSmsWindow();
     QVERIFY(form);
     QCOMPARE(status(form)->text(), kFinished);
     QCOMPARE(report(form, 3)->text(), kSent + "0191919191");
@@ -328,10 +328,10 @@ void TestSmsWindow::closingTheWindowKeepsSending()
 void TestSmsWindow::showingAgainStartsNothing()
 {
     Program program({named("9")});
-    Form3* form = alarmFor(program, 9);
+    SmsWindow* form = alarmFor(program, 9);
     QVERIFY(form);
     program.windows->showSmsWindow();
-    QCOMPARE(program.windows->loadedForm3(), form);
+    QCOMPARE(program.windows->loadedSmsWindow(), form);
     QVERIFY(waitUntilIdle(program, 15000));
     QTest::qWait(700);
     QCOMPARE(program.modem.messages().size(), 3);
@@ -349,7 +349,7 @@ void TestSmsWindow::alertLeavesAnOpenQuestionInFront()
     question.show();
     QTRY_COMPARE(QApplication::activeWindow(), &question);
     program.alarm.sendReport(9);
-    QTRY_VERIFY(program.windows->loadedForm3() && program.windows->loadedForm3()->isVisible());
+    QTRY_VERIFY(program.windows->loadedSmsWindow() && program.windows->loadedSmsWindow()->isVisible());
     QCOMPARE(QApplication::activeWindow(), &question);
     question.close();
     QVERIFY(waitUntilIdle(program, 15000));
@@ -369,9 +369,9 @@ void TestSmsWindow::quittingMidExchangeLeavesTextEntry()
 void TestSmsWindow::windowsOpenCentredOnTheMainWindowAndWhole()
 {
     Program program({named("7")});
-    Form3* sms = alarmFor(program, 7);
+    SmsWindow* sms = alarmFor(program, 7);
     QVERIFY(sms);
-    Form1* main = program.windows->loadedForm1();
+    MainWindow* main = program.windows->loadedMainWindow();
     const QRect screen = main->screen()->availableGeometry();
     auto centredAndWhole = [&](QWidget* window) {
         const QRect frame = window->frameGeometry();
@@ -400,7 +400,7 @@ void TestSmsWindow::alarmLeavesTheKeyboardWhereItWas()
     // The operator is typing a surname when an alarm comes: the SMS window
     // opens above the main window, and the keys go on reaching the surname.
     Program program({named("9"), named("1")});
-    Form1* main = program.startMainWindow();
+    MainWindow* main = program.startMainWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
     click(main, "CommandAddUP"); // Yes: edit the shown record
     auto* surname = Program::child<QLineEdit>(main, "Text_Surname");
@@ -408,8 +408,8 @@ void TestSmsWindow::alarmLeavesTheKeyboardWhereItWas()
     surname->clear();
     QTest::keyClicks(QApplication::focusWidget(), "ab");
     program.alarm.sendReport(9);
-    QTRY_VERIFY(program.windows->loadedForm3() && program.windows->loadedForm3()->isVisible());
-    Form3* sms = program.windows->loadedForm3();
+    QTRY_VERIFY(program.windows->loadedSmsWindow() && program.windows->loadedSmsWindow()->isVisible());
+    SmsWindow* sms = program.windows->loadedSmsWindow();
     QVERIFY(sms->windowFlags().testFlag(Qt::Tool)); // kept above the main window
     QCOMPARE(sms->parentWidget(), main);
     // The offscreen platform activates every window it shows, which a

@@ -1,6 +1,6 @@
 // The start screen: slideshow order and timing, enter and exit.
-#include "app/form4.h"
-#include "monitor/form1.h"
+#include "app/start_screen.h"
+#include "monitor/main_window.h"
 #include "support/program.h"
 
 #include <QLabel>
@@ -40,7 +40,7 @@ void TestStartScreen::slideshowOrderAndTiming()
 {
     Program program;
     program.windows->showStartScreen();
-    Form4* form = program.windows->loadedForm4();
+    StartScreen* form = program.windows->loadedStartScreen();
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(visibleImage(form), QStringLiteral("Image1,Image2,Image3"));
@@ -73,12 +73,12 @@ void TestStartScreen::enterOpensMainWindowAndStopsSlideshow()
 {
     Program program;
     program.windows->showStartScreen();
-    Form4* form = program.windows->loadedForm4();
+    StartScreen* form = program.windows->loadedStartScreen();
     QVERIFY(anyTimerActive(form));
     QTest::mouseClick(Program::child<QAbstractButton>(form, "Command2"), Qt::LeftButton);
-    QVERIFY(program.windows->loadedForm1());
-    QVERIFY(program.windows->loadedForm1()->isVisible());
-    QTRY_VERIFY(!program.windows->loadedForm4());
+    QVERIFY(program.windows->loadedMainWindow());
+    QVERIFY(program.windows->loadedMainWindow()->isVisible());
+    QTRY_VERIFY(!program.windows->loadedStartScreen());
 }
 
 void TestStartScreen::exitAsksFirst()
@@ -86,7 +86,7 @@ void TestStartScreen::exitAsksFirst()
     Program program;
     QSignalSpy ended(program.windows.get(), &WindowDirectory::allWindowsClosed);
     program.windows->showStartScreen();
-    Form4* form = program.windows->loadedForm4();
+    StartScreen* form = program.windows->loadedStartScreen();
     auto* exit = Program::child<QAbstractButton>(form, "CommandDeleAll");
 
     program.messages.answers.enqueue(false);
@@ -99,7 +99,7 @@ void TestStartScreen::exitAsksFirst()
     QTRY_COMPARE(visibleImage(form), QStringLiteral("Image2")); // undisturbed
 
     QTest::mouseClick(exit, Qt::LeftButton); // Yes
-    QTRY_VERIFY(!program.windows->loadedForm4());
+    QTRY_VERIFY(!program.windows->loadedStartScreen());
     QTRY_COMPARE(ended.count(), 1);
 }
 
@@ -108,8 +108,8 @@ void TestStartScreen::closeBoxEndsWithoutQuestion()
     Program program;
     QSignalSpy ended(program.windows.get(), &WindowDirectory::allWindowsClosed);
     program.windows->showStartScreen();
-    program.windows->loadedForm4()->close();
-    QTRY_VERIFY(!program.windows->loadedForm4());
+    program.windows->loadedStartScreen()->close();
+    QTRY_VERIFY(!program.windows->loadedStartScreen());
     QCOMPARE(program.messages.count(), 0);
     QTRY_COMPARE(ended.count(), 1);
 }

@@ -4,7 +4,7 @@
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 #include "platform/database_thread.h"
 #include "support/member_file.h"
 #include "support/message_log.h"
@@ -64,10 +64,10 @@ struct Program {
         QCoreApplication::sendPostedEvents();
     }
 
-    Form1* startMainWindow()
+    MainWindow* startMainWindow()
     {
         windows->showMainWindow();
-        return windows->loadedForm1();
+        return windows->loadedMainWindow();
     }
 
     template <typename T = QWidget>

@@ -11,10 +11,10 @@ class SmsSender;
 // pictures and the commands to enter or leave the program.
 class AlertDesk;
 
-class Form4 : public QWidget {
+class StartScreen : public QWidget {
     Q_OBJECT
 public:
-    Form4(Navigator& navigator, const SmsSender& sender, const AlertDesk& desk, QWidget* parent = nullptr);
+    StartScreen(Navigator& navigator, const SmsSender& sender, const AlertDesk& desk, QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void Command1_Click();

@@ -30,11 +30,11 @@ struct Alert;
 // on the alarm thread, whatever this window does; it shows their alarms as a
 // blinking intrusion display until the operator acknowledges them with the
 // stop button. Its members come from the database thread.
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    Form1(const AlarmServices& services, Navigator& navigator, QWidget* parent = nullptr);
-    ~Form1() override;
+    MainWindow(const AlarmServices& services, Navigator& navigator, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The member record as the panel shows it now.
     MemberRecord shownMember() const;

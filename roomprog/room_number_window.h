@@ -11,11 +11,11 @@ class Navigator;
 // serial port 1 and tells the operator whether the device took it. The alarm
 // watch writes the frame and reads the answer on the line it owns, and goes
 // on reading alarms meanwhile.
-class Form2 : public QWidget {
+class RoomNumberWindow : public QWidget {
     Q_OBJECT
 public:
-    Form2(AlarmWatch& watch, Navigator& navigator, QWidget* parent = nullptr);
-    ~Form2() override;
+    RoomNumberWindow(AlarmWatch& watch, Navigator& navigator, QWidget* parent = nullptr);
+    ~RoomNumberWindow() override;
 
 public Q_SLOTS:
     void Command2_Click(); // OK

@@ -1,5 +1,5 @@
 // The SMS window's controls, placed as the window was drawn up (in twips).
-#include "sms/modem/form3.h"
+#include "sms/modem/sms_window.h"
 
 #include "platform/picture_button.h"
 #include "platform/thai_fonts.h"
@@ -52,12 +52,12 @@ QLineEdit* makeReportBox(QWidget* frame, const char* name)
 
 } // namespace
 
-void Form3::buildLayout()
+void SmsWindow::buildLayout()
 {
     auto* menuBar = new QMenuBar(this);
     QAction* close = menuBar->addAction(QStringLiteral("&Close"));
     close->setObjectName(QStringLiteral("close"));
-    connect(close, &QAction::triggered, this, &Form3::close_Click);
+    connect(close, &QAction::triggered, this, &SmsWindow::close_Click);
 
     // Below the report, what the sender is doing: the window was drawn 4665
     // twips high, the sender's frame adds to it.
@@ -88,7 +88,7 @@ void Form3::buildLayout()
     QToolButton* closeButton =
         addPictureButton(report, "Command2", QStringLiteral("Close"), QStringLiteral(":/icons/exit.bmp"),
                          twipRect(120, 3480, 4575, 855), {32, 28});
-    connect(closeButton, &QToolButton::clicked, this, &Form3::Command2_Click);
+    connect(closeButton, &QToolButton::clicked, this, &SmsWindow::Command2_Click);
 
     auto* senderFrame = new QGroupBox(QStringLiteral("การส่ง"), client);
     senderFrame->setObjectName(QStringLiteral("Frame_sender"));

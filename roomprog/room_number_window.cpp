@@ -1,4 +1,4 @@
-#include "roomprog/form2.h"
+#include "roomprog/room_number_window.h"
 
 #include "monitor/alarm_watch.h"
 #include "monitor/hex_text.h"
@@ -22,26 +22,26 @@ constexpr int kReplyWaitMs = 2000;
 constexpr int kMaxRoomLength = 4;
 } // namespace
 
-Form2::Form2(AlarmWatch& watch, Navigator& navigator, QWidget* parent)
+RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, Navigator& navigator, QWidget* parent)
     : QWidget(parent), m_watch(watch), m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("บันทึกหมายเลขห้อง"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
-    connect(&m_watch, &AlarmWatch::programmingAnswered, this, &Form2::showAnswer);
+    connect(&m_watch, &AlarmWatch::programmingAnswered, this, &RoomNumberWindow::showAnswer);
     m_room->clear(); // Form_Load
 }
 
-Form2::~Form2() { m_watch.cancelRoomFrame(); }
+RoomNumberWindow::~RoomNumberWindow() { m_watch.cancelRoomFrame(); }
 
-void Form2::Text_ID_Name_Change()
+void RoomNumberWindow::Text_ID_Name_Change()
 {
     if (m_room->text().size() > kMaxRoomLength)
         m_room->setText(m_room->text().left(kMaxRoomLength));
 }
 
-void Form2::checkDigits()
+void RoomNumberWindow::checkDigits()
 {
     if (lastCharacterPassesDigitCheck(m_room->text()))
         return;
@@ -49,7 +49,7 @@ void Form2::checkDigits()
     m_room->clear();
 }
 
-void Form2::Command2_Click()
+void RoomNumberWindow::Command2_Click()
 {
     if (m_room->text().isEmpty()) {
         OperatorMessage::error(this, kEmptyFieldTitle, kFillInRoom);
@@ -58,7 +58,7 @@ void Form2::Command2_Click()
     Command3_Click();
 }
 
-void Form2::Command3_Click()
+void RoomNumberWindow::Command3_Click()
 {
     m_convest16->clear();
     m_text1->clear();
@@ -77,7 +77,7 @@ void Form2::Command3_Click()
     Command4_Click();
 }
 
-void Form2::Command4_Click()
+void RoomNumberWindow::Command4_Click()
 {
     // The alarm thread writes the frame on the line it owns and goes on
     // reading alarms meanwhile.
@@ -85,14 +85,14 @@ void Form2::Command4_Click()
     m_replyTimer->start(kReplyWaitMs); // pressing OK again restarts the wait
 }
 
-void Form2::Command1_Click()
+void RoomNumberWindow::Command1_Click()
 {
     m_replyTimer->stop();
     m_awaitingAnswer = true;
     m_watch.answerRoomFrame(RoomFrame::kAcknowledge);
 }
 
-void Form2::showAnswer(const QString& reply, const QString& lineError)
+void RoomNumberWindow::showAnswer(const QString& reply, const QString& lineError)
 {
     if (!m_awaitingAnswer)
         return;
@@ -107,11 +107,11 @@ void Form2::showAnswer(const QString& reply, const QString& lineError)
         OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNotRecorded);
 }
 
-void Form2::Back_Click() { returnToMainWindow(); }
+void RoomNumberWindow::Back_Click() { returnToMainWindow(); }
 
-void Form2::Command5_Click() { returnToMainWindow(); }
+void RoomNumberWindow::Command5_Click() { returnToMainWindow(); }
 
-void Form2::returnToMainWindow()
+void RoomNumberWindow::returnToMainWindow()
 {
     m_replyTimer->stop();
     m_awaitingAnswer = false;
@@ -121,7 +121,7 @@ void Form2::returnToMainWindow()
     close();
 }
 
-void Form2::closeEvent(QCloseEvent* event)
+void RoomNumberWindow::closeEvent(QCloseEvent* event)
 {
     m_replyTimer->stop();
     m_awaitingAnswer = false;

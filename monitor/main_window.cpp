@@ -1,4 +1,4 @@
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 
 #include "platform/autostart_entry.h"
 
@@ -71,7 +71,7 @@ constexpr int kMembersRetryMs = 2000;
 constexpr int kFollowRetryMs = 500;
 } // namespace
 
-Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* parent)
+MainWindow::MainWindow(const AlarmServices& services, Navigator& navigator, QWidget* parent)
     : QMainWindow(parent), m_database(services.database),
       m_watch(services.watch), m_desk(services.desk),
       m_sender(services.sender), m_sound(services.sound),
@@ -102,7 +102,7 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     buildWorkingControls();
 
     m_membersRetry = new QTimer(this);
-    connect(m_membersRetry, &QTimer::timeout, this, &Form1::loadMembers);
+    connect(m_membersRetry, &QTimer::timeout, this, &MainWindow::loadMembers);
     loadMembers();
 
     // The same place every time it is loaded: its drawn-up size in the middle
@@ -111,18 +111,18 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(designed.width() / 2, designed.height() / 2));
 
-    connect(&m_watch, &AlarmWatch::polled, this, &Form1::showPolled);
-    connect(&m_watch, &AlarmWatch::lineStateChanged, this, &Form1::showProblems);
-    connect(&m_desk, &AlertDesk::alarmRaised, this, &Form1::showAlarm);
-    connect(&m_desk, &AlertDesk::changed, this, &Form1::showUnacknowledged);
-    connect(&m_database, &DatabaseThread::stateChanged, this, &Form1::showProblems);
+    connect(&m_watch, &AlarmWatch::polled, this, &MainWindow::showPolled);
+    connect(&m_watch, &AlarmWatch::lineStateChanged, this, &MainWindow::showProblems);
+    connect(&m_desk, &AlertDesk::alarmRaised, this, &MainWindow::showAlarm);
+    connect(&m_desk, &AlertDesk::changed, this, &MainWindow::showUnacknowledged);
+    connect(&m_database, &DatabaseThread::stateChanged, this, &MainWindow::showProblems);
 
     // Other stations' changes to the members are shown as they come: the
     // database thread reads them, this window shows them.
     m_followRetry = new QTimer(this);
     m_followRetry->setSingleShot(true);
-    connect(m_followRetry, &QTimer::timeout, this, &Form1::followChangesElsewhere);
-    connect(&m_database, &DatabaseThread::membersRead, this, &Form1::applyMembersRead);
+    connect(m_followRetry, &QTimer::timeout, this, &MainWindow::followChangesElsewhere);
+    connect(&m_database, &DatabaseThread::membersRead, this, &MainWindow::applyMembersRead);
 
     // The modem's readiness stays in sight, whatever else the status bar says.
     m_modem = new QLabel(this);
@@ -154,13 +154,13 @@ Form1::Form1(const AlarmServices& services, Navigator& navigator, QWidget* paren
     Form_Load();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-MemberRecord Form1::shownMember() const { return m_panel->shownRecord(); }
+MemberRecord MainWindow::shownMember() const { return m_panel->shownRecord(); }
 
-void Form1::setSwitchFlag(const QString& value) { m_chkForm2->setText(value); }
+void MainWindow::setSwitchFlag(const QString& value) { m_chkForm2->setText(value); }
 
-void Form1::Form_Load()
+void MainWindow::Form_Load()
 {
     m_chkForm2->clear();
     showProblems();
@@ -169,7 +169,7 @@ void Form1::Form_Load()
         showAlarm(m_desk.unacknowledged().last());
 }
 
-void Form1::loadMembers()
+void MainWindow::loadMembers()
 {
     // The database thread read the members when the station started and reads
     // them again at every change: the window shows what it holds, and never
@@ -202,13 +202,13 @@ void Form1::loadMembers()
     });
 }
 
-void Form1::applyMembersRead(const QVector<StoredMember>& rows)
+void MainWindow::applyMembersRead(const QVector<StoredMember>& rows)
 {
     m_rowsToFollow = rows;
     followChangesElsewhere();
 }
 
-void Form1::followChangesElsewhere()
+void MainWindow::followChangesElsewhere()
 {
     if (!m_rowsToFollow)
         return;
@@ -243,7 +243,7 @@ void Form1::followChangesElsewhere()
     m_cursor->moveTo(m_table->rowOfId(*current).value_or(std::min(position, m_table->count() - 1)));
 }
 
-void Form1::showLineState()
+void MainWindow::showLineState()
 {
     // Without its line the station hears no alarm: the situation frame must
     // not say that all is well.
@@ -254,7 +254,7 @@ void Form1::showLineState()
     m_lineProblem->setVisible(!open);
 }
 
-void Form1::showProblems()
+void MainWindow::showProblems()
 {
     showLineState();
     QStringList problems;
@@ -284,21 +284,21 @@ void Form1::showProblems()
         statusBar()->showMessage(problems.join(QStringLiteral(" | ")));
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         fitGridToWindow();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::fitGridToWindow()
+void MainWindow::fitGridToWindow()
 {
     const QRect designed = twipRect(5400, 120, 9735, 9495);
     const QSize extra = centralWidget()->size() - kDesignedSize;
     m_grid->setGeometry(designed.adjusted(0, 0, std::max(0, extra.width()), std::max(0, extra.height())));
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     const bool leavingForRoomWindow = m_chkForm2->text() == kSwitchingToRoomWindow;
     if (!leavingForRoomWindow && !m_panel->settleBeforeClose()) {
@@ -316,7 +316,7 @@ void Form1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void Form1::Form_Unload()
+void MainWindow::Form_Unload()
 {
     m_blinkOnTimer->stop();
     m_blinkOffTimer->stop();
@@ -327,12 +327,12 @@ void Form1::Form_Unload()
     m_chkForm2->clear();
 }
 
-void Form1::Exit_Click()
+void MainWindow::Exit_Click()
 {
     close(); // the unload shows the start screen
 }
 
-void Form1::ID_ROOM_Click()
+void MainWindow::ID_ROOM_Click()
 {
     if (m_panel->isEditing() && !m_panel->settleBeforeClose())
         return;
@@ -341,19 +341,19 @@ void Form1::ID_ROOM_Click()
     m_navigator.showRoomNumberWindow(); // it borrows the alarm line
 }
 
-void Form1::SmsWindow_Click() { m_navigator.showSmsWindow(); }
+void MainWindow::SmsWindow_Click() { m_navigator.showSmsWindow(); }
 
-void Form1::History_Click() { m_navigator.showHistoryWindow(); }
+void MainWindow::History_Click() { m_navigator.showHistoryWindow(); }
 
-void Form1::CheckModem_Click() { m_sender.checkModem(); }
+void MainWindow::CheckModem_Click() { m_sender.checkModem(); }
 
-void Form1::AlarmSoundOn_Click(bool on)
+void MainWindow::AlarmSoundOn_Click(bool on)
 {
     m_sound.setEnabled(on);
     showSoundState();
 }
 
-void Form1::showSoundState()
+void MainWindow::showSoundState()
 {
     if (!m_soundState)
         return; // the menu is set before the status bar is built
@@ -365,7 +365,7 @@ void Form1::showSoundState()
     m_soundIcon->setVisible(!text.isEmpty());
 }
 
-void Form1::Autostart_Click(bool on)
+void MainWindow::Autostart_Click(bool on)
 {
     AutostartEntry entry;
     QString error;
@@ -379,19 +379,19 @@ void Form1::Autostart_Click(bool on)
         action->setChecked(entry.isOn());
 }
 
-void Form1::DutySettings_Click()
+void MainWindow::DutySettings_Click()
 {
     auto* window = new DutySettingsWindow(m_database, this);
     window->show();
 }
 
-void Form1::TestSms_Click()
+void MainWindow::TestSms_Click()
 {
     auto* dialog = new TestSmsDialog(m_sender, m_stationName, this);
     dialog->show();
 }
 
-void Form1::showModem(const ModemStatus& status)
+void MainWindow::showModem(const ModemStatus& status)
 {
     QString text = status.text();
     if (status.checkedAt.isValid())
@@ -404,7 +404,7 @@ void Form1::showModem(const ModemStatus& status)
     ThaiFonts::setTextColour(m_modem, status.isReady() ? QColor(0, 128, 0) : QColor(Qt::red));
 }
 
-void Form1::showTestVerdict(const QString& number, bool sent, const QString& modemWords)
+void MainWindow::showTestVerdict(const QString& number, bool sent, const QString& modemWords)
 {
     const QString text = (sent ? kTestSent : kTestNotSent).arg(number);
     OperatorMessage::inform(this, kTestTitle,

@@ -1,6 +1,6 @@
 // The alarm side of the main window: what the alarm line read, the alarms not
 // yet acknowledged and the blinking intrusion display.
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 
 #include "monitor/alarm_watch.h"
 #include "monitor/alert_desk.h"
@@ -25,21 +25,21 @@ const QString kReports = QStringLiteral(" ×%1"); // how many reports the room s
 const QString kEscalated = QStringLiteral(" (แจ้งผู้ดูแลแล้ว)");
 } // namespace
 
-void Form1::Command_get_data_Click() { m_watch.poll(); }
+void MainWindow::Command_get_data_Click() { m_watch.poll(); }
 
-void Form1::showPolled(const QString& read, const QString& examined)
+void MainWindow::showPolled(const QString& read, const QString& examined)
 {
     m_getData->setText(read);
     m_getData2->setText(examined.right(2));
 }
 
-void Form1::Command_ID_SR_Click()
+void MainWindow::Command_ID_SR_Click()
 {
     // The room in Text_ID_SR is handled as if a device had reported it.
     m_desk.raise(m_idSr->text());
 }
 
-void Form1::showAlarm(const Alert& alert)
+void MainWindow::showAlarm(const Alert& alert)
 {
     m_getData3->setText(alert.reportedRoom);
     m_idSr->setText(alert.reportedRoom);
@@ -49,7 +49,7 @@ void Form1::showAlarm(const Alert& alert)
     showProblems();
 }
 
-void Form1::showFoundRecord(const Alert& alert)
+void MainWindow::showFoundRecord(const Alert& alert)
 {
     // Never under the operator's hands: an edit, a question or a message keeps
     // the panel where it is, and the intrusion display names the alarm instead.
@@ -67,7 +67,7 @@ void Form1::showFoundRecord(const Alert& alert)
     m_cursor->moveTo(row.value_or(m_table->count()));
 }
 
-void Form1::showUnacknowledged()
+void MainWindow::showUnacknowledged()
 {
     const QList<Alert> alarms = m_desk.unacknowledged();
     QStringList lines;
@@ -88,7 +88,7 @@ void Form1::showUnacknowledged()
         Command_Stop_Click();
 }
 
-void Form1::Command1_Click()
+void MainWindow::Command1_Click()
 {
     m_label2->setText(m_idSr->text());
     m_stop->show();
@@ -99,7 +99,7 @@ void Form1::Command1_Click()
     m_blinkOnTimer->start(kBlinkPhaseMs);
 }
 
-void Form1::Timer1_Timer()
+void MainWindow::Timer1_Timer()
 {
     m_imageOk->hide();
     m_label3->hide();
@@ -109,7 +109,7 @@ void Form1::Timer1_Timer()
     m_blinkOffTimer->start(kBlinkPhaseMs);
 }
 
-void Form1::Timer2_Timer()
+void MainWindow::Timer2_Timer()
 {
     m_imageError->hide();
     m_label1->hide();
@@ -117,7 +117,7 @@ void Form1::Timer2_Timer()
     m_blinkOnTimer->start(kBlinkPhaseMs);
 }
 
-void Form1::Command2_Click()
+void MainWindow::Command2_Click()
 {
     m_imageOk->show();
     m_label3->show();
@@ -129,7 +129,7 @@ void Form1::Command2_Click()
     m_blinkOffTimer->stop();
 }
 
-void Form1::Command_Stop_Click()
+void MainWindow::Command_Stop_Click()
 {
     // Acknowledges the alarms shown; the alerts already found are sent all the same.
     m_stop->hide();

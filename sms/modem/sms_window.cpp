@@ -1,4 +1,4 @@
-#include "sms/modem/form3.h"
+#include "sms/modem/sms_window.h"
 
 #include "platform/thai_fonts.h"
 #include "sms/modem/sms_sender.h"
@@ -93,7 +93,7 @@ int seconds(int ms) { return (ms + 999) / 1000; }
 
 } // namespace
 
-Form3::Form3(SmsSender& sender, QWidget* parent) : QWidget(parent), m_sender(sender)
+SmsWindow::SmsWindow(SmsSender& sender, QWidget* parent) : QWidget(parent), m_sender(sender)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("ส่งข้อความ SMS"));
@@ -106,21 +106,21 @@ Form3::Form3(SmsSender& sender, QWidget* parent) : QWidget(parent), m_sender(sen
     setAttribute(Qt::WA_ShowWithoutActivating);
     buildLayout();
 
-    connect(&m_sender, &SmsSender::changed, this, &Form3::showSender);
+    connect(&m_sender, &SmsSender::changed, this, &SmsWindow::showSender);
     m_countdown = new QTimer(this);
-    connect(m_countdown, &QTimer::timeout, this, &Form3::showActivity);
+    connect(m_countdown, &QTimer::timeout, this, &SmsWindow::showActivity);
     m_countdown->start(kCountdownMs);
     showSender();
 }
 
-void Form3::showSender()
+void SmsWindow::showSender()
 {
     showReports();
     showStatus();
     showActivity();
 }
 
-void Form3::showReports()
+void SmsWindow::showReports()
 {
     const std::optional<SmsSender::AlertRun> run = m_sender.shownRun();
     m_alert->setText(run ? kAlertCaption.arg(run->alert.caption()) : kNoAlert);
@@ -142,7 +142,7 @@ void Form3::showReports()
     }
 }
 
-void Form3::showStatus()
+void SmsWindow::showStatus()
 {
     const std::optional<SmsSender::AlertRun> run = m_sender.shownRun();
     QString text = kRunning;
@@ -160,7 +160,7 @@ void Form3::showStatus()
     ThaiFonts::setTextColour(m_status, colour);
 }
 
-void Form3::showActivity()
+void SmsWindow::showActivity()
 {
     switch (m_sender.activity()) {
     case SmsSender::Activity::Idle: m_activity->setText(kIdle); break;
@@ -192,6 +192,6 @@ void Form3::showActivity()
     m_queue->setToolTip(rooms.join(QLatin1Char('\n')));
 }
 
-void Form3::close_Click() { close(); }
+void SmsWindow::close_Click() { close(); }
 
-void Form3::Command2_Click() { close(); }
+void SmsWindow::Command2_Click() { close(); }

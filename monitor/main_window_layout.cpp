@@ -1,5 +1,5 @@
 // The main window's controls, placed as the window was drawn up (in twips).
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 
 #include "platform/autostart_entry.h"
 
@@ -53,7 +53,7 @@ QPushButton* hiddenButton(QWidget* parent, const char* name, const QString& capt
 
 } // namespace
 
-void Form1::buildMenus()
+void MainWindow::buildMenus()
 {
     auto addCommand = [](QWidget* menu, const QString& caption, const char* name) {
         auto* action = new QAction(caption, menu);
@@ -63,36 +63,36 @@ void Form1::buildMenus()
     };
     QMenuBar* bar = menuBar();
     connect(addCommand(bar, QStringLiteral("&บันทึกหมายเลขห้อง"), "ID_ROOM"), &QAction::triggered,
-            this, &Form1::ID_ROOM_Click);
+            this, &MainWindow::ID_ROOM_Click);
     connect(addCommand(bar, QStringLiteral("&ส่งข้อความ SMS"), "SmsWindow"), &QAction::triggered,
-            this, &Form1::SmsWindow_Click);
+            this, &MainWindow::SmsWindow_Click);
     connect(addCommand(bar, QStringLiteral("ประวัติการแจ้งเตือน"), "History"), &QAction::triggered,
-            this, &Form1::History_Click);
+            this, &MainWindow::History_Click);
 
     // What the operator needs now and then, out of the way of the daily commands.
     QMenu* tools = bar->addMenu(QStringLiteral("เครื่องมือ"));
     tools->setObjectName(QStringLiteral("Tools"));
     connect(addCommand(tools, QStringLiteral("ตรวจสอบโมเด็ม"), "CheckModem"), &QAction::triggered,
-            this, &Form1::CheckModem_Click);
+            this, &MainWindow::CheckModem_Click);
     connect(addCommand(tools, QStringLiteral("ส่ง SMS ทดสอบ"), "TestSms"), &QAction::triggered, this,
-            &Form1::TestSms_Click);
+            &MainWindow::TestSms_Click);
     connect(addCommand(tools, QStringLiteral("นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"), "ImportMdb"),
-            &QAction::triggered, this, &Form1::ImportMdb_Click);
+            &QAction::triggered, this, &MainWindow::ImportMdb_Click);
     connect(addCommand(tools, QStringLiteral("ตั้งค่าการแจ้งผู้ดูแล"), "DutySettings"), &QAction::triggered,
-            this, &Form1::DutySettings_Click);
+            this, &MainWindow::DutySettings_Click);
     QAction* sound = addCommand(tools, QStringLiteral("เสียงเตือน"), "AlarmSoundOn");
     sound->setCheckable(true);
-    connect(sound, &QAction::toggled, this, &Form1::AlarmSoundOn_Click);
+    connect(sound, &QAction::toggled, this, &MainWindow::AlarmSoundOn_Click);
     QAction* autostart = addCommand(tools, QStringLiteral("เริ่มทำงานอัตโนมัติเมื่อเปิดเครื่อง"), "Autostart");
     autostart->setCheckable(true);
     autostart->setChecked(AutostartEntry().isOn());
-    connect(autostart, &QAction::toggled, this, &Form1::Autostart_Click);
+    connect(autostart, &QAction::toggled, this, &MainWindow::Autostart_Click);
 
     connect(addCommand(bar, QStringLiteral("&กลับสู่เมนูหลัก"), "Exit"), &QAction::triggered, this,
-            &Form1::Exit_Click);
+            &MainWindow::Exit_Click);
 }
 
-void Form1::buildSituationFrame()
+void MainWindow::buildSituationFrame()
 {
     auto* frame = new QGroupBox(QStringLiteral("สถานการณ์ "), centralWidget());
     frame->setObjectName(QStringLiteral("Frame11"));
@@ -140,37 +140,37 @@ void Form1::buildSituationFrame()
     m_stop->setGeometry(twipRect(2040, 1050, 1095, 735));
     m_stop->setToolTip(QStringLiteral("หยุด"));
     m_stop->hide();
-    connect(m_stop, &QPushButton::clicked, this, &Form1::Command_Stop_Click);
+    connect(m_stop, &QPushButton::clicked, this, &MainWindow::Command_Stop_Click);
 }
 
-void Form1::buildWorkingControls()
+void MainWindow::buildWorkingControls()
 {
     QWidget* central = centralWidget();
 
     QGroupBox* comPort = hiddenFrame(central, "Frame8", QStringLiteral("Com Port"));
     QPushButton* getData = hiddenButton(comPort, "Command_get_data", QStringLiteral("Get Data"));
-    connect(getData, &QPushButton::clicked, this, &Form1::Command_get_data_Click);
+    connect(getData, &QPushButton::clicked, this, &MainWindow::Command_get_data_Click);
     m_getData = addWorkingField(comPort, "Text_get_data");
     m_getData2 = addWorkingField(comPort, "Text_get_data_2");
     m_getData3 = addWorkingField(comPort, "Text_get_data_3");
 
     QGroupBox* search = hiddenFrame(central, "Frame13", QStringLiteral("ค้นหาข้อมูล Database"));
     QPushButton* searchButton = hiddenButton(search, "Command_ID_SR", QStringLiteral("ค้นหา"));
-    connect(searchButton, &QPushButton::clicked, this, &Form1::Command_ID_SR_Click);
+    connect(searchButton, &QPushButton::clicked, this, &MainWindow::Command_ID_SR_Click);
     m_idSr = addWorkingField(search, "Text_ID_SR");
 
     QGroupBox* intrusion = hiddenFrame(central, "Frame12", QStringLiteral("บุกรุก"));
     QPushButton* enter = hiddenButton(intrusion, "Command1", QStringLiteral("มีการบุกรุก"));
-    connect(enter, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(enter, &QPushButton::clicked, this, &MainWindow::Command1_Click);
     QPushButton* normal = hiddenButton(intrusion, "Command2", QStringLiteral("ปกติ"));
-    connect(normal, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(normal, &QPushButton::clicked, this, &MainWindow::Command2_Click);
 
     QGroupBox* flags = hiddenFrame(central, "Frame14", QStringLiteral("Frame14"));
     m_chkForm2 = addWorkingField(flags, "Text_Chk_Form2");
     hiddenFrame(central, "Frame9", QStringLiteral("Data Base"));
 
     m_blinkOnTimer = addOneShotTimer(this, "Timer1");
-    connect(m_blinkOnTimer, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(m_blinkOnTimer, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
     m_blinkOffTimer = addOneShotTimer(this, "Timer2");
-    connect(m_blinkOffTimer, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(m_blinkOffTimer, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
 }

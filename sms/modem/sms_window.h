@@ -11,10 +11,10 @@ class SmsSender;
 // and name), the report of each of its three numbers, what the sender waits
 // for and the alerts queued behind it. Closing it only closes the view; the
 // sending goes on, and the window shown again shows the sender as it is.
-class Form3 : public QWidget {
+class SmsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form3(SmsSender& sender, QWidget* parent = nullptr);
+    explicit SmsWindow(SmsSender& sender, QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void close_Click();

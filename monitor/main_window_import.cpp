@@ -1,5 +1,5 @@
 // The main window's import of members from a Jet 4 member file (.mdb).
-#include "monitor/form1.h"
+#include "monitor/main_window.h"
 
 #include "platform/mdb_member_file.h"
 #include "platform/database_thread.h"
@@ -51,7 +51,7 @@ constexpr int kImportWaitMs = 10 * 60 * 1000;
 const QString kNoAnswer = QStringLiteral("ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
 } // namespace
 
-void Form1::ImportMdb_Click()
+void MainWindow::ImportMdb_Click()
 {
     const QString path = QFileDialog::getOpenFileName(this, kTitle, QString(),
                                                       QStringLiteral("Access (*.mdb)"));
@@ -59,7 +59,7 @@ void Form1::ImportMdb_Click()
         importMembers(path);
 }
 
-bool Form1::importMembers(const QString& path)
+bool MainWindow::importMembers(const QString& path)
 {
     if (m_panel->isEditing()) {
         OperatorMessage::error(this, OperatorMessage::kErrorTitle, kFinishEditingFirst);

@@ -1,5 +1,5 @@
 // The room-number window's controls, placed as the window was drawn up (in twips).
-#include "roomprog/form2.h"
+#include "roomprog/room_number_window.h"
 
 #include "platform/working_field.h"
 #include "platform/picture_button.h"
@@ -13,12 +13,12 @@
 #include <QToolButton>
 #include <QTimer>
 
-void Form2::buildLayout()
+void RoomNumberWindow::buildLayout()
 {
     auto* menuBar = new QMenuBar(this);
     QAction* back = menuBar->addAction(QStringLiteral("&Close"));
     back->setObjectName(QStringLiteral("Back"));
-    connect(back, &QAction::triggered, this, &Form2::Back_Click);
+    connect(back, &QAction::triggered, this, &RoomNumberWindow::Back_Click);
 
     QWidget* client = addMenuAndClientArea(this, menuBar, twipSize(2970, 3465));
 
@@ -39,17 +39,17 @@ void Form2::buildLayout()
     m_room->setAlignment(Qt::AlignCenter);
     ThaiFonts::setTextColour(m_room, Qt::black);
     ThaiFonts::setBackground(m_room, QColor(255, 192, 128));
-    connect(m_room, &QLineEdit::textChanged, this, &Form2::Text_ID_Name_Change);
-    connect(m_room, &QLineEdit::textEdited, this, &Form2::checkDigits);
+    connect(m_room, &QLineEdit::textChanged, this, &RoomNumberWindow::Text_ID_Name_Change);
+    connect(m_room, &QLineEdit::textEdited, this, &RoomNumberWindow::checkDigits);
 
     QToolButton* ok = addPictureButton(frame, "Command2", QStringLiteral("OK"),
                                        QStringLiteral(":/icons/save.png"),
                                        twipRect(120, 1320, 2535, 855), {24, 24});
-    connect(ok, &QToolButton::clicked, this, &Form2::Command2_Click);
+    connect(ok, &QToolButton::clicked, this, &RoomNumberWindow::Command2_Click);
     QToolButton* closeButton = addPictureButton(frame, "Command5", QStringLiteral("Close"),
                                                 QStringLiteral(":/icons/back.png"),
                                                 twipRect(120, 2280, 2535, 855), {24, 24});
-    connect(closeButton, &QToolButton::clicked, this, &Form2::Command5_Click);
+    connect(closeButton, &QToolButton::clicked, this, &RoomNumberWindow::Command5_Click);
 
     m_convest16 = addWorkingField(this, "Text_Convest_16");
     m_text1 = addWorkingField(this, "Text1");
@@ -58,5 +58,5 @@ void Form2::buildLayout()
     addWorkingField(this, "TextChkFont_2");
 
     m_replyTimer = addOneShotTimer(this, "Timer1");
-    connect(m_replyTimer, &QTimer::timeout, this, &Form2::Command1_Click);
+    connect(m_replyTimer, &QTimer::timeout, this, &RoomNumberWindow::Command1_Click);
 }

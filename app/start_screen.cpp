@@ -1,4 +1,4 @@
-#include "app/form4.h"
+#include "app/start_screen.h"
 
 #include "monitor/alert_desk.h"
 #include "platform/navigator.h"
@@ -48,7 +48,7 @@ QToolButton* menuButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-Form4::Form4(Navigator& navigator, const SmsSender& sender, const AlertDesk& desk, QWidget* parent)
+StartScreen::StartScreen(Navigator& navigator, const SmsSender& sender, const AlertDesk& desk, QWidget* parent)
     : QWidget(parent), m_navigator(navigator), m_sender(sender), m_desk(desk)
 {
     setObjectName(QStringLiteral("Form4"));
@@ -62,14 +62,14 @@ Form4::Form4(Navigator& navigator, const SmsSender& sender, const AlertDesk& des
         move(screen->availableGeometry().center() - rect().center());
 
     // Alarms still waiting for the stop button are never out of sight.
-    connect(&m_desk, &AlertDesk::changed, this, &Form4::showWaitingAlarms);
+    connect(&m_desk, &AlertDesk::changed, this, &StartScreen::showWaitingAlarms);
     showWaitingAlarms();
 
     // Form_Load
     Command1_Click();
 }
 
-void Form4::showWaitingAlarms()
+void StartScreen::showWaitingAlarms()
 {
     const QList<Alert> alarms = m_desk.unacknowledged();
     QStringList rooms;
@@ -80,7 +80,7 @@ void Form4::showWaitingAlarms()
     m_waitingAlarms->raise();
 }
 
-void Form4::buildLayout()
+void StartScreen::buildLayout()
 {
     m_image1 = slide(this, "Image1", QStringLiteral(":/pictures/slide1.gif"));
     m_image2 = slide(this, "Image2", QStringLiteral(":/pictures/slide2.jpg"));
@@ -104,68 +104,68 @@ void Form4::buildLayout()
 
     QToolButton* enter = menuButton(this, "Command2", QStringLiteral("เข้าสู่โปรแกรม"),
                                     QStringLiteral(":/icons/enter.bmp"), 4200, {35, 33});
-    connect(enter, &QToolButton::clicked, this, &Form4::Command2_Click);
+    connect(enter, &QToolButton::clicked, this, &StartScreen::Command2_Click);
     QToolButton* leave = menuButton(this, "CommandDeleAll", QStringLiteral("ออกจากโปรแกรม"),
                                     QStringLiteral(":/icons/exit.bmp"), 5880, {32, 28});
-    connect(leave, &QToolButton::clicked, this, &Form4::CommandDeleAll_Click);
+    connect(leave, &QToolButton::clicked, this, &StartScreen::CommandDeleAll_Click);
 
     auto* start = new QPushButton(this);
     start->setObjectName(QStringLiteral("Command1"));
     start->hide();
-    connect(start, &QPushButton::clicked, this, &Form4::Command1_Click);
+    connect(start, &QPushButton::clicked, this, &StartScreen::Command1_Click);
 
     m_timer1 = addOneShotTimer(this, "Timer1");
-    connect(m_timer1, &QTimer::timeout, this, &Form4::Timer1_Timer);
+    connect(m_timer1, &QTimer::timeout, this, &StartScreen::Timer1_Timer);
     m_timer2 = addOneShotTimer(this, "Timer2");
-    connect(m_timer2, &QTimer::timeout, this, &Form4::Timer2_Timer);
+    connect(m_timer2, &QTimer::timeout, this, &StartScreen::Timer2_Timer);
     m_timer3 = addOneShotTimer(this, "Timer3");
-    connect(m_timer3, &QTimer::timeout, this, &Form4::Timer3_Timer);
+    connect(m_timer3, &QTimer::timeout, this, &StartScreen::Timer3_Timer);
 }
 
-void Form4::Command1_Click() { m_timer1->start(2000); }
+void StartScreen::Command1_Click() { m_timer1->start(2000); }
 
-void Form4::showOnly(QLabel* image)
+void StartScreen::showOnly(QLabel* image)
 {
     for (QLabel* each : {m_image1, m_image2, m_image3})
         each->setVisible(each == image);
 }
 
-void Form4::Timer1_Timer()
+void StartScreen::Timer1_Timer()
 {
     m_timer3->stop();
     showOnly(m_image2);
     m_timer2->start(3000);
 }
 
-void Form4::Timer2_Timer()
+void StartScreen::Timer2_Timer()
 {
     m_timer1->stop();
     showOnly(m_image1);
     m_timer3->start(3000);
 }
 
-void Form4::Timer3_Timer()
+void StartScreen::Timer3_Timer()
 {
     m_timer2->stop();
     showOnly(m_image3);
     m_timer1->start(3000);
 }
 
-void Form4::stopAllTimers()
+void StartScreen::stopAllTimers()
 {
     m_timer1->stop();
     m_timer2->stop();
     m_timer3->stop();
 }
 
-void Form4::Command2_Click()
+void StartScreen::Command2_Click()
 {
     stopAllTimers();
     m_navigator.showMainWindow();
     close();
 }
 
-bool Form4::confirmExit()
+bool StartScreen::confirmExit()
 {
     // Enter never quits a desk that still has alerts to send.
     if (m_sender.isBusy())
@@ -173,7 +173,7 @@ bool Form4::confirmExit()
     return OperatorMessage::ask(this, kAskExit);
 }
 
-void Form4::CommandDeleAll_Click()
+void StartScreen::CommandDeleAll_Click()
 {
     if (!confirmExit())
         return;
@@ -182,7 +182,7 @@ void Form4::CommandDeleAll_Click()
     close();
 }
 
-void Form4::closeEvent(QCloseEvent* event)
+void StartScreen::closeEvent(QCloseEvent* event)
 {
     // The close box ends the program too: alerts still to send are not
     // dropped without a word.
