@@ -162,8 +162,8 @@ void FakeModem::reportLater(int reference, const QString& recipient)
 {
     const QDateTime taken = QDateTime::currentDateTime();
     QTimer::singleShot(behaviour.deliveryDelayMs, this, [this, reference, recipient, taken] {
-        if (m_reportsRouted == 0)
-            return;
+        if (m_reportsRouted == 0 || !behaviour.answers)
+            return; // a modem that is away passes nothing on, and says nothing of it
         const QString pdu = StatusReportPdu::build(
             reference, recipient, behaviour.deliveryFails ? StatusReportPdu::kFailed : StatusReportPdu::kDelivered,
             taken, QDateTime::currentDateTime());
