@@ -105,7 +105,7 @@ void TestDelivery::reportsAreMatched()
         QTRY_COMPARE(program.modem.commands().count("AT+CNMA"), 3);
     if (reports == FakeModem::Reports::Stored) {
         for (int index = 1; index <= 3; ++index)
-            QVERIFY(program.modem.commands().contains(QStringLiteral("AT+CMGD=%1").arg(index)));
+            QTRY_VERIFY(program.modem.commands().contains(QStringLiteral("AT+CMGD=%1").arg(index)));
     }
 }
 
