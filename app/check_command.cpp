@@ -1,9 +1,9 @@
 #include "app/check_command.h"
 
 #include "app/command_line.h"
-#include "platform/member_store.h"
-#include "platform/serial_line.h"
-#include "sms/modem/sms_sender.h"
+#include "storage/member_store.h"
+#include "serial/serial_line.h"
+#include "modem/sms_sender.h"
 
 #include <QEventLoop>
 #include <QSettings>
@@ -78,8 +78,8 @@ int runCheckCommand(const StartOptions& options)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bool ok = checkDatabase(options.databasePath);
-    ok &= checkPort("alarm port", options.ports, 1);
-    const bool modemPortOpens = checkPort("modem port", options.ports, 2);
+    ok &= checkPort("alarm port", options.ports, PortMap::kAlarmPort);
+    const bool modemPortOpens = checkPort("modem port", options.ports, PortMap::kModemPort);
     ok &= modemPortOpens && checkModem(options.ports);
     printSettings(options);
     return ok ? 0 : 1;

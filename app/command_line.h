@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/history_store.h"
-#include "platform/port_map.h"
+#include "storage/history_store.h"
+#include "serial/port_map.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "app/history_command.h"
 
 #include "app/command_line.h"
-#include "platform/history_csv.h"
-#include "platform/history_json.h"
-#include "platform/history_store.h"
-#include "platform/member_store.h"
+#include "storage/history_csv.h"
+#include "storage/history_json.h"
+#include "storage/history_store.h"
+#include "storage/member_store.h"
 
 #include <QFile>
 #include <QSaveFile>

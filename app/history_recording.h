@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/history_store.h"
-#include "sms/encode/alert.h"
-#include "sms/modem/sms_sender.h"
+#include "storage/history_store.h"
+#include "core/alert.h"
+#include "modem/sms_sender.h"
 
 // What the history keeps of an alarm and of a send attempt.
 namespace HistoryRecording {

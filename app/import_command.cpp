@@ -1,9 +1,9 @@
 #include "app/import_command.h"
 
 #include "app/command_line.h"
-#include "platform/mdb_member_file.h"
-#include "platform/member_store.h"
-#include "registry/member_import.h"
+#include "storage/mdb_member_file.h"
+#include "storage/member_store.h"
+#include "storage/member_import.h"
 
 #include <cstdio>
 

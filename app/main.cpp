@@ -6,8 +6,8 @@
 #include "app/station.h"
 #include "app/station_locks.h"
 #include "app/window_directory.h"
-#include "platform/database_thread.h"
-#include "platform/operator_message.h"
+#include "storage/database_thread.h"
+#include "ui/operator_message.h"
 
 #include <QApplication>
 #include <cstdio>

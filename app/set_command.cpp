@@ -1,9 +1,9 @@
 #include "app/set_command.h"
 
 #include "app/command_line.h"
-#include "platform/duty_settings.h"
-#include "platform/member_store.h"
-#include "sms/encode/duty_numbers.h"
+#include "storage/duty_settings.h"
+#include "storage/member_store.h"
+#include "core/duty_numbers.h"
 
 #include <QSqlDatabase>
 #include <cstdio>

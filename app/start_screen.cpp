@@ -1,13 +1,14 @@
 #include "app/start_screen.h"
+#include "ui/desk_texts.h"
 
-#include "monitor/alert_desk.h"
-#include "platform/navigator.h"
-#include "platform/operator_message.h"
-#include "platform/picture_button.h"
-#include "platform/thai_fonts.h"
-#include "platform/twips.h"
-#include "platform/window_parts.h"
-#include "sms/modem/sms_sender.h"
+#include "alarm/alert_desk.h"
+#include "ui/navigator.h"
+#include "ui/operator_message.h"
+#include "ui/picture_button.h"
+#include "ui/thai_fonts.h"
+#include "ui/twips.h"
+#include "ui/window_parts.h"
+#include "modem/sms_sender.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -65,8 +66,7 @@ StartScreen::StartScreen(Navigator& navigator, const SmsSender& sender, const Al
     connect(&m_desk, &AlertDesk::changed, this, &StartScreen::showWaitingAlarms);
     showWaitingAlarms();
 
-    // Form_Load
-    Command1_Click();
+    startPictures();
 }
 
 void StartScreen::showWaitingAlarms()
@@ -92,7 +92,7 @@ void StartScreen::buildLayout()
     m_waitingAlarms->setFont(ThaiFonts::sansSerif(10, true));
     m_waitingAlarms->setAutoFillBackground(true);
     ThaiFonts::setBackground(m_waitingAlarms, QColor(255, 255, 192));
-    ThaiFonts::setTextColour(m_waitingAlarms, Qt::red);
+    ThaiFonts::setTextColour(m_waitingAlarms, DeskTexts::kProblemColour);
     m_waitingAlarms->setGeometry(twipRect(120, 120, 7335, 480));
 
     auto* title = new QLabel(QStringLiteral("Kestravo "), this);
@@ -104,25 +104,25 @@ void StartScreen::buildLayout()
 
     QToolButton* enter = menuButton(this, "Command2", QStringLiteral("เข้าสู่โปรแกรม"),
                                     QStringLiteral(":/icons/enter.bmp"), 4200, {35, 33});
-    connect(enter, &QToolButton::clicked, this, &StartScreen::Command2_Click);
+    connect(enter, &QToolButton::clicked, this, &StartScreen::openMainWindow);
     QToolButton* leave = menuButton(this, "CommandDeleAll", QStringLiteral("ออกจากโปรแกรม"),
                                     QStringLiteral(":/icons/exit.bmp"), 5880, {32, 28});
-    connect(leave, &QToolButton::clicked, this, &StartScreen::CommandDeleAll_Click);
+    connect(leave, &QToolButton::clicked, this, &StartScreen::quitProgram);
 
     auto* start = new QPushButton(this);
     start->setObjectName(QStringLiteral("Command1"));
     start->hide();
-    connect(start, &QPushButton::clicked, this, &StartScreen::Command1_Click);
+    connect(start, &QPushButton::clicked, this, &StartScreen::startPictures);
 
     m_timer1 = addOneShotTimer(this, "Timer1");
-    connect(m_timer1, &QTimer::timeout, this, &StartScreen::Timer1_Timer);
+    connect(m_timer1, &QTimer::timeout, this, &StartScreen::showSecondPicture);
     m_timer2 = addOneShotTimer(this, "Timer2");
-    connect(m_timer2, &QTimer::timeout, this, &StartScreen::Timer2_Timer);
+    connect(m_timer2, &QTimer::timeout, this, &StartScreen::showFirstPicture);
     m_timer3 = addOneShotTimer(this, "Timer3");
-    connect(m_timer3, &QTimer::timeout, this, &StartScreen::Timer3_Timer);
+    connect(m_timer3, &QTimer::timeout, this, &StartScreen::showThirdPicture);
 }
 
-void StartScreen::Command1_Click() { m_timer1->start(2000); }
+void StartScreen::startPictures() { m_timer1->start(2000); }
 
 void StartScreen::showOnly(QLabel* image)
 {
@@ -130,21 +130,21 @@ void StartScreen::showOnly(QLabel* image)
         each->setVisible(each == image);
 }
 
-void StartScreen::Timer1_Timer()
+void StartScreen::showSecondPicture()
 {
     m_timer3->stop();
     showOnly(m_image2);
     m_timer2->start(3000);
 }
 
-void StartScreen::Timer2_Timer()
+void StartScreen::showFirstPicture()
 {
     m_timer1->stop();
     showOnly(m_image1);
     m_timer3->start(3000);
 }
 
-void StartScreen::Timer3_Timer()
+void StartScreen::showThirdPicture()
 {
     m_timer2->stop();
     showOnly(m_image3);
@@ -158,7 +158,7 @@ void StartScreen::stopAllTimers()
     m_timer3->stop();
 }
 
-void StartScreen::Command2_Click()
+void StartScreen::openMainWindow()
 {
     stopAllTimers();
     m_navigator.showMainWindow();
@@ -173,7 +173,7 @@ bool StartScreen::confirmExit()
     return OperatorMessage::ask(this, kAskExit);
 }
 
-void StartScreen::CommandDeleAll_Click()
+void StartScreen::quitProgram()
 {
     if (!confirmExit())
         return;

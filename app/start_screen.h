@@ -17,17 +17,17 @@ public:
     StartScreen(Navigator& navigator, const SmsSender& sender, const AlertDesk& desk, QWidget* parent = nullptr);
 
 public Q_SLOTS:
-    void Command1_Click();
-    void Command2_Click();
-    void CommandDeleAll_Click();
+    void startPictures();
+    void openMainWindow();
+    void quitProgram();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer3_Timer();
+    void showSecondPicture();
+    void showFirstPicture();
+    void showThirdPicture();
     void showOnly(QLabel* image);
     void stopAllTimers();
     void buildLayout();

@@ -1,6 +1,7 @@
 #include "app/station.h"
 
 #include "app/history_recording.h"
+#include "storage/private_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,11 +16,7 @@ QString Station::nameOf(const QString& given)
 QString Station::spoolPathOf(const QString& stationName)
 {
     // A file of its own, named after the station, on this machine.
-    QString name = nameOf(stationName);
-    for (QChar& c : name) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
-            c = QLatin1Char('_');
-    }
+    const QString name = PrivateFiles::fileNamePart(nameOf(stationName));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     return QDir(folder).filePath(QStringLiteral("history waiting %1.sqlite").arg(name));
 }

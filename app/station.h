@@ -1,14 +1,14 @@
 #pragma once
 
-#include "monitor/alarm_services.h"
-#include "monitor/alarm_sound.h"
-#include "monitor/alarm_watch.h"
-#include "monitor/alert_desk.h"
-#include "platform/database_thread.h"
-#include "platform/history_store.h"
-#include "platform/port_map.h"
-#include "platform/worker_thread.h"
-#include "sms/modem/sms_sender.h"
+#include "alarm/alarm_services.h"
+#include "alarm/alarm_sound.h"
+#include "alarm/alarm_watch.h"
+#include "alarm/alert_desk.h"
+#include "storage/database_thread.h"
+#include "storage/history_store.h"
+#include "serial/port_map.h"
+#include "core/worker_thread.h"
+#include "modem/sms_sender.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "app/station_locks.h"
 
-#include "platform/database_address.h"
+#include "storage/database_address.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/port_map.h"
+#include "serial/port_map.h"
 
 #include <QDateTime>
 #include <QLockFile>

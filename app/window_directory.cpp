@@ -2,11 +2,11 @@
 
 #include "app/start_screen.h"
 #include "app/station.h"
-#include "platform/window_parts.h"
+#include "ui/window_parts.h"
 #include "monitor/main_window.h"
 #include "monitor/history_window.h"
 #include "roomprog/room_number_window.h"
-#include "sms/modem/sms_window.h"
+#include "sms/sms_window.h"
 
 #include <QApplication>
 #include <QDialog>

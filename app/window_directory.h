@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/navigator.h"
+#include "ui/navigator.h"
 
 #include <QObject>
 #include <QPointer>

@@ -14,9 +14,9 @@
 #include "fake_modem.h"
 #include "monitor/history_model.h"
 #include "monitor/main_window.h"
-#include "platform/database_thread.h"
-#include "platform/member_changes.h"
-#include "platform/member_store.h"
+#include "storage/database_thread.h"
+#include "storage/database_watch.h"
+#include "storage/member_store.h"
 #include "support/test_server.h"
 
 #include <QApplication>
@@ -85,7 +85,7 @@ struct Bench {
     std::unique_ptr<Station> station;
     std::unique_ptr<WindowDirectory> windows;
 
-    // Report to first modem byte less the encoder's stages; the poll is run
+    // Report to first modem byte less the pauses before an attempt; the poll is run
     // by hand once the report is in, so that the wait for the tick is left out.
     double reportToModem(int room)
     {
@@ -221,7 +221,7 @@ int main(int argc, char* argv[])
 
     // The server paused.
     TestServer::pause();
-    waitMs(MemberChanges::kServerCheckMs + 500);
+    waitMs(DatabaseWatch::kServerCheckMs + 500);
     report("... while the server is paused", bench.reportToModem(5), "ms", 50);
     TestServer::resume();
     (void)QTest::qWaitFor([&] { return !bench.database.state().away && !bench.database.state().slow; }, 10000);

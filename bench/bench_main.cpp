@@ -8,8 +8,8 @@
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
 #include "monitor/main_window.h"
-#include "monitor/alert_desk.h"
-#include "platform/database_thread.h"
+#include "alarm/alert_desk.h"
+#include "storage/database_thread.h"
 #include "support/member_file.h"
 #include "support/message_log.h"
 
@@ -158,7 +158,7 @@ int main(int argc, char* argv[])
     });
     QTimer::singleShot(10000, &untilModem, &QEventLoop::quit);
     alarmClock.start();
-    main->Command_get_data_Click();
+    main->pollAlarmLine();
     untilModem.exec();
     const double alarmMs = firstModemByteNs / 1e6 - kEncoderStagesMs;
 
@@ -176,7 +176,7 @@ int main(int argc, char* argv[])
     waitUntil([] { return false; }, 100); // the reports are in the line's buffer
     QElapsedTimer queueClock;
     queueClock.start();
-    main->Command_get_data_Click();
+    main->pollAlarmLine();
     waitUntil([&] { return !station.sender.isBusy(); }, 120000);
     const double queueMs = queueClock.nsecsElapsed() / 1e6;
     const int numbers = kQueuedAlerts * 3;
@@ -199,7 +199,7 @@ int main(int argc, char* argv[])
         alarm.send(read);
         const int expected = (first % 100) + 10;
         waitUntil([&] {
-            main->Command_get_data_Click();
+            main->pollAlarmLine();
             return station.desk.unacknowledged().size() >= expected;
         }, 2000);
         if ((first + 10) % 100 == 0)

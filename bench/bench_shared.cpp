@@ -4,8 +4,8 @@
 // and how long a change saved at one station takes to reach every other.
 // Run it under pg_virtualenv, which starts a throwaway server.
 #include "bench_report.h"
-#include "platform/database_thread.h"
-#include "platform/member_store.h"
+#include "storage/database_thread.h"
+#include "storage/member_store.h"
 #include "support/test_server.h"
 
 #include <QCommandLineParser>

@@ -1,10 +1,11 @@
 #include "monitor/duty_settings_window.h"
+#include "ui/desk_texts.h"
 
-#include "platform/database_thread.h"
-#include "platform/duty_settings.h"
-#include "platform/operator_message.h"
-#include "platform/thai_fonts.h"
-#include "sms/encode/duty_numbers.h"
+#include "storage/database_thread.h"
+#include "storage/duty_settings.h"
+#include "ui/operator_message.h"
+#include "ui/thai_fonts.h"
+#include "core/duty_numbers.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,7 +15,7 @@
 #include <QSpinBox>
 
 namespace {
-const QString kTitle = QStringLiteral("ตั้งค่าการแจ้งผู้ดูแล");
+const QString kTitle = DeskTexts::kDutySettingsTitle;
 const QString kExplanation = QStringLiteral(
     "เมื่อไม่มีผู้กดรับทราบสัญญาณเตือนภายในเวลาที่กำหนด โปรแกรมจะส่ง SMS ไปยังหมายเลขผู้ดูแลทุกหมายเลข");
 const QString kNotSaved = QStringLiteral("ไม่สามารถบันทึกการตั้งค่าได้");
@@ -45,8 +46,8 @@ DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent
     QPushButton* save = buttons->addButton(QStringLiteral("บันทึก"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("Command_duty_save"));
     save->setDefault(true);
-    buttons->addButton(QStringLiteral("ยกเลิก"), QDialogButtonBox::RejectRole);
-    connect(save, &QPushButton::clicked, this, &DutySettingsWindow::Command_duty_save_Click);
+    buttons->addButton(DeskTexts::kCancel, QDialogButtonBox::RejectRole);
+    connect(save, &QPushButton::clicked, this, &DutySettingsWindow::saveSettings);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
@@ -57,7 +58,7 @@ DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent
     resize(520, sizeHint().height());
 }
 
-void DutySettingsWindow::Command_duty_save_Click()
+void DutySettingsWindow::saveSettings()
 {
     QString problem;
     const std::optional<QStringList> numbers = DutyNumbers::parse(m_numbers->text(), &problem);

@@ -15,7 +15,7 @@ public:
     DutySettingsWindow(DatabaseThread& database, QWidget* parent = nullptr);
 
 public Q_SLOTS:
-    void Command_duty_save_Click();
+    void saveSettings();
 
 private:
     DatabaseThread& m_database;

@@ -1,7 +1,7 @@
 #include "monitor/history_model.h"
 
-#include "platform/history_csv.h"
-#include "platform/worker_thread.h"
+#include "storage/history_csv.h"
+#include "core/worker_thread.h"
 
 #include <QColor>
 

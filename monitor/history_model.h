@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/history_store.h"
+#include "storage/history_store.h"
 
 #include <QAbstractTableModel>
 #include <QVector>

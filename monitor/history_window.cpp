@@ -1,11 +1,12 @@
 #include "monitor/history_window.h"
+#include "ui/desk_texts.h"
 
 #include "monitor/history_model.h"
-#include "platform/history_csv.h"
-#include "platform/history_store.h"
-#include "platform/operator_message.h"
-#include "platform/thai_fonts.h"
-#include "platform/worker_thread.h"
+#include "storage/history_csv.h"
+#include "storage/history_store.h"
+#include "ui/operator_message.h"
+#include "ui/thai_fonts.h"
+#include "core/worker_thread.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,7 +26,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("ประวัติการแจ้งเตือน");
+const QString kTitle = DeskTexts::kHistoryTitle;
 const QString kUnreadable = QStringLiteral("ไม่สามารถอ่านประวัติการแจ้งเตือนได้");
 const QString kNotWritten = QStringLiteral("ไม่สามารถบันทึกไฟล์ได้");
 const QString kExported = QStringLiteral("ส่งออกประวัติ %1 รายการไปยัง %2 แล้ว");
@@ -41,7 +42,7 @@ constexpr int kVerdictColumn = 3;
 
 constexpr int kExportPageRows = 1000;
 constexpr int kWaitMs = 5000;
-const QString kNoAnswer = QStringLiteral("ฐานข้อมูลไม่ตอบภายใน %1 วินาที").arg(kWaitMs / 1000);
+const QString kNoAnswer = DeskTexts::kDatabaseNoAnswer.arg(kWaitMs / 1000);
 
 // An alarm's attempts, their verdicts named in Thai.
 QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* parent)
@@ -129,7 +130,7 @@ void HistoryWindow::buildLayout()
     connect(m_to, &QDateEdit::dateChanged, this, &HistoryWindow::applyFilter);
     connect(m_room, &QLineEdit::textChanged, this, &HistoryWindow::applyFilter);
     connect(m_notSentOnly, &QCheckBox::toggled, this, &HistoryWindow::applyFilter);
-    connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::Command_export_Click);
+    connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::exportCsv);
     connect(m_grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { showAttempts(index.row()); });
 }
@@ -158,7 +159,7 @@ void HistoryWindow::applyFilter()
         m_grid->setToolTip({});
 }
 
-void HistoryWindow::Command_export_Click()
+void HistoryWindow::exportCsv()
 {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("ส่งออก CSV"),
@@ -180,7 +181,7 @@ bool HistoryWindow::exportTo(const QString& path)
     };
     if (!file.open(QIODevice::WriteOnly) || !HistoryCsv::writeHeader(file, true))
         return refuse(file.errorString());
-    QProgressDialog progress(QStringLiteral("กำลังส่งออกประวัติ"), QStringLiteral("ยกเลิก"), 0, 0, this);
+    QProgressDialog progress(QStringLiteral("กำลังส่งออกประวัติ"), DeskTexts::kCancel, 0, 0, this);
     progress.setObjectName(QStringLiteral("Progress_export"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kProgressShownAfterMs);

@@ -24,7 +24,7 @@ public:
 
 public Q_SLOTS:
     void applyFilter();
-    void Command_export_Click();
+    void exportCsv();
     void showAttempts(int row);
 
 private:

@@ -1,22 +1,23 @@
 #include "monitor/main_window.h"
+#include "ui/desk_texts.h"
 
-#include "platform/autostart_entry.h"
+#include "storage/autostart_entry.h"
 
-#include "monitor/alarm_services.h"
-#include "monitor/alarm_sound.h"
-#include "monitor/alarm_watch.h"
+#include "alarm/alarm_services.h"
+#include "alarm/alarm_sound.h"
+#include "alarm/alarm_watch.h"
 #include "monitor/test_sms_dialog.h"
-#include "monitor/alert_desk.h"
-#include "platform/database_thread.h"
-#include "platform/navigator.h"
-#include "platform/operator_message.h"
-#include "platform/thai_fonts.h"
-#include "platform/twips.h"
+#include "alarm/alert_desk.h"
+#include "storage/database_thread.h"
+#include "ui/navigator.h"
+#include "ui/operator_message.h"
+#include "ui/thai_fonts.h"
+#include "ui/twips.h"
 #include "registry/member_cursor.h"
 #include "registry/member_grid.h"
 #include "registry/member_panel.h"
 #include "registry/member_table.h"
-#include "sms/modem/sms_sender.h"
+#include "modem/sms_sender.h"
 
 #include "monitor/duty_settings_window.h"
 
@@ -36,7 +37,7 @@
 namespace {
 const QString kSwitchingToRoomWindow = QStringLiteral("TRUE");
 const QString kTableUnreadable = QStringLiteral("ไม่สามารถอ่านข้อมูลสมาชิกได้");
-const QString kAlarmLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
+const QString kAlarmLineClosed = DeskTexts::kAlarmLineClosed;
 const QString kAskLeaveWithAlarms = QStringLiteral(
     "ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %1 ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่");
 const QString kMembersReadOnly = QStringLiteral(
@@ -58,7 +59,7 @@ const QString kHistoryRefused = QStringLiteral(
 const QString kHistoryNotWritten =
     QStringLiteral("บันทึกประวัติการแจ้งเตือนไม่ได้ จะลองใหม่ (%1)");
 const QString kCheckedAt = QStringLiteral(" (ตรวจเมื่อ %1)");
-const QString kTestTitle = QStringLiteral("ส่ง SMS ทดสอบ");
+const QString kTestTitle = DeskTexts::kTestSmsTitle;
 const QString kTestSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ");
 const QString kTestNotSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 ไม่สำเร็จ");
 const QString kServerAway = QStringLiteral(
@@ -136,7 +137,7 @@ MainWindow::MainWindow(const AlarmServices& services, Navigator& navigator, QWid
     m_soundIcon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolumeMuted).pixmap(16, 16));
     m_soundState = new QLabel(this);
     m_soundState->setObjectName(QStringLiteral("Label_sound"));
-    ThaiFonts::setTextColour(m_soundState, Qt::red);
+    ThaiFonts::setTextColour(m_soundState, DeskTexts::kProblemColour);
     statusBar()->addPermanentWidget(m_soundIcon);
     statusBar()->addPermanentWidget(m_soundState);
     showSoundState();
@@ -151,18 +152,18 @@ MainWindow::MainWindow(const AlarmServices& services, Navigator& navigator, QWid
                                     run.numbers[0].modemWords);
             },
             Qt::QueuedConnection);
-    Form_Load();
+    catchUpOnLoad();
 }
 
 MainWindow::~MainWindow() = default;
 
 MemberRecord MainWindow::shownMember() const { return m_panel->shownRecord(); }
 
-void MainWindow::setSwitchFlag(const QString& value) { m_chkForm2->setText(value); }
+void MainWindow::setSwitchFlag(const QString& value) { m_switchFlag->setText(value); }
 
-void MainWindow::Form_Load()
+void MainWindow::catchUpOnLoad()
 {
-    m_chkForm2->clear();
+    m_switchFlag->clear();
     showProblems();
     // Alarms that came while the window was away are shown at once.
     if (!m_desk.unacknowledged().isEmpty())
@@ -248,8 +249,8 @@ void MainWindow::showLineState()
     // Without its line the station hears no alarm: the situation frame must
     // not say that all is well.
     const bool open = m_watch.isLineOpen();
-    m_label3->setText(open ? kSituationNormal : kAlarmLineDead);
-    ThaiFonts::setTextColour(m_label3, open ? QColor(0, 128, 0) : QColor(Qt::red));
+    m_situation->setText(open ? kSituationNormal : kAlarmLineDead);
+    ThaiFonts::setTextColour(m_situation, open ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
     m_lineProblem->setText(open ? QString() : m_watch.lineError());
     m_lineProblem->setVisible(!open);
 }
@@ -277,7 +278,7 @@ void MainWindow::showProblems()
     if (!lookupProblem.isEmpty())
         problems.append(kLookupFromMemory.arg(lookupProblem));
     // Every one of them is something the operator must not miss: red.
-    ThaiFonts::setTextColour(statusBar(), problems.isEmpty() ? QColor(Qt::black) : QColor(Qt::red));
+    ThaiFonts::setTextColour(statusBar(), problems.isEmpty() ? QColor(Qt::black) : DeskTexts::kProblemColour);
     if (problems.isEmpty())
         statusBar()->clearMessage();
     else
@@ -300,7 +301,7 @@ void MainWindow::fitGridToWindow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    const bool leavingForRoomWindow = m_chkForm2->text() == kSwitchingToRoomWindow;
+    const bool leavingForRoomWindow = m_switchFlag->text() == kSwitchingToRoomWindow;
     if (!leavingForRoomWindow && !m_panel->settleBeforeClose()) {
         event->ignore();
         return;
@@ -312,42 +313,42 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    Form_Unload();
+    handOverOnUnload();
     event->accept();
 }
 
-void MainWindow::Form_Unload()
+void MainWindow::handOverOnUnload()
 {
     m_blinkOnTimer->stop();
     m_blinkOffTimer->stop();
-    if (m_chkForm2->text() != kSwitchingToRoomWindow) {
-        m_chkForm2->clear();
+    if (m_switchFlag->text() != kSwitchingToRoomWindow) {
+        m_switchFlag->clear();
         m_navigator.showStartScreen();
     }
-    m_chkForm2->clear();
+    m_switchFlag->clear();
 }
 
-void MainWindow::Exit_Click()
+void MainWindow::leaveForStartScreen()
 {
     close(); // the unload shows the start screen
 }
 
-void MainWindow::ID_ROOM_Click()
+void MainWindow::openRoomNumberWindow()
 {
     if (m_panel->isEditing() && !m_panel->settleBeforeClose())
         return;
-    m_chkForm2->setText(kSwitchingToRoomWindow);
+    m_switchFlag->setText(kSwitchingToRoomWindow);
     close();
     m_navigator.showRoomNumberWindow(); // it borrows the alarm line
 }
 
-void MainWindow::SmsWindow_Click() { m_navigator.showSmsWindow(); }
+void MainWindow::openSmsWindow() { m_navigator.showSmsWindow(); }
 
-void MainWindow::History_Click() { m_navigator.showHistoryWindow(); }
+void MainWindow::openHistoryWindow() { m_navigator.showHistoryWindow(); }
 
-void MainWindow::CheckModem_Click() { m_sender.checkModem(); }
+void MainWindow::checkModemNow() { m_sender.checkModem(); }
 
-void MainWindow::AlarmSoundOn_Click(bool on)
+void MainWindow::setAlarmSoundOn(bool on)
 {
     m_sound.setEnabled(on);
     showSoundState();
@@ -365,7 +366,7 @@ void MainWindow::showSoundState()
     m_soundIcon->setVisible(!text.isEmpty());
 }
 
-void MainWindow::Autostart_Click(bool on)
+void MainWindow::setAutostart(bool on)
 {
     AutostartEntry entry;
     QString error;
@@ -379,13 +380,13 @@ void MainWindow::Autostart_Click(bool on)
         action->setChecked(entry.isOn());
 }
 
-void MainWindow::DutySettings_Click()
+void MainWindow::openDutySettings()
 {
     auto* window = new DutySettingsWindow(m_database, this);
     window->show();
 }
 
-void MainWindow::TestSms_Click()
+void MainWindow::openTestSmsDialog()
 {
     auto* dialog = new TestSmsDialog(m_sender, m_stationName, this);
     dialog->show();
@@ -401,7 +402,7 @@ void MainWindow::showModem(const ModemStatus& status)
         text += kModemWaiting.arg(waiting);
     m_modem->setText(text);
     m_modem->setToolTip(status.words);
-    ThaiFonts::setTextColour(m_modem, status.isReady() ? QColor(0, 128, 0) : QColor(Qt::red));
+    ThaiFonts::setTextColour(m_modem, status.isReady() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
 }
 
 void MainWindow::showTestVerdict(const QString& number, bool sent, const QString& modemWords)

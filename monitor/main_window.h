@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/member_record.h"
+#include "core/member_record.h"
 
 #include <QMainWindow>
 #include <QVector>
@@ -48,31 +48,31 @@ public:
     void setSwitchFlag(const QString& value);
 
 public Q_SLOTS:
-    void Exit_Click();
-    void ID_ROOM_Click();
-    void SmsWindow_Click();
-    void History_Click();
-    void CheckModem_Click();
-    void TestSms_Click();
-    void DutySettings_Click();
-    void ImportMdb_Click();
-    void AlarmSoundOn_Click(bool on);
-    void Autostart_Click(bool on);
-    void Command_get_data_Click();
-    void Command_ID_SR_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command_Stop_Click();
+    void leaveForStartScreen();
+    void openRoomNumberWindow();
+    void openSmsWindow();
+    void openHistoryWindow();
+    void checkModemNow();
+    void openTestSmsDialog();
+    void openDutySettings();
+    void importMdbFile();
+    void setAlarmSoundOn(bool on);
+    void setAutostart(bool on);
+    void pollAlarmLine();
+    void raiseTypedRoom();
+    void showIntrusion();
+    void showNormalSituation();
+    void acknowledgeAlarms();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Load();
-    void Form_Unload();
-    void Timer1_Timer();
-    void Timer2_Timer();
+    void catchUpOnLoad();
+    void handOverOnUnload();
+    void blinkOn();
+    void blinkOff();
 
     void buildMenus();
     void buildSituationFrame();
@@ -104,9 +104,9 @@ private:
     MemberPanel* m_panel = nullptr;
     MemberGrid* m_grid = nullptr;
 
-    QLabel* m_label1 = nullptr;
-    QLabel* m_label2 = nullptr;
-    QLabel* m_label3 = nullptr;
+    QLabel* m_intrusionCaption = nullptr;
+    QLabel* m_intrusionRoom = nullptr;
+    QLabel* m_situation = nullptr;
     QLabel* m_alarmList = nullptr;
     QLabel* m_lineProblem = nullptr;
     QLabel* m_soundIcon = nullptr;
@@ -119,8 +119,8 @@ private:
     QLineEdit* m_getData = nullptr;
     QLineEdit* m_getData2 = nullptr;
     QLineEdit* m_getData3 = nullptr;
-    QLineEdit* m_idSr = nullptr;
-    QLineEdit* m_chkForm2 = nullptr;
+    QLineEdit* m_typedRoom = nullptr;
+    QLineEdit* m_switchFlag = nullptr;
 
     QTimer* m_blinkOnTimer = nullptr;
     QTimer* m_blinkOffTimer = nullptr;

@@ -2,10 +2,10 @@
 // yet acknowledged and the blinking intrusion display.
 #include "monitor/main_window.h"
 
-#include "monitor/alarm_watch.h"
-#include "monitor/alert_desk.h"
-#include "platform/navigator.h"
-#include "platform/operator_message.h"
+#include "alarm/alarm_watch.h"
+#include "alarm/alert_desk.h"
+#include "ui/navigator.h"
+#include "ui/operator_message.h"
 #include "registry/member_cursor.h"
 #include "registry/member_panel.h"
 #include "registry/member_table.h"
@@ -25,7 +25,7 @@ const QString kReports = QStringLiteral(" ×%1"); // how many reports the room s
 const QString kEscalated = QStringLiteral(" (แจ้งผู้ดูแลแล้ว)");
 } // namespace
 
-void MainWindow::Command_get_data_Click() { m_watch.poll(); }
+void MainWindow::pollAlarmLine() { m_watch.poll(); }
 
 void MainWindow::showPolled(const QString& read, const QString& examined)
 {
@@ -33,19 +33,19 @@ void MainWindow::showPolled(const QString& read, const QString& examined)
     m_getData2->setText(examined.right(2));
 }
 
-void MainWindow::Command_ID_SR_Click()
+void MainWindow::raiseTypedRoom()
 {
     // The room in Text_ID_SR is handled as if a device had reported it.
-    m_desk.raise(m_idSr->text());
+    m_desk.raise(m_typedRoom->text());
 }
 
 void MainWindow::showAlarm(const Alert& alert)
 {
     m_getData3->setText(alert.reportedRoom);
-    m_idSr->setText(alert.reportedRoom);
+    m_typedRoom->setText(alert.reportedRoom);
     showFoundRecord(alert);
     showUnacknowledged();
-    Command1_Click();
+    showIntrusion();
     showProblems();
 }
 
@@ -85,12 +85,12 @@ void MainWindow::showUnacknowledged()
     m_alarmList->setText(lines.join(QLatin1Char('\n')));
     m_alarmList->setToolTip(lines.join(QLatin1Char('\n')));
     if (alarms.isEmpty() && m_stop->isVisible())
-        Command_Stop_Click();
+        acknowledgeAlarms();
 }
 
-void MainWindow::Command1_Click()
+void MainWindow::showIntrusion()
 {
-    m_label2->setText(m_idSr->text());
+    m_intrusionRoom->setText(m_typedRoom->text());
     m_stop->show();
     m_alarmList->show();
     showMaximized();
@@ -99,45 +99,45 @@ void MainWindow::Command1_Click()
     m_blinkOnTimer->start(kBlinkPhaseMs);
 }
 
-void MainWindow::Timer1_Timer()
+void MainWindow::blinkOn()
 {
     m_imageOk->hide();
-    m_label3->hide();
+    m_situation->hide();
     m_imageError->show();
-    m_label1->show();
-    m_label2->show();
+    m_intrusionCaption->show();
+    m_intrusionRoom->show();
     m_blinkOffTimer->start(kBlinkPhaseMs);
 }
 
-void MainWindow::Timer2_Timer()
+void MainWindow::blinkOff()
 {
     m_imageError->hide();
-    m_label1->hide();
-    m_label2->hide();
+    m_intrusionCaption->hide();
+    m_intrusionRoom->hide();
     m_blinkOnTimer->start(kBlinkPhaseMs);
 }
 
-void MainWindow::Command2_Click()
+void MainWindow::showNormalSituation()
 {
     m_imageOk->show();
-    m_label3->show();
+    m_situation->show();
     m_imageError->hide();
-    m_label1->hide();
-    m_label2->hide();
+    m_intrusionCaption->hide();
+    m_intrusionRoom->hide();
     m_alarmList->hide();
     m_blinkOnTimer->stop();
     m_blinkOffTimer->stop();
 }
 
-void MainWindow::Command_Stop_Click()
+void MainWindow::acknowledgeAlarms()
 {
     // Acknowledges the alarms shown; the alerts already found are sent all the same.
     m_stop->hide();
     m_navigator.hideStartScreen();
-    m_idSr->clear();
+    m_typedRoom->clear();
     m_getData->clear();
     m_getData2->clear();
     m_getData3->clear();
-    Command2_Click();
+    showNormalSituation();
     m_desk.acknowledgeAll();
 }

@@ -1,12 +1,13 @@
 // The main window's import of members from a Jet 4 member file (.mdb).
 #include "monitor/main_window.h"
+#include "ui/desk_texts.h"
 
-#include "platform/mdb_member_file.h"
-#include "platform/database_thread.h"
-#include "platform/member_store.h"
-#include "platform/operator_message.h"
+#include "storage/mdb_member_file.h"
+#include "storage/database_thread.h"
+#include "storage/member_store.h"
+#include "ui/operator_message.h"
 #include "registry/member_cursor.h"
-#include "registry/member_import.h"
+#include "storage/member_import.h"
 #include "registry/member_panel.h"
 #include "registry/member_table.h"
 
@@ -48,10 +49,10 @@ QString listed(const MemberImport::Plan& plan)
 }
 constexpr int kProgressFollowMs = 100;
 constexpr int kImportWaitMs = 10 * 60 * 1000;
-const QString kNoAnswer = QStringLiteral("ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
+const QString kNoAnswer = DeskTexts::kDatabaseNoAnswer;
 } // namespace
 
-void MainWindow::ImportMdb_Click()
+void MainWindow::importMdbFile()
 {
     const QString path = QFileDialog::getOpenFileName(this, kTitle, QString(),
                                                       QStringLiteral("Access (*.mdb)"));

@@ -1,12 +1,13 @@
 // The main window's controls, placed as the window was drawn up (in twips).
 #include "monitor/main_window.h"
+#include "ui/desk_texts.h"
 
-#include "platform/autostart_entry.h"
+#include "storage/autostart_entry.h"
 
-#include "platform/working_field.h"
-#include "platform/thai_fonts.h"
-#include "platform/twips.h"
-#include "platform/window_parts.h"
+#include "ui/working_field.h"
+#include "ui/thai_fonts.h"
+#include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -63,33 +64,33 @@ void MainWindow::buildMenus()
     };
     QMenuBar* bar = menuBar();
     connect(addCommand(bar, QStringLiteral("&บันทึกหมายเลขห้อง"), "ID_ROOM"), &QAction::triggered,
-            this, &MainWindow::ID_ROOM_Click);
+            this, &MainWindow::openRoomNumberWindow);
     connect(addCommand(bar, QStringLiteral("&ส่งข้อความ SMS"), "SmsWindow"), &QAction::triggered,
-            this, &MainWindow::SmsWindow_Click);
-    connect(addCommand(bar, QStringLiteral("ประวัติการแจ้งเตือน"), "History"), &QAction::triggered,
-            this, &MainWindow::History_Click);
+            this, &MainWindow::openSmsWindow);
+    connect(addCommand(bar, DeskTexts::kHistoryTitle, "History"), &QAction::triggered,
+            this, &MainWindow::openHistoryWindow);
 
     // What the operator needs now and then, out of the way of the daily commands.
     QMenu* tools = bar->addMenu(QStringLiteral("เครื่องมือ"));
     tools->setObjectName(QStringLiteral("Tools"));
     connect(addCommand(tools, QStringLiteral("ตรวจสอบโมเด็ม"), "CheckModem"), &QAction::triggered,
-            this, &MainWindow::CheckModem_Click);
-    connect(addCommand(tools, QStringLiteral("ส่ง SMS ทดสอบ"), "TestSms"), &QAction::triggered, this,
-            &MainWindow::TestSms_Click);
+            this, &MainWindow::checkModemNow);
+    connect(addCommand(tools, DeskTexts::kTestSmsTitle, "TestSms"), &QAction::triggered, this,
+            &MainWindow::openTestSmsDialog);
     connect(addCommand(tools, QStringLiteral("นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"), "ImportMdb"),
-            &QAction::triggered, this, &MainWindow::ImportMdb_Click);
-    connect(addCommand(tools, QStringLiteral("ตั้งค่าการแจ้งผู้ดูแล"), "DutySettings"), &QAction::triggered,
-            this, &MainWindow::DutySettings_Click);
+            &QAction::triggered, this, &MainWindow::importMdbFile);
+    connect(addCommand(tools, DeskTexts::kDutySettingsTitle, "DutySettings"), &QAction::triggered,
+            this, &MainWindow::openDutySettings);
     QAction* sound = addCommand(tools, QStringLiteral("เสียงเตือน"), "AlarmSoundOn");
     sound->setCheckable(true);
-    connect(sound, &QAction::toggled, this, &MainWindow::AlarmSoundOn_Click);
+    connect(sound, &QAction::toggled, this, &MainWindow::setAlarmSoundOn);
     QAction* autostart = addCommand(tools, QStringLiteral("เริ่มทำงานอัตโนมัติเมื่อเปิดเครื่อง"), "Autostart");
     autostart->setCheckable(true);
     autostart->setChecked(AutostartEntry().isOn());
-    connect(autostart, &QAction::toggled, this, &MainWindow::Autostart_Click);
+    connect(autostart, &QAction::toggled, this, &MainWindow::setAutostart);
 
     connect(addCommand(bar, QStringLiteral("&กลับสู่เมนูหลัก"), "Exit"), &QAction::triggered, this,
-            &MainWindow::Exit_Click);
+            &MainWindow::leaveForStartScreen);
 }
 
 void MainWindow::buildSituationFrame()
@@ -98,20 +99,20 @@ void MainWindow::buildSituationFrame()
     frame->setObjectName(QStringLiteral("Frame11"));
     frame->setGeometry(twipRect(120, 7800, 5175, 1815));
     frame->setFont(ThaiFonts::sansSerif(9, true));
-    ThaiFonts::setTextColour(frame, Qt::red);
+    ThaiFonts::setTextColour(frame, DeskTexts::kProblemColour);
 
     const QRect iconPlace = twipRect(240, 600, 480, 480);
     m_imageOk = picture(frame, "Image_OK", QStringLiteral(":/icons/normal.ico"), iconPlace);
     m_imageError = picture(frame, "Image_error", QStringLiteral(":/icons/alarm.ico"), iconPlace);
     m_imageError->hide();
 
-    m_label3 = boldLabel(frame, "Label3", QStringLiteral("สถานะการณ์ปกติ"), twipRect(960, 600, 3975, 480));
-    ThaiFonts::setTextColour(m_label3, QColor(0, 128, 0));
-    m_label1 = boldLabel(frame, "Label1", QStringLiteral("มีการบุกรุก ณ ห้องหมายเลข"),
+    m_situation = boldLabel(frame, "Label3", QStringLiteral("สถานะการณ์ปกติ"), twipRect(960, 600, 3975, 480));
+    ThaiFonts::setTextColour(m_situation, DeskTexts::kGoodColour);
+    m_intrusionCaption = boldLabel(frame, "Label1", QStringLiteral("มีการบุกรุก ณ ห้องหมายเลข"),
                          twipRect(960, 600, 3135, 480));
-    m_label2 = boldLabel(frame, "Label2", QStringLiteral("3108"), twipRect(4095, 600, 960, 480));
-    for (QLabel* alarmText : {m_label1, m_label2}) {
-        ThaiFonts::setTextColour(alarmText, Qt::red);
+    m_intrusionRoom = boldLabel(frame, "Label2", QStringLiteral("3108"), twipRect(4095, 600, 960, 480));
+    for (QLabel* alarmText : {m_intrusionCaption, m_intrusionRoom}) {
+        ThaiFonts::setTextColour(alarmText, DeskTexts::kProblemColour);
         alarmText->hide();
     }
 
@@ -122,7 +123,7 @@ void MainWindow::buildSituationFrame()
     m_lineProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lineProblem->setWordWrap(true);
     m_lineProblem->setFont(ThaiFonts::sansSerif(8));
-    ThaiFonts::setTextColour(m_lineProblem, Qt::red);
+    ThaiFonts::setTextColour(m_lineProblem, DeskTexts::kProblemColour);
     m_lineProblem->hide();
 
     // Every alarm not yet acknowledged, oldest first, with the member found.
@@ -131,7 +132,7 @@ void MainWindow::buildSituationFrame()
     m_alarmList->setGeometry(twipRect(3240, 1110, 1815, 660));
     m_alarmList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_alarmList->setFont(ThaiFonts::sansSerif(8));
-    ThaiFonts::setTextColour(m_alarmList, Qt::red);
+    ThaiFonts::setTextColour(m_alarmList, DeskTexts::kProblemColour);
     m_alarmList->hide();
 
     m_stop = new QPushButton(QIcon(QStringLiteral(":/icons/stop.ico")), QString(), frame);
@@ -140,7 +141,7 @@ void MainWindow::buildSituationFrame()
     m_stop->setGeometry(twipRect(2040, 1050, 1095, 735));
     m_stop->setToolTip(QStringLiteral("หยุด"));
     m_stop->hide();
-    connect(m_stop, &QPushButton::clicked, this, &MainWindow::Command_Stop_Click);
+    connect(m_stop, &QPushButton::clicked, this, &MainWindow::acknowledgeAlarms);
 }
 
 void MainWindow::buildWorkingControls()
@@ -149,28 +150,28 @@ void MainWindow::buildWorkingControls()
 
     QGroupBox* comPort = hiddenFrame(central, "Frame8", QStringLiteral("Com Port"));
     QPushButton* getData = hiddenButton(comPort, "Command_get_data", QStringLiteral("Get Data"));
-    connect(getData, &QPushButton::clicked, this, &MainWindow::Command_get_data_Click);
+    connect(getData, &QPushButton::clicked, this, &MainWindow::pollAlarmLine);
     m_getData = addWorkingField(comPort, "Text_get_data");
     m_getData2 = addWorkingField(comPort, "Text_get_data_2");
     m_getData3 = addWorkingField(comPort, "Text_get_data_3");
 
     QGroupBox* search = hiddenFrame(central, "Frame13", QStringLiteral("ค้นหาข้อมูล Database"));
     QPushButton* searchButton = hiddenButton(search, "Command_ID_SR", QStringLiteral("ค้นหา"));
-    connect(searchButton, &QPushButton::clicked, this, &MainWindow::Command_ID_SR_Click);
-    m_idSr = addWorkingField(search, "Text_ID_SR");
+    connect(searchButton, &QPushButton::clicked, this, &MainWindow::raiseTypedRoom);
+    m_typedRoom = addWorkingField(search, "Text_ID_SR");
 
     QGroupBox* intrusion = hiddenFrame(central, "Frame12", QStringLiteral("บุกรุก"));
     QPushButton* enter = hiddenButton(intrusion, "Command1", QStringLiteral("มีการบุกรุก"));
-    connect(enter, &QPushButton::clicked, this, &MainWindow::Command1_Click);
+    connect(enter, &QPushButton::clicked, this, &MainWindow::showIntrusion);
     QPushButton* normal = hiddenButton(intrusion, "Command2", QStringLiteral("ปกติ"));
-    connect(normal, &QPushButton::clicked, this, &MainWindow::Command2_Click);
+    connect(normal, &QPushButton::clicked, this, &MainWindow::showNormalSituation);
 
     QGroupBox* flags = hiddenFrame(central, "Frame14", QStringLiteral("Frame14"));
-    m_chkForm2 = addWorkingField(flags, "Text_Chk_Form2");
+    m_switchFlag = addWorkingField(flags, "Text_Chk_Form2");
     hiddenFrame(central, "Frame9", QStringLiteral("Data Base"));
 
     m_blinkOnTimer = addOneShotTimer(this, "Timer1");
-    connect(m_blinkOnTimer, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+    connect(m_blinkOnTimer, &QTimer::timeout, this, &MainWindow::blinkOn);
     m_blinkOffTimer = addOneShotTimer(this, "Timer2");
-    connect(m_blinkOffTimer, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
+    connect(m_blinkOffTimer, &QTimer::timeout, this, &MainWindow::blinkOff);
 }

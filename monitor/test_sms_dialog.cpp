@@ -1,9 +1,10 @@
 #include "monitor/test_sms_dialog.h"
+#include "ui/desk_texts.h"
 
-#include "platform/operator_message.h"
-#include "platform/thai_fonts.h"
-#include "sms/encode/recipient_check.h"
-#include "sms/modem/sms_sender.h"
+#include "ui/operator_message.h"
+#include "ui/thai_fonts.h"
+#include "core/recipient_check.h"
+#include "modem/sms_sender.h"
 
 #include <QDateTime>
 #include <QFormLayout>
@@ -11,7 +12,7 @@
 #include <QPushButton>
 
 namespace {
-const QString kTitle = QStringLiteral("ส่ง SMS ทดสอบ");
+const QString kTitle = DeskTexts::kTestSmsTitle;
 const QString kDefaultText = QStringLiteral("ทดสอบระบบแจ้งเตือน Kestravo สถานี %1 เวลา %2");
 const QString kNeedsTenDigits = QStringLiteral("กรุณาใส่หมายเลขโทรศัพท์ตัวเลข 10 หลัก");
 constexpr int kMostText = 300;
@@ -35,7 +36,7 @@ TestSmsDialog::TestSmsDialog(SmsSender& sender, const QString& station, QWidget*
     auto* send = new QPushButton(QStringLiteral("ส่ง"), this);
     send->setObjectName(QStringLiteral("Command_test_send"));
     send->setDefault(true);
-    connect(send, &QPushButton::clicked, this, &TestSmsDialog::Command_test_send_Click);
+    connect(send, &QPushButton::clicked, this, &TestSmsDialog::sendTestSms);
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("หมายเลขโทรศัพท์"), m_number);
@@ -44,7 +45,7 @@ TestSmsDialog::TestSmsDialog(SmsSender& sender, const QString& station, QWidget*
     resize(480, height());
 }
 
-void TestSmsDialog::Command_test_send_Click()
+void TestSmsDialog::sendTestSms()
 {
     if (RecipientCheck::judge(m_number->text()) != RecipientCheck::Verdict::Accepted) {
         OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNeedsTenDigits);

@@ -13,7 +13,7 @@ public:
     TestSmsDialog(SmsSender& sender, const QString& station, QWidget* parent = nullptr);
 
 public Q_SLOTS:
-    void Command_test_send_Click();
+    void sendTestSms();
 
 private:
     SmsSender& m_sender;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/member_record.h"
+#include "core/member_record.h"
 
 #include <QObject>
 

@@ -1,7 +1,8 @@
 #include "registry/member_grid.h"
+#include "ui/desk_texts.h"
 
-#include "platform/thai_fonts.h"
-#include "platform/twips.h"
+#include "ui/thai_fonts.h"
+#include "ui/twips.h"
 #include "registry/member_cursor.h"
 #include "registry/member_table.h"
 
@@ -47,7 +48,7 @@ MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent
     setObjectName(QStringLiteral("Frame10"));
     setGeometry(twipRect(5400, 120, 9735, 9495));
     setFont(ThaiFonts::sansSerif(9, true));
-    ThaiFonts::setTextColour(this, Qt::red);
+    ThaiFonts::setTextColour(this, DeskTexts::kProblemColour);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("Text_search"));

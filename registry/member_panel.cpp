@@ -1,9 +1,9 @@
 #include "registry/member_panel.h"
 
-#include "platform/operator_message.h"
-#include "platform/thai_fonts.h"
-#include "registry/digit_check.h"
-#include "sms/encode/recipient_check.h"
+#include "ui/operator_message.h"
+#include "ui/thai_fonts.h"
+#include "core/digit_check.h"
+#include "core/recipient_check.h"
 #include "registry/member_cursor.h"
 #include "registry/member_table.h"
 
@@ -51,12 +51,12 @@ MemberPanel::MemberPanel(MemberTable& table, MemberCursor& cursor, QWidget* pare
 
 void MemberPanel::connectCommands()
 {
-    connect(m_add, &QToolButton::clicked, this, &MemberPanel::CommandAdd_Click);
-    connect(m_edit, &QToolButton::clicked, this, &MemberPanel::CommandAddUP_Click);
-    connect(m_save, &QToolButton::clicked, this, &MemberPanel::CommandAddData_Click);
-    connect(m_delete, &QToolButton::clicked, this, &MemberPanel::CommandDeleAll_Click);
-    connect(m_back, &QToolButton::clicked, this, &MemberPanel::CommandBack_Click);
-    connect(m_next, &QToolButton::clicked, this, &MemberPanel::CommandNext_Click);
+    connect(m_add, &QToolButton::clicked, this, &MemberPanel::startAdding);
+    connect(m_edit, &QToolButton::clicked, this, &MemberPanel::startEditing);
+    connect(m_save, &QToolButton::clicked, this, &MemberPanel::saveRecord);
+    connect(m_delete, &QToolButton::clicked, this, &MemberPanel::deleteRecord);
+    connect(m_back, &QToolButton::clicked, this, &MemberPanel::showPrevious);
+    connect(m_next, &QToolButton::clicked, this, &MemberPanel::showNext);
 
     // Only what the operator types is checked: a stored record is shown as it is.
     for (Field f : {Room, Phone1, Phone2, Phone3}) {
@@ -87,7 +87,7 @@ void MemberPanel::showRecord(const MemberRecord& record)
     // written by other means is shown, and saved again, whole.
     for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
         const QString value = record.field(i);
-        m_boxes[i]->setMaxLength(std::max(kMaxLengths[i], int(value.size())));
+        m_boxes[i]->setMaxLength(std::max(MemberRecord::kMaxLengths[i], int(value.size())));
         m_boxes[i]->setText(value);
     }
 }
@@ -128,7 +128,7 @@ bool MemberPanel::refusedWhileAway()
     return true;
 }
 
-void MemberPanel::CommandAdd_Click()
+void MemberPanel::startAdding()
 {
     if (refusedWhileAway() || !OperatorMessage::ask(window(), kAskAdd))
         return;
@@ -139,7 +139,7 @@ void MemberPanel::CommandAdd_Click()
     m_boxes[Room]->setFocus();
 }
 
-void MemberPanel::CommandAddUP_Click()
+void MemberPanel::startEditing()
 {
     const std::optional<qint64> target = currentId();
     if (refusedWhileAway() || !OperatorMessage::ask(window(), kAskEdit))
@@ -152,7 +152,7 @@ void MemberPanel::CommandAddUP_Click()
     m_boxes[Room]->setFocus();
 }
 
-void MemberPanel::CommandAddData_Click()
+void MemberPanel::saveRecord()
 {
     if (roomText().isEmpty())
         OperatorMessage::error(window(), OperatorMessage::kErrorTitle, kRoomMissing);
@@ -255,7 +255,7 @@ bool MemberPanel::replaceRecord(int row, const MemberRecord& record)
     return true;
 }
 
-void MemberPanel::CommandDeleAll_Click()
+void MemberPanel::deleteRecord()
 {
     const std::optional<qint64> target = currentId();
     if (refusedWhileAway() || !OperatorMessage::ask(window(), kAskDelete) || !target)
@@ -275,14 +275,14 @@ void MemberPanel::CommandDeleAll_Click()
         m_cursor.moveTo(std::max(deleted - 1, 0));
 }
 
-void MemberPanel::CommandBack_Click()
+void MemberPanel::showPrevious()
 {
     m_cursor.movePrevious();
     if (roomText().isEmpty())
         m_cursor.moveLast();
 }
 
-void MemberPanel::CommandNext_Click()
+void MemberPanel::showNext()
 {
     m_cursor.moveNext();
     if (roomText().isEmpty())
@@ -302,6 +302,6 @@ bool MemberPanel::settleBeforeClose()
         return true;
     if (!OperatorMessage::ask(window(), kAskSaveOnClose))
         return true; // the operator drops the unfinished record
-    CommandAddData_Click();
+    saveRecord();
     return !m_editing;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/member_record.h"
+#include "core/member_record.h"
 
 #include <QGroupBox>
 #include <array>
@@ -21,9 +21,6 @@ class MemberPanel : public QGroupBox {
 public:
     MemberPanel(MemberTable& table, MemberCursor& cursor, QWidget* parent = nullptr);
 
-    // What may be typed into each box, in record order.
-    static constexpr int kMaxLengths[MemberRecord::kFieldCount] = {4, 30, 20, 10, 10, 10, 120};
-
     bool isEditing() const { return m_editing; }
     // The texts the seven boxes show now, typed or stored.
     MemberRecord shownRecord() const;
@@ -33,12 +30,12 @@ public:
     bool settleBeforeClose();
 
 public Q_SLOTS:
-    void CommandAdd_Click();
-    void CommandAddUP_Click();
-    void CommandAddData_Click();
-    void CommandDeleAll_Click();
-    void CommandBack_Click();
-    void CommandNext_Click();
+    void startAdding();
+    void startEditing();
+    void saveRecord();
+    void deleteRecord();
+    void showPrevious();
+    void showNext();
 
 Q_SIGNALS:
     void editingChanged(bool editing);

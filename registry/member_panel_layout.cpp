@@ -1,9 +1,10 @@
 // The member panel's controls, placed as the window was drawn up (in twips).
 #include "registry/member_panel.h"
+#include "ui/desk_texts.h"
 
-#include "platform/picture_button.h"
-#include "platform/thai_fonts.h"
-#include "platform/twips.h"
+#include "ui/picture_button.h"
+#include "ui/thai_fonts.h"
+#include "ui/twips.h"
 
 #include <QIcon>
 #include <QLineEdit>
@@ -70,7 +71,7 @@ void MemberPanel::buildLayout()
     setObjectName(QStringLiteral("Frame1"));
     setTitle(QStringLiteral("ข้อมูลสมาชิก"));
     setFont(ThaiFonts::sansSerif(9, true));
-    ThaiFonts::setTextColour(this, Qt::red);
+    ThaiFonts::setTextColour(this, DeskTexts::kProblemColour);
     setGeometry(twipRect(120, 120, 5175, 7695));
 
     for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
@@ -80,7 +81,7 @@ void MemberPanel::buildLayout()
         auto* box = new QLineEdit(frame);
         box->setObjectName(QLatin1String(place.boxName));
         box->setGeometry(boxPlaceIn(frame, place.width > 3000 ? 4695 : 2175));
-        box->setMaxLength(kMaxLengths[i]);
+        box->setMaxLength(MemberRecord::kMaxLengths[i]);
         box->setAlignment(Qt::AlignCenter);
         box->setFont(ThaiFonts::sansSerif(9));
         ThaiFonts::setTextColour(box, Qt::black);

@@ -1,8 +1,8 @@
 #include "registry/member_table.h"
 
-#include "platform/room_key.h"
+#include "core/room_key.h"
 
-#include "platform/database_thread.h"
+#include "storage/database_thread.h"
 
 
 MemberTable::MemberTable(DatabaseThread& database, QObject* parent)

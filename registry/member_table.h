@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/member_record.h"
-#include "platform/database_thread.h"
-#include "platform/member_store.h"
+#include "core/member_record.h"
+#include "storage/database_thread.h"
+#include "storage/member_store.h"
 
 #include <QAbstractTableModel>
 #include <QVector>

@@ -1,11 +1,12 @@
 #include "roomprog/room_number_window.h"
+#include "ui/desk_texts.h"
 
-#include "monitor/alarm_watch.h"
-#include "monitor/hex_text.h"
-#include "platform/navigator.h"
-#include "platform/operator_message.h"
-#include "registry/digit_check.h"
-#include "roomprog/room_frame.h"
+#include "alarm/alarm_watch.h"
+#include "core/hex_text.h"
+#include "ui/navigator.h"
+#include "ui/operator_message.h"
+#include "core/digit_check.h"
+#include "core/room_frame.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -15,7 +16,7 @@ namespace {
 const QString kFillInRoom = QStringLiteral("กรุณากรอกหมายเลขห้อง");
 const QString kRecorded = QStringLiteral("การบันทึกหมายเลขห้องสำเร็จ");
 const QString kNotRecorded = QStringLiteral("การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่");
-const QString kLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
+const QString kLineClosed = DeskTexts::kAlarmLineClosed;
 const QString kSuccessTitle = QStringLiteral("Kestravo");
 const QString kEmptyFieldTitle = QStringLiteral("Erorr : Kestravo");
 constexpr int kReplyWaitMs = 2000;
@@ -30,7 +31,7 @@ RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, Navigator& navigator, QWid
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
     connect(&m_watch, &AlarmWatch::programmingAnswered, this, &RoomNumberWindow::showAnswer);
-    m_room->clear(); // Form_Load
+    m_room->clear();
 }
 
 RoomNumberWindow::~RoomNumberWindow() { m_watch.cancelRoomFrame(); }
@@ -49,16 +50,16 @@ void RoomNumberWindow::checkDigits()
     m_room->clear();
 }
 
-void RoomNumberWindow::Command2_Click()
+void RoomNumberWindow::writeTypedRoom()
 {
     if (m_room->text().isEmpty()) {
         OperatorMessage::error(this, kEmptyFieldTitle, kFillInRoom);
         return;
     }
-    Command3_Click();
+    splitRoomIntoBytes();
 }
 
-void RoomNumberWindow::Command3_Click()
+void RoomNumberWindow::splitRoomIntoBytes()
 {
     m_convest16->clear();
     m_text1->clear();
@@ -74,10 +75,10 @@ void RoomNumberWindow::Command3_Click()
     m_convest16->setText(hex.right(2));
     m_text1->setText(QString::number(*room >> 8));
     m_text2->setText(QString::number(*room & 0xFF));
-    Command4_Click();
+    sendRoomFrame();
 }
 
-void RoomNumberWindow::Command4_Click()
+void RoomNumberWindow::sendRoomFrame()
 {
     // The alarm thread writes the frame on the line it owns and goes on
     // reading alarms meanwhile.
@@ -85,7 +86,7 @@ void RoomNumberWindow::Command4_Click()
     m_replyTimer->start(kReplyWaitMs); // pressing OK again restarts the wait
 }
 
-void RoomNumberWindow::Command1_Click()
+void RoomNumberWindow::askForDeviceAnswer()
 {
     m_replyTimer->stop();
     m_awaitingAnswer = true;
@@ -106,10 +107,6 @@ void RoomNumberWindow::showAnswer(const QString& reply, const QString& lineError
     else
         OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNotRecorded);
 }
-
-void RoomNumberWindow::Back_Click() { returnToMainWindow(); }
-
-void RoomNumberWindow::Command5_Click() { returnToMainWindow(); }
 
 void RoomNumberWindow::returnToMainWindow()
 {

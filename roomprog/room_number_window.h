@@ -18,9 +18,8 @@ public:
     ~RoomNumberWindow() override;
 
 public Q_SLOTS:
-    void Command2_Click(); // OK
-    void Command5_Click(); // Close
-    void Back_Click();     // menu "&Close"
+    void writeTypedRoom(); // OK
+    void returnToMainWindow(); // Close, and the menu "&Close"
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -29,11 +28,10 @@ private:
     void buildLayout();
     void Text_ID_Name_Change();
     void checkDigits();
-    void Command3_Click();
-    void Command4_Click();
-    void Command1_Click();
+    void splitRoomIntoBytes();
+    void sendRoomFrame();
+    void askForDeviceAnswer();
     void showAnswer(const QString& reply, const QString& lineError);
-    void returnToMainWindow();
 
     AlarmWatch& m_watch;
     Navigator& m_navigator;

@@ -1,11 +1,12 @@
 // The room-number window's controls, placed as the window was drawn up (in twips).
 #include "roomprog/room_number_window.h"
+#include "ui/desk_texts.h"
 
-#include "platform/working_field.h"
-#include "platform/picture_button.h"
-#include "platform/thai_fonts.h"
-#include "platform/twips.h"
-#include "platform/window_parts.h"
+#include "ui/working_field.h"
+#include "ui/picture_button.h"
+#include "ui/thai_fonts.h"
+#include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -18,7 +19,7 @@ void RoomNumberWindow::buildLayout()
     auto* menuBar = new QMenuBar(this);
     QAction* back = menuBar->addAction(QStringLiteral("&Close"));
     back->setObjectName(QStringLiteral("Back"));
-    connect(back, &QAction::triggered, this, &RoomNumberWindow::Back_Click);
+    connect(back, &QAction::triggered, this, &RoomNumberWindow::returnToMainWindow);
 
     QWidget* client = addMenuAndClientArea(this, menuBar, twipSize(2970, 3465));
 
@@ -26,7 +27,7 @@ void RoomNumberWindow::buildLayout()
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(twipRect(120, 120, 2775, 3255));
     frame->setFont(ThaiFonts::sansSerif(9, true));
-    ThaiFonts::setTextColour(frame, Qt::red);
+    ThaiFonts::setTextColour(frame, DeskTexts::kProblemColour);
 
     auto* roomFrame = new QGroupBox(QStringLiteral("หมายเลขห้อง"), frame);
     roomFrame->setObjectName(QStringLiteral("Frame4"));
@@ -45,11 +46,11 @@ void RoomNumberWindow::buildLayout()
     QToolButton* ok = addPictureButton(frame, "Command2", QStringLiteral("OK"),
                                        QStringLiteral(":/icons/save.png"),
                                        twipRect(120, 1320, 2535, 855), {24, 24});
-    connect(ok, &QToolButton::clicked, this, &RoomNumberWindow::Command2_Click);
+    connect(ok, &QToolButton::clicked, this, &RoomNumberWindow::writeTypedRoom);
     QToolButton* closeButton = addPictureButton(frame, "Command5", QStringLiteral("Close"),
                                                 QStringLiteral(":/icons/back.png"),
                                                 twipRect(120, 2280, 2535, 855), {24, 24});
-    connect(closeButton, &QToolButton::clicked, this, &RoomNumberWindow::Command5_Click);
+    connect(closeButton, &QToolButton::clicked, this, &RoomNumberWindow::returnToMainWindow);
 
     m_convest16 = addWorkingField(this, "Text_Convest_16");
     m_text1 = addWorkingField(this, "Text1");
@@ -58,5 +59,5 @@ void RoomNumberWindow::buildLayout()
     addWorkingField(this, "TextChkFont_2");
 
     m_replyTimer = addOneShotTimer(this, "Timer1");
-    connect(m_replyTimer, &QTimer::timeout, this, &RoomNumberWindow::Command1_Click);
+    connect(m_replyTimer, &QTimer::timeout, this, &RoomNumberWindow::askForDeviceAnswer);
 }

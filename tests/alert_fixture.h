@@ -3,8 +3,8 @@
 // What the alert tests share: members with three good numbers, the SMS window
 // of an alarm and the numbers the simulated modem was given, in order.
 #include "monitor/main_window.h"
-#include "sms/modem/sms_window.h"
-#include "sms/modem/sms_sender.h"
+#include "sms/sms_window.h"
+#include "modem/sms_sender.h"
 #include "support/program.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
-#include "monitor/alarm_report_reader.h"
-#include "monitor/hex_text.h"
+#include "core/alarm_report_reader.h"
+#include "core/hex_text.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 // modem on a pseudo-terminal.
 #include "alert_fixture.h"
 #include "app/start_screen.h"
-#include "monitor/alert_desk.h"
+#include "alarm/alert_desk.h"
 #include "registry/member_panel.h"
 #include "support/typing.h"
 

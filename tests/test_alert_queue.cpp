@@ -1,7 +1,7 @@
 // Alerts queued behind one another and numbers tried again, over a simulated
 // GSM modem on a real pseudo-terminal: nobody has to click for any of it.
 #include "alert_fixture.h"
-#include "monitor/alert_desk.h"
+#include "alarm/alert_desk.h"
 #include "support/sql_rows.h"
 
 using namespace AlertFixture;

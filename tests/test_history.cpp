@@ -6,7 +6,7 @@
 #include "support/typing.h"
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
-#include "platform/history_store.h"
+#include "storage/history_store.h"
 #include "support/sql_rows.h"
 
 #include <QAction>

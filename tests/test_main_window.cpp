@@ -5,9 +5,9 @@
 #include "support/file_lock.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
-#include "platform/duty_settings.h"
-#include "monitor/alarm_sound.h"
-#include "monitor/alert_desk.h"
+#include "storage/duty_settings.h"
+#include "alarm/alarm_sound.h"
+#include "alarm/alert_desk.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -243,7 +243,7 @@ void TestMainWindow::opensInTheSamePlaceEachTime()
         Program::child<QAction>(form, "Exit")->trigger();
         QTRY_VERIFY(!program.windows->loadedMainWindow());
         QVERIFY(program.windows->loadedStartScreen());
-        program.windows->loadedStartScreen()->Command2_Click();
+        program.windows->loadedStartScreen()->openMainWindow();
         QTRY_VERIFY(!program.windows->loadedStartScreen());
         QVERIFY(program.windows->loadedMainWindow());
         form = program.windows->loadedMainWindow();

@@ -3,8 +3,8 @@
 // program must not take for an answer.
 #include "alert_fixture.h"
 #include "monitor/test_sms_dialog.h"
-#include "platform/history_store.h"
-#include "sms/modem/modem_reply.h"
+#include "storage/history_store.h"
+#include "modem/modem_reply.h"
 #include "support/sql_rows.h"
 
 #include <QAction>

@@ -1,17 +1,17 @@
 // The serial line and the member store against real pseudo-terminals and
 // real SQLite files.
-#include "platform/autostart_entry.h"
-#include "platform/code_page.h"
-#include "platform/operator_message.h"
-#include "platform/database_address.h"
-#include "platform/history_spool.h"
-#include "platform/history_store.h"
-#include "platform/member_copy_writer.h"
-#include "platform/line_settings.h"
-#include "platform/member_changes.h"
-#include "platform/member_store.h"
-#include "platform/serial_line.h"
-#include "platform/server_probe.h"
+#include "storage/autostart_entry.h"
+#include "core/code_page.h"
+#include "ui/operator_message.h"
+#include "storage/database_address.h"
+#include "storage/history_spool.h"
+#include "storage/history_store.h"
+#include "storage/member_copy_writer.h"
+#include "serial/line_settings.h"
+#include "storage/database_watch.h"
+#include "storage/member_store.h"
+#include "serial/serial_line.h"
+#include "storage/server_probe.h"
 #include "pty_pair.h"
 #include "support/file_lock.h"
 #include "support/member_file.h"
@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QMessageBox>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void storeTellsWhatChangedSinceShown();
     void changesOfAnotherProgramAreNoticed();
     void memberCopyEndsWithTheNewestRows();
+    void memberCopyOfAnEarlierVersionIsTakenOver();
 };
 
 void TestPlatform::lineSettings_data()
@@ -389,16 +391,16 @@ void TestPlatform::changesOfAnotherProgramAreNoticed()
     QVERIFY(store.open(file.path()));
     HistoryStore history; // the program's own writer to the same file
     QVERIFY(history.open(file.path()));
-    MemberChanges changes(store);
+    DatabaseWatch changes(store);
     changes.setOwnWriter(history.connectionName());
-    QSignalSpy changed(&changes, &MemberChanges::changed);
+    QSignalSpy changed(&changes, &DatabaseWatch::changed);
     changes.start();
     // Its own history, and its own saves, are no change from elsewhere. (The
     // two within one look would be taken for one: a reload that finds nothing new.)
     history.recordEvent({"station", QDateTime::currentDateTime(), HistoryStore::kModemReady, "", ""});
-    QTest::qWait(MemberChanges::kFilePollMs + 200);
+    QTest::qWait(DatabaseWatch::kFilePollMs + 200);
     QVERIFY(store.insert(MemberFile::member("103")));
-    QTest::qWait(MemberChanges::kFilePollMs + 200);
+    QTest::qWait(DatabaseWatch::kFilePollMs + 200);
     QCOMPARE(changed.count(), 0);
 
     file.execute("INSERT INTO sms_1 (\"id room\") VALUES ('102')");
@@ -548,6 +550,34 @@ void TestPlatform::personalDataFilesArePrivate()
     MemberStore store;
     QVERIFY(store.open(theirs));
     QVERIFY(QFileInfo(theirs).permissions() & QFileDevice::ReadOther);
+}
+
+void TestPlatform::memberCopyOfAnEarlierVersionIsTakenOver()
+{
+    QTemporaryDir dataHome;
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    DatabaseAddress address;
+    address.kind = DatabaseAddress::Kind::Server;
+    address.host = QStringLiteral("10.0.0.5");
+    address.databaseName = QStringLiteral("club house/../x");
+    const QString copy = MemberStore::localCopyPath(address);
+    QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("members last read 10_0_0_5 5432 club_house____x.sqlite"));
+
+    // The name an earlier version gave it kept the blank.
+    const QString earlier = QFileInfo(copy).dir().filePath(
+        QStringLiteral("members last read 10_0_0_5 5432 club house____x.sqlite"));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QFile file(earlier);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("members");
+    file.close();
+    MemberStore::adoptCopyOfEarlierVersion(address);
+    QVERIFY(!QFile::exists(earlier));
+    QFile adopted(copy);
+    QVERIFY(adopted.open(QIODevice::ReadOnly));
+    QCOMPARE(adopted.readAll(), QByteArray("members"));
+    qputenv("XDG_DATA_HOME", before);
 }
 
 QTEST_MAIN(TestPlatform)

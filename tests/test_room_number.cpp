@@ -2,10 +2,10 @@
 // and handing the alarm line back to the main window.
 #include "monitor/main_window.h"
 #include "roomprog/room_number_window.h"
-#include "roomprog/room_frame.h"
+#include "core/room_frame.h"
 #include "support/program.h"
-#include "platform/serial_line.h"
-#include "monitor/alert_desk.h"
+#include "serial/serial_line.h"
+#include "alarm/alert_desk.h"
 #include "support/typing.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "monitor/history_model.h"
-#include "platform/history_store.h"
-#include "platform/member_changes.h"
-#include "platform/member_copy.h"
+#include "storage/history_store.h"
+#include "storage/database_watch.h"
+#include "storage/member_copy.h"
 #include "registry/member_panel.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
@@ -175,7 +175,7 @@ void TestSharedDatabase::serverStoppedDuringAnAlarm()
     QVERIFY(TestServer::stop());
     auto restart = qScopeGuard([] { TestServer::start(); });
     QTRY_VERIFY_WITH_TIMEOUT(guard.status().contains(QStringLiteral("ติดต่อฐานข้อมูลกลางไม่ได้")),
-                             MemberChanges::kServerCheckMs * 3);
+                             DatabaseWatch::kServerCheckMs * 3);
 
     // An alarm while the server is away alerts the numbers last read.
     guard.program.alarm.sendReport(101);
@@ -206,9 +206,9 @@ void TestSharedDatabase::serverStoppedDuringAnAlarm()
     QVERIFY(TestServer::start());
     QTRY_COMPARE_WITH_TIMEOUT(guard.program.station->history.pendingCount(), 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(restarted.program.station->history.pendingCount(), 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(restarted.gridRows(), 1, MemberChanges::kServerCheckMs * 3);
+    QTRY_COMPARE_WITH_TIMEOUT(restarted.gridRows(), 1, DatabaseWatch::kServerCheckMs * 3);
     QTRY_VERIFY2_WITH_TIMEOUT(!guard.status().contains(QStringLiteral("ติดต่อฐานข้อมูลกลางไม่ได้")),
-                              qPrintable(guard.program.database.state().lastError), MemberChanges::kServerCheckMs * 3);
+                              qPrintable(guard.program.database.state().lastError), DatabaseWatch::kServerCheckMs * 3);
     QTest::qWait(HistoryStore::kRetryMs + 500); // a second writing would come by now
     QCOMPARE(sqlRows(database, "SELECT station FROM kestravo_alarm WHERE reported_room = '101' "
                                "AND member_name = 'Somchai' ORDER BY station"),
@@ -299,7 +299,7 @@ void TestSharedDatabase::alarmWhileTheServerIsPaused()
 
     QVERIFY(TestServer::pause());
     auto resume = qScopeGuard([] { TestServer::resume(); });
-    QTest::qWait(MemberChanges::kServerCheckMs + 500); // the database thread is held by now
+    QTest::qWait(DatabaseWatch::kServerCheckMs + 500); // the database thread is held by now
 
     // Three SMS as fast as with the server there: the room search gives up
     // after its deadline and the members last read answer.
@@ -386,7 +386,7 @@ void TestSharedDatabase::serverThatNeverAnswers()
     ticker.start(20);
     guard.program.alarm.sendReport(101);
     QTRY_COMPARE_WITH_TIMEOUT(guard.program.modem.messages().size(), 1, 6000);
-    QTest::qWait(MemberChanges::kServerCheckMs * 2);
+    QTest::qWait(DatabaseWatch::kServerCheckMs * 2);
     ticker.stop();
     QVERIFY2(longestGapMs < 500, qPrintable(QString::number(longestGapMs)));
     QCOMPARE(numbersSent(guard.program), QStringList{"0811111111"});

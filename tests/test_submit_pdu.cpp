@@ -1,8 +1,8 @@
 // The SMS-SUBMIT encoder, each PDU read back by libgammu.
 #include "pdu_decoder.h"
-#include "sms/encode/recipient_check.h"
-#include "sms/encode/status_report.h"
-#include "sms/encode/submit_pdu.h"
+#include "core/recipient_check.h"
+#include "pdu/status_report.h"
+#include "pdu/submit_pdu.h"
 #include "status_report_pdu.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/operator_message.h"
+#include "ui/operator_message.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/database_address.h"
+#include "storage/database_address.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/member_record.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// One alarm as it was decided when its report was read: the room the device
+// reported and a copy of the member record then stored for it. Who receives
+// the alert and what it says come from this copy only, so nothing done
+// afterwards in the windows changes them.
+struct Alert {
+    int id = 0; // counts the alarms of this run of the program, from 1
+    QString key; // unique across runs and stations: names the alarm in the history
+    QDateTime readAt;
+    QString reportedRoom;
+    std::optional<StoredMember> member;
+    bool isTest = false; // a test message the operator sent, no alarm
+    // The database did not answer in time: the member comes from the members last read.
+    bool fromLastRead = false;
+    // Reports of the same room that came while the alarm was not acknowledged.
+    int repeats = 0;
+    // When the alarm went to the duty numbers; invalid until then.
+    QDateTime escalatedAt;
+    // An escalation: the alarm's message to one duty number, whose place in
+    // the duty list is dutyIndex. Its key is the alarm's.
+    bool isEscalation = false;
+    int dutyIndex = 0;
+
+    static constexpr int kNumberCount = 3; // the occupant's two, the police station's
+
+    bool isNamed() const { return member && !member->record.name.isEmpty(); }
+    QString number(int index) const
+    {
+        if (!member)
+            return {};
+        const MemberRecord& r = member->record;
+        return index == 0 ? r.phone1 : index == 1 ? r.phone2 : r.phone3;
+    }
+    QString message() const { return member ? member->record.message : QString(); }
+    // "3108 Somchai Jaidee": how the windows name the alarm.
+    QString caption() const
+    {
+        if (!member)
+            return reportedRoom;
+        const MemberRecord& r = member->record;
+        return QStringLiteral("%1 %2 %3").arg(reportedRoom, r.name, r.surname).trimmed();
+    }
+};

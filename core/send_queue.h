@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/alert_run.h"
+#include "pdu/status_report.h"
+
+#include <QList>
+#include <optional>
+
+// The sender's queue and retry policy, with no modem and no timer: which
+// number goes next, what the end of an attempt makes of its number, and how
+// long a modem that is away is left alone. Times are milliseconds on the
+// caller's clock: the sender passes its monotonic clock, a test moves its own.
+//
+// - Alerts go in arrival order, each one's numbers in turn.
+// - A test message waits while any alarm's alert has something left to send;
+//   an escalation waits for every first attempt of the alarms' alerts.
+// - A number the network refused is tried again the retry delay after its
+//   failure at the soonest, kMostAttempts tries in all, and only when no
+//   first attempt is left.
+// - An attempt that never reached the network does not count: the number
+//   waits for the modem in its alert's place. The modem is left alone for the
+//   retry delay, then twice as long each time, up to kMostModemWaitMs.
+class SendQueue {
+public:
+    enum class AttemptEnd { Sent, Refused, ModemAway };
+    struct Pick {
+        int alertId = 0;
+        int index = 0;
+    };
+
+    static constexpr int kRetryDelayMs = 10000;
+    static constexpr int kMostModemWaitMs = 2 * 60 * 1000;
+    static constexpr int kMostAttempts = 3;
+
+    // The wait after a refusal, and the modem's first wait.
+    void setRetryDelay(int ms);
+
+    // Judges the alert's numbers (a test or an escalation has one) and queues
+    // it. Finished alerts are forgotten then, all but the one shown.
+    const AlertRun& add(const Alert& alert);
+
+    // The first number not yet tried, or waiting for the modem, in order.
+    std::optional<Pick> nextFirstAttempt() const;
+    // The refused number due soonest, when it is due at nowMs; otherwise,
+    // when there is one, *dueAtMs says when it will be.
+    std::optional<Pick> dueRetry(qint64 nowMs, qint64* dueAtMs) const;
+
+    // The number is being sent; its attempt is counted.
+    NumberReport& startAttempt(const Pick& pick);
+    std::optional<Pick> underWay() const { return m_underWay; }
+    // What the attempt under way came to. True when the modem answered after
+    // being away: how it stands now is worth a check.
+    bool endAttempt(AttemptEnd end, qint64 nowMs);
+
+    // The modem did not answer and is left alone until modemRetryAtMs().
+    bool isModemAway(qint64 nowMs) const { return m_modemAway && nowMs < m_modemRetryAtMs; }
+    qint64 modemRetryAtMs() const { return m_modemRetryAtMs; }
+
+    // Marks the parts that the report names (reference and number) with what
+    // became of them.
+    void takeStatusReport(const StatusReport& report);
+
+    AlertRun* runOf(int alertId);
+    // Alerts queued or being sent, retries still due included.
+    bool isBusy() const;
+    // The alert being sent, else the oldest one not finished, else the last
+    // one finished; null before the first alert.
+    const AlertRun* shownRun() const;
+    // Alerts not finished other than the shown one, oldest first.
+    QList<Alert> waitingAlerts() const;
+    // Numbers waiting for the modem: while it is away, every one still to send.
+    int waitingForModem() const;
+
+private:
+    bool alarmsPending() const;
+    void forgetFinished();
+
+    QList<AlertRun> m_runs;
+    std::optional<Pick> m_underWay;
+    int m_retryDelayMs = kRetryDelayMs;
+    bool m_modemAway = false;
+    qint64 m_modemRetryAtMs = 0;
+    int m_modemWaitMs = kRetryDelayMs;
+};

@@ -1,0 +1,99 @@
+#include "modem/modem_exchange.h"
+
+#include "serial/serial_line.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+constexpr int kMostScanned = 4096; // no line is longer; the rest is noise
+}
+
+ModemExchange::ModemExchange(SerialLine& line, QObject* parent) : QObject(parent), m_line(line)
+{
+    connect(&m_line, &SerialLine::bytesArrived, this, &ModemExchange::takeArrivedText);
+}
+
+void ModemExchange::start(const QByteArray& bytes, const QString& echo, bool promptAwaited,
+                          QTimer* timer, int timeoutMs)
+{
+    cancel();
+    scanUnsolicited(m_line.readAll()); // what came before this command does not answer it
+    m_reply.expect(echo, promptAwaited);
+    m_timer = timer;
+    m_timer->disconnect(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &ModemExchange::giveUp);
+    m_waiting = true;
+    m_timer->start(timeoutMs);
+    m_line.writeBytes(bytes);
+    if (!m_line.isOpen())
+        giveUp(); // nothing can answer a command that was never sent
+}
+
+void ModemExchange::cancel()
+{
+    m_waiting = false;
+    if (m_timer)
+        m_timer->stop();
+}
+
+void ModemExchange::takeArrivedText()
+{
+    const QString text = m_line.readAll();
+    scanUnsolicited(text);
+    takeText(text);
+}
+
+void ModemExchange::takeText(const QString& text)
+{
+    if (!m_waiting)
+        return; // late or unsolicited text answers nothing we asked
+    const bool receiptBefore = m_reply.referenceSeen();
+    const auto final = m_reply.feed(text);
+    if (!final) {
+        if (!receiptBefore && m_reply.referenceSeen() && m_timer->remainingTime() > kOkAfterReceiptMs)
+            m_timer->start(kOkAfterReceiptMs);
+        return;
+    }
+    cancel();
+    Q_EMIT finished({false, final->verdict, final->messageReferenceSeen, m_reply.words(), m_reply.lines()});
+}
+
+void ModemExchange::scanUnsolicited(const QString& text)
+{
+    static const QRegularExpression storedReport(QStringLiteral("^\\+CDSI:\\s*\"?([^\",]*)\"?\\s*,\\s*(\\d+)"));
+    m_scanned += text;
+    for (;;) {
+        const int end = m_scanned.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (end < 0)
+            break;
+        const QString line = m_scanned.left(end).trimmed();
+        m_scanned.remove(0, end + 1);
+        if (line.isEmpty())
+            continue;
+        if (m_reportPduFollows) {
+            m_reportPduFollows = false;
+            Q_EMIT statusReportArrived(line);
+        } else if (line.startsWith(QLatin1String("+CDS:"))) {
+            m_reportPduFollows = true;
+        } else if (const auto match = storedReport.match(line); match.hasMatch()) {
+            Q_EMIT storedReportAnnounced(match.captured(1), match.captured(2).toInt());
+        }
+    }
+    if (m_scanned.size() > kMostScanned)
+        m_scanned = m_scanned.right(kMostScanned);
+}
+
+void ModemExchange::giveUp()
+{
+    if (!m_waiting)
+        return;
+    cancel();
+    Answer answer;
+    answer.timedOut = true;
+    answer.messageReferenceSeen = m_reply.referenceSeen();
+    answer.words = m_reply.words();
+    answer.lines = m_reply.lines();
+    Q_EMIT finished(answer);
+}

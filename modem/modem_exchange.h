@@ -1,0 +1,57 @@
+#pragma once
+
+#include "modem/modem_reply.h"
+
+#include <QObject>
+
+class QTimer;
+class SerialLine;
+
+// One command to the modem and its answer: writes the bytes, gathers what
+// comes back as it arrives and reports once, when the answer is complete or
+// the time for it has run out. Nothing blocks while it waits. Whatever comes
+// on the line, asked for or not, is also read for the status reports that
+// the modem passes on by itself.
+class ModemExchange : public QObject {
+    Q_OBJECT
+public:
+    struct Answer {
+        bool timedOut = false;
+        ModemReply::Verdict verdict = ModemReply::Verdict::Error;
+        bool messageReferenceSeen = false;
+        QString words;
+        QStringList lines;
+    };
+
+    // Once "+CMGS: n" has come, the "OK" after it is awaited this long at most:
+    // the network has taken the message whether the OK comes or not.
+    static constexpr int kOkAfterReceiptMs = 2000;
+
+    ModemExchange(SerialLine& line, QObject* parent = nullptr);
+
+    // echo: the command as the modem would echo it; timer: the window's
+    // timer that limits the wait.
+    void start(const QByteArray& bytes, const QString& echo, bool promptAwaited, QTimer* timer,
+               int timeoutMs);
+    void cancel();
+
+Q_SIGNALS:
+    void finished(const ModemExchange::Answer& answer);
+    // "+CDS: n" and the report's PDU, as hexadecimal text.
+    void statusReportArrived(const QString& pdu);
+    // "+CDSI: mem,index": a report stored in the modem's memory.
+    void storedReportAnnounced(const QString& memory, int index);
+
+private:
+    void takeArrivedText();
+    void takeText(const QString& text);
+    void scanUnsolicited(const QString& text);
+    void giveUp();
+
+    SerialLine& m_line;
+    ModemReply m_reply;
+    QTimer* m_timer = nullptr;
+    bool m_waiting = false;
+    QString m_scanned;               // the part of a line not yet ended
+    bool m_reportPduFollows = false; // the line after "+CDS: n"
+};

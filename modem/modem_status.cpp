@@ -1,0 +1,96 @@
+#include "modem/modem_status.h"
+
+#include <QRegularExpression>
+
+QString ModemStatus::text() const
+{
+    switch (state) {
+    case State::Unknown: return QStringLiteral("ยังไม่ได้ตรวจสอบโมเด็ม");
+    case State::Ready:
+        // Known ready from a send, before a check has read the signal: no number for it.
+        return (signal < 0 ? QStringLiteral("โมเด็มพร้อม") : QStringLiteral("โมเด็มพร้อม สัญญาณ %1/31").arg(signal)) +
+               (roaming ? QStringLiteral(" (โรมมิ่ง)") : QString());
+    case State::NoAnswer: return QStringLiteral("โมเด็มไม่ตอบที่พอร์ตอนุกรม 2");
+    case State::NoSim: return QStringLiteral("ไม่พบซิมการ์ดในโมเด็ม");
+    case State::PinNeeded: return QStringLiteral("ซิมการ์ดต้องใส่รหัส PIN");
+    case State::NotRegistered: return QStringLiteral("โมเด็มยังไม่ได้ลงทะเบียนกับเครือข่าย");
+    case State::Searching: return QStringLiteral("โมเด็มกำลังค้นหาเครือข่าย");
+    case State::Denied: return QStringLiteral("เครือข่ายปฏิเสธการลงทะเบียนของซิมการ์ด");
+    case State::NoSignal: return QStringLiteral("ไม่มีสัญญาณโทรศัพท์");
+    case State::Failed: return QStringLiteral("โมเด็มตอบไม่ถูกต้อง");
+    }
+    return {};
+}
+
+QString ModemStatus::reportsNote()
+{
+    return QStringLiteral("โมเด็มไม่แจ้งผลการส่งถึงผู้รับ: ข้อความที่ส่งแล้วจะแสดงเพียงว่าส่งแล้ว");
+}
+
+ModemStatus::State ModemStatus::fromPin(const QString& words, bool answered)
+{
+    if (!answered)
+        return State::NoAnswer;
+    if (words.contains(QLatin1String("+CPIN: READY")))
+        return State::Ready;
+    if (words.contains(QLatin1String("+CME ERROR: 10")))
+        return State::NoSim;
+    if (words.contains(QLatin1String("+CPIN:")))
+        return State::PinNeeded;
+    return State::Failed;
+}
+
+ModemStatus::State ModemStatus::fromRegistration(const QString& words, bool* roaming)
+{
+    // The answer has two fields or more; an unsolicited "+CREG: stat" has one.
+    static const QRegularExpression answer(QStringLiteral("\\+CREG:\\s*\\d+\\s*,\\s*(\\d+)"));
+    const QRegularExpressionMatch match = answer.match(words);
+    if (!match.hasMatch())
+        return State::Failed;
+    switch (match.captured(1).toInt()) {
+    case 1: *roaming = false; return State::Ready;
+    case 5: *roaming = true; return State::Ready;
+    case 2: return State::Searching;
+    case 3: return State::Denied;
+    default: return State::NotRegistered;
+    }
+}
+
+ModemStatus::State ModemStatus::fromSignal(const QString& words, int* signal)
+{
+    static const QRegularExpression answer(QStringLiteral("\\+CSQ:\\s*(\\d+)\\s*,"));
+    const QRegularExpressionMatch match = answer.match(words);
+    if (!match.hasMatch())
+        return State::Failed;
+    const int rssi = match.captured(1).toInt();
+    if (rssi == 0 || rssi == 99)
+        return State::NoSignal;
+    *signal = rssi;
+    return State::Ready;
+}
+
+ModemStatus::State ModemStatus::fromSendError(const QString& words)
+{
+    // 3GPP TS 27.005 3.2.5 and TS 27.007 9.2.1.
+    static const QRegularExpression error(QStringLiteral("\\+(CMS|CME) ERROR:\\s*(\\d+)"));
+    const QRegularExpressionMatch match = error.match(words);
+    if (!match.hasMatch())
+        return State::Ready;
+    const int code = match.captured(2).toInt();
+    if (match.captured(1) == QLatin1String("CMS")) {
+        if (code == 310)
+            return State::NoSim;
+        if (code >= 311 && code <= 318)
+            return State::PinNeeded;
+        if (code == 331)
+            return State::NotRegistered;
+        return State::Ready;
+    }
+    if (code == 10)
+        return State::NoSim;
+    if (code >= 11 && code <= 18)
+        return State::PinNeeded;
+    if (code == 30)
+        return State::NotRegistered;
+    return State::Ready;
+}

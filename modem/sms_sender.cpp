@@ -1,0 +1,534 @@
+// The sender's states and its attempts; the readiness check and the status
+// reports are in sms_sender_check.cpp and sms_sender_reports.cpp.
+#include "modem/sms_sender.h"
+
+#include "core/one_shot_timer.h"
+#include "core/worker_thread.h"
+#include "serial/serial_line.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+#include <QTimer>
+
+namespace {
+const QString kPduMode = QStringLiteral("At+cmgf=0");
+const QString kSendCommand = QStringLiteral("AT+CMGS=");
+constexpr char kCarriageReturn = 13;
+constexpr char kCtrlZ = 26;
+
+QByteArray command(const QString& text) { return text.toLatin1() + kCarriageReturn; }
+} // namespace
+
+SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
+{
+    m_line = new SerialLine(ports, this);
+    m_line->setObjectName(QStringLiteral("MSComm2"));
+    m_exchange = new ModemExchange(*m_line, this);
+    connect(m_exchange, &ModemExchange::finished, this, &SmsSender::takeAnswer);
+    connect(m_exchange, &ModemExchange::statusReportArrived, this, [this](const QString& pdu) {
+        if (m_reportAckNeeded)
+            ++m_acksDue; // the modem waits for it, whatever the report says
+        takeStatusReport(pdu);
+    });
+    connect(m_exchange, &ModemExchange::storedReportAnnounced, this,
+            [this](const QString&, int index) { takeStoredReport(index); });
+
+    const char* pauseNames[] = {"Timer_Chk_Hex_1", "Timer_Chk_Hex", "Timer_Chk_Hex_3"};
+    const char* answerNames[] = {"Timer_sms_1", "Timer_sms_2", "Timer_sms_3"};
+    for (int i = 0; i < 3; ++i) {
+        m_pauseBeforeTimers[i] = addOneShotTimer(this, pauseNames[i]);
+        connect(m_pauseBeforeTimers[i], &QTimer::timeout, this, &SmsSender::pauseBeforeAttemptDone);
+        m_answerTimers[i] = addOneShotTimer(this, answerNames[i]);
+    }
+    m_pauseTimer = addOneShotTimer(this, "Timer_sms_end");
+    connect(m_pauseTimer, &QTimer::timeout, this, [this] {
+        if (m_state == State::PauseAfterAttempt)
+            startNext();
+    });
+    m_retryTimer = addOneShotTimer(this, "Timer_retry");
+    connect(m_retryTimer, &QTimer::timeout, this, &SmsSender::scheduleNext);
+    m_checkTimer = addOneShotTimer(this, "Timer_modem_check");
+    m_checkTimer->setInterval(kCheckIntervalMs);
+    connect(m_checkTimer, &QTimer::timeout, this, &SmsSender::checkModem);
+    m_clock.start();
+}
+
+SmsSender::~SmsSender() { shutdown(); }
+
+// The one place where the state changes. What the windows see follows it.
+void SmsSender::enter(State state)
+{
+    m_state = state;
+    if (state == State::ShutDown)
+        return; // nothing is published after
+    publish();
+    Q_EMIT changed();
+}
+
+bool SmsSender::attempting() const
+{
+    switch (m_state) {
+    case State::PauseBeforeAttempt:
+    case State::WakeUp:
+    case State::PduMode:
+    case State::Prompt:
+    case State::Submit: return true;
+    default: return false;
+    }
+}
+
+bool SmsSender::checking() const
+{
+    switch (m_state) {
+    case State::CheckAt:
+    case State::CheckPin:
+    case State::CheckRegistration:
+    case State::CheckSignal:
+    case State::CheckReportsOffered:
+    case State::CheckReportsOn:
+    case State::CheckService: return true;
+    default: return false;
+    }
+}
+
+bool SmsSender::readingReports() const
+{
+    return m_state == State::Acknowledge || m_state == State::ReadStored || m_state == State::DeleteStored;
+}
+
+SmsSender::Activity SmsSender::activityNow() const
+{
+    if (m_state == State::Idle || m_state == State::ShutDown) {
+        if (m_queue.isModemAway(now()))
+            return Activity::ModemAway;
+        return m_retryTimer->isActive() ? Activity::AwaitingRetry : Activity::Idle;
+    }
+    if (m_state == State::PauseBeforeAttempt)
+        return Activity::Encoding;
+    if (m_state == State::PauseAfterAttempt)
+        return Activity::Pausing;
+    if (checking())
+        return Activity::Checking;
+    if (readingReports())
+        return Activity::ReadingReports;
+    return Activity::AwaitingModem;
+}
+
+void SmsSender::enqueue(const Alert& alert)
+{
+    if (postToOwnThread(this, [this, alert] { enqueue(alert); }))
+        return;
+    if (m_state == State::ShutDown)
+        return;
+    const AlertRun run = m_queue.add(alert);
+    for (int i = 0; i < Alert::kNumberCount; ++i) {
+        if (run.numbers[i].isFinal() && run.numbers[i].state != NumberState::Unused)
+            record(run, i, {});
+    }
+    if (run.isFinished())
+        Q_EMIT alertFinished(run);
+    publish();
+    Q_EMIT changed();
+    if (checking())
+        m_checkAbandoned = true; // the exchange under way ends it
+    scheduleNext();
+}
+
+void SmsSender::enqueueTest(const QString& number, const QString& text)
+{
+    if (postToOwnThread(this, [this, number, text] { enqueueTest(number, text); }))
+        return;
+    Alert test;
+    test.id = --m_nextTestId; // alarms count up from 1, tests down from -1
+    test.key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    test.isTest = true;
+    test.readAt = QDateTime::currentDateTime();
+    test.reportedRoom = QStringLiteral("SMS ทดสอบ");
+    test.member = StoredMember{0, {QString(), QStringLiteral("ทดสอบ"), QString(), number,
+                                   QString(), QString(), text}};
+    enqueue(test);
+}
+
+void SmsSender::setCheckInterval(int ms)
+{
+    if (postToOwnThread(this, [this, ms] { setCheckInterval(ms); }))
+        return;
+    m_checkTimer->setInterval(ms);
+    if (m_checkTimer->isActive())
+        m_checkTimer->start();
+}
+
+void SmsSender::checkModem()
+{
+    if (postToOwnThread(this, [this] { checkModem(); }))
+        return;
+    if (m_state == State::ShutDown)
+        return;
+    m_checkWanted = true;
+    scheduleNext();
+}
+
+int SmsSender::msLeftNow() const
+{
+    for (const QTimer* timer : m_answerTimers) {
+        if (timer->isActive())
+            return timer->remainingTime();
+    }
+    return m_retryTimer->isActive() ? m_retryTimer->remainingTime() : 0;
+}
+
+// Something to do may have come: it starts when the sender is idle. Whatever
+// is under way looks again when it ends.
+void SmsSender::scheduleNext()
+{
+    if (m_state == State::Idle)
+        startNext();
+}
+
+// The next thing to do, in this order of precedence, or idle.
+void SmsSender::startNext()
+{
+    m_retryTimer->stop();
+    if (m_queue.isModemAway(now())) {
+        // Everything waits for the modem; the next try is due then.
+        m_retryTimer->start(int(m_queue.modemRetryAtMs() - now()));
+        enter(State::Idle);
+        return;
+    }
+    if (startFirstAttempt() || startReportWork() || startDueRetry() || startDueCheck())
+        return;
+    enter(State::Idle);
+}
+
+bool SmsSender::startFirstAttempt()
+{
+    const std::optional<SendQueue::Pick> pick = m_queue.nextFirstAttempt();
+    if (pick)
+        startAttempt(*pick);
+    return pick.has_value();
+}
+
+bool SmsSender::startDueRetry()
+{
+    qint64 dueAtMs = 0;
+    const std::optional<SendQueue::Pick> pick = m_queue.dueRetry(now(), &dueAtMs);
+    if (pick)
+        startAttempt(*pick);
+    else if (dueAtMs > 0)
+        m_retryTimer->start(int(dueAtMs - now()));
+    return pick.has_value();
+}
+
+void SmsSender::startAttempt(const SendQueue::Pick& pick)
+{
+    const AlertRun& run = *m_queue.runOf(pick.alertId);
+    bool alertStarts = true;
+    for (const NumberReport& each : run.numbers)
+        alertStarts &= each.attempt == 0;
+    m_wakeUpNeeded |= alertStarts;
+    NumberReport& n = m_queue.startAttempt(pick);
+    m_attemptStartedAt = QDateTime::currentDateTime();
+    if (n.parts.isEmpty()) {
+        // Encoded once: the parts a retry sends again keep their reference.
+        n.reportAsked = m_reportsOn;
+        n.message = SubmitPdu::encode(n.number, run.alert.message(), SubmitPdu::nextReference(),
+                                      n.reportAsked);
+        n.parts.resize(n.message.parts.size());
+    }
+    m_message = n.message;
+    m_part = 0;
+    while (m_part < n.parts.size() && n.parts.at(m_part).sent)
+        ++m_part;
+    m_okMissing = false;
+    // Three pauses of 200 ms before the modem is spoken to, as the station always had.
+    m_pauseStep = 0;
+    m_pauseBeforeTimers[0]->start(kPauseBeforeAttemptMs);
+    enter(State::PauseBeforeAttempt);
+}
+
+void SmsSender::pauseBeforeAttemptDone()
+{
+    if (m_state != State::PauseBeforeAttempt)
+        return;
+    if (++m_pauseStep < 3) {
+        m_pauseBeforeTimers[m_pauseStep]->start(kPauseBeforeAttemptMs);
+        return;
+    }
+    openModemLine();
+    if (m_wakeUpNeeded)
+        sendWakeUp();
+    else
+        sendPduMode();
+}
+
+void SmsSender::openModemLine()
+{
+    // A line that works stays open, so that no status report is lost between
+    // exchanges; one that failed is opened afresh, for a modem plugged in again.
+    if (m_line->isOpen() && m_line->lastError().isEmpty())
+        return;
+    m_line->close();
+    m_line->setPortNumber(PortMap::kModemPort);
+    m_line->setSettings(PortMap::kModemLineSettings);
+    m_line->open();
+}
+
+// The state is entered before the command goes: an answer may come at once
+// (a line that is not open answers nothing, at once).
+void SmsSender::exchange(State state, const QString& text, QTimer* timer, int limitMs, bool prompt)
+{
+    exchangeBytes(state, command(text), text, timer, limitMs, prompt);
+}
+
+void SmsSender::exchangeBytes(State state, const QByteArray& bytes, const QString& echo, QTimer* timer,
+                              int limitMs, bool prompt)
+{
+    enter(state);
+    m_exchange->start(bytes, echo, prompt, timer, limitMs);
+    if (m_state == state)
+        publish(); // the seconds left of this answer
+}
+
+void SmsSender::sendWakeUp()
+{
+    // A modem left waiting for a PDU (a power cut, a crash mid-send) would take
+    // the next command as text: escape brings it back to commands.
+    m_line->writeByte(kEscape);
+    exchange(State::WakeUp, QStringLiteral("AT"), m_answerTimers[0], m_limits.pduModeMs);
+}
+
+void SmsSender::sendPduMode()
+{
+    exchange(State::PduMode, kPduMode, m_answerTimers[0], m_limits.pduModeMs);
+}
+
+void SmsSender::sendCommand()
+{
+    const QString sendCommand =
+        kSendCommand + QString::number(m_message.parts.at(m_part).commandLength);
+    exchange(State::Prompt, sendCommand, m_answerTimers[1], m_limits.promptMs, true);
+}
+
+void SmsSender::sendPdu()
+{
+    const QString pdu = m_message.parts.at(m_part).pdu;
+    exchangeBytes(State::Submit, pdu.toLatin1() + kCtrlZ, pdu, m_answerTimers[2], m_limits.submitMs);
+}
+
+void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
+{
+    if (checking())
+        takeCheckAnswer(answer);
+    else if (readingReports())
+        takeReportWorkAnswer(answer);
+    else if (attempting())
+        takeAttemptAnswer(answer);
+}
+
+void SmsSender::takeAttemptAnswer(const ModemExchange::Answer& answer)
+{
+    if (answer.timedOut)
+        m_wakeUpNeeded = true; // whatever the modem is doing, it did not answer
+    // An error that shows the modem's own state never reached the network.
+    const auto refusal = [&answer] {
+        return ModemStatus::fromSendError(answer.words) == ModemStatus::State::Ready
+                   ? AttemptEnd::Refused
+                   : AttemptEnd::ModemAway;
+    };
+    switch (m_state) {
+    case State::WakeUp:
+        if (answer.timedOut) {
+            finishAttempt(AttemptEnd::ModemAway, answer.words);
+        } else {
+            m_wakeUpNeeded = false;
+            sendPduMode();
+        }
+        return;
+    case State::PduMode:
+        // Without PDU mode the PDU would go out as a text message: stop here.
+        if (answer.timedOut)
+            finishAttempt(AttemptEnd::ModemAway, answer.words);
+        else if (answer.verdict != ModemReply::Verdict::Ok)
+            finishAttempt(refusal(), answer.words);
+        else
+            sendCommand();
+        return;
+    case State::Prompt:
+        if (answer.timedOut || answer.verdict != ModemReply::Verdict::Prompt) {
+            m_line->writeByte(kEscape); // leave the modem's text entry, if it is in it
+            finishAttempt(answer.timedOut ? AttemptEnd::ModemAway : refusal(), answer.words);
+        } else {
+            sendPdu();
+        }
+        return;
+    case State::Submit:
+        // "+CMGS: n" is the network's receipt, whether its OK comes or not.
+        if (answer.messageReferenceSeen && (answer.timedOut || answer.verdict == ModemReply::Verdict::Ok))
+            takeReceipt(answer);
+        else
+            finishAttempt(answer.timedOut ? AttemptEnd::ModemAway : refusal(), answer.words);
+        return;
+    default:
+        return;
+    }
+}
+
+// A part taken by the network: the next part not yet sent follows, or the
+// attempt is done.
+void SmsSender::takeReceipt(const ModemExchange::Answer& answer)
+{
+    static const QRegularExpression receipt(QStringLiteral("\\+CMGS:\\s*(\\d+)"));
+    const SendQueue::Pick pick = *m_queue.underWay();
+    NumberReport* n = nullptr;
+    if (AlertRun* run = m_queue.runOf(pick.alertId)) {
+        n = &run->numbers[pick.index];
+        PartProgress& part = n->parts[m_part];
+        part.sent = true;
+        part.reference = receipt.match(answer.words).captured(1);
+        part.delivery = n->reportAsked ? Delivery::Pending : Delivery::NotAsked;
+    }
+    m_okMissing |= answer.timedOut;
+    if (answer.timedOut)
+        m_wakeUpNeeded = true;
+    do {
+        ++m_part;
+    } while (n && m_part < m_message.parts.size() && n->parts.at(m_part).sent);
+    if (m_part < m_message.parts.size())
+        sendCommand();
+    else
+        finishAttempt(AttemptEnd::Sent, answer.words);
+}
+
+void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
+{
+    const SendQueue::Pick pick = *m_queue.underWay();
+    AlertRun* run = m_queue.runOf(pick.alertId);
+    if (run) {
+        NumberReport& n = run->numbers[pick.index];
+        n.modemWords = modemWords;
+        if (modemWords.isEmpty() && !m_line->isOpen())
+            n.lineError = m_line->lastError();
+    }
+    if (m_queue.endAttempt(end, now()))
+        m_checkWanted = true; // back: set up again and say how it stands
+    if (run) {
+        record(*run, pick.index, m_okMissing);
+        if (run->isFinished())
+            Q_EMIT alertFinished(*run);
+    }
+    m_pauseTimer->start(kPauseBetweenNumbersMs);
+    enter(State::PauseAfterAttempt);
+    switch (end) {
+    case AttemptEnd::Sent: seeModem(ModemStatus::State::Ready, modemWords); break;
+    case AttemptEnd::ModemAway: {
+        const ModemStatus::State status = ModemStatus::fromSendError(modemWords);
+        seeModem(status == ModemStatus::State::Ready ? ModemStatus::State::NoAnswer : status, modemWords);
+        break;
+    }
+    case AttemptEnd::Refused: m_checkWanted = true; break; // a check tells whether the modem is at fault
+    }
+}
+
+void SmsSender::record(const AlertRun& run, int index, bool okMissing)
+{
+    AttemptRecord r;
+    r.alert = run.alert;
+    r.index = index;
+    r.report = run.numbers[index];
+    r.verdictAt = QDateTime::currentDateTime();
+    if (r.report.attempt > 0) {
+        r.coding = r.report.message.coding;
+        r.parts = r.report.message.parts.size();
+        r.startedAt = m_attemptStartedAt;
+        r.messageReference = r.report.references().join(QLatin1Char(','));
+        r.reportAsked = r.report.state == NumberState::Sent && r.report.delivery() != Delivery::NotAsked;
+        r.okMissing = okMissing && r.report.state == NumberState::Sent;
+    }
+    Q_EMIT attemptRecorded(r);
+}
+
+void SmsSender::setAnswerLimits(const AnswerLimits& limits)
+{
+    if (postToOwnThread(this, [this, limits] { setAnswerLimits(limits); }))
+        return;
+    m_limits = limits;
+}
+
+void SmsSender::setRetryDelay(int ms)
+{
+    if (postToOwnThread(this, [this, ms] { setRetryDelay(ms); }))
+        return;
+    m_queue.setRetryDelay(ms); // the modem's first wait is a retry's too
+}
+
+void SmsSender::publish()
+{
+    const AlertRun* shown = m_queue.shownRun();
+    QMutexLocker lock(&m_shownMutex);
+    m_shown.run = shown ? std::optional<AlertRun>(*shown) : std::nullopt;
+    m_shown.waiting = m_queue.waitingAlerts();
+    m_shown.busy = m_queue.isBusy();
+    m_shown.activity = activityNow();
+    m_shown.waitEnds = QDeadlineTimer(msLeftNow());
+    m_shown.status = m_status;
+    m_shown.waitingForModem = m_queue.waitingForModem();
+}
+
+bool SmsSender::isBusy() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.busy;
+}
+
+std::optional<SmsSender::AlertRun> SmsSender::shownRun() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.run;
+}
+
+QList<Alert> SmsSender::waitingAlerts() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.waiting;
+}
+
+SmsSender::Activity SmsSender::activity() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.activity;
+}
+
+int SmsSender::msLeft() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return int(m_shown.waitEnds.remainingTime());
+}
+
+int SmsSender::waitingForModem() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.waitingForModem;
+}
+
+ModemStatus SmsSender::modemStatus() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.status;
+}
+
+void SmsSender::shutdown()
+{
+    if (postToOwnThread(this, [this] { shutdown(); }))
+        return;
+    if (m_state == State::ShutDown)
+        return;
+    // Between "AT+CMGS=" and the end of its PDU the modem takes bytes as text.
+    const bool textEntryPossible = m_state == State::Prompt || m_state == State::Submit;
+    enter(State::ShutDown);
+    m_exchange->cancel();
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
+    if (textEntryPossible && m_line->isOpen())
+        m_line->writeByte(kEscape);
+    m_line->close();
+}

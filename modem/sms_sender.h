@@ -1,0 +1,252 @@
+#pragma once
+
+#include "serial/port_map.h"
+#include "core/alert.h"
+#include "core/send_queue.h"
+#include "pdu/status_report.h"
+#include "pdu/submit_pdu.h"
+#include "modem/modem_exchange.h"
+#include "modem/modem_status.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <optional>
+#include <QList>
+#include <QObject>
+
+class QTimer;
+class SerialLine;
+
+// Sends the alerts through the GSM modem on serial port 2, which it owns for
+// the whole life of the program. What goes next, and what an attempt's end
+// means, is SendQueue's policy; this driver speaks to the modem for it. Each
+// number gets the alert's message with the modem dialogue ("At+cmgf=0", then
+// per part "AT+CMGS=" and the PDU), 500 ms apart. Each message asks for a
+// status report when the modem passes them on, and the reports that come are
+// matched to their numbers. A queued alert starts by itself when the one
+// before it ends: nobody needs to be at the station. While nothing is to be
+// sent it checks every few minutes that the modem could send (readiness
+// check, which also sets up the status reports); an alert waits for a check
+// no longer than the one exchange under way. It lives on the alarm thread;
+// the SMS window only shows what it publishes.
+//
+// Its states (State below; enter() is the one place where they change).
+// From Idle, and at the end of PauseAfterAttempt, startNext() takes the first
+// of these that applies: a first attempt (SendQueue::nextFirstAttempt), a
+// status report to acknowledge or read, a retry that is due
+// (SendQueue::dueRetry), a readiness check wanted; else it stays Idle. While
+// the modem is away it stays Idle until the modem's wait is over.
+//
+//   Idle <------------------------------------------------------------+
+//    |  enqueue, checkModem, a report, the retry or modem timer        |
+//    |                                                                 |
+//    +--> PauseBeforeAttempt (3 x 200 ms)                              |
+//    |     -> [WakeUp ->] PduMode -> Prompt -> Submit                  |
+//    |                               ^           | a part taken,       |
+//    |                               +-----------+ another to send     |
+//    |     any end (sent, refused, modem away)                         |
+//    |     -> PauseAfterAttempt (500 ms) -> startNext() ---------------+
+//    |                                                                 |
+//    +--> Acknowledge, or ReadStored -> DeleteStored ----------------->+
+//    |                                                                 |
+//    +--> CheckAt -> CheckPin -> CheckRegistration -> CheckSignal      |
+//          -> CheckReportsOffered -> CheckReportsOn -> CheckService    |
+//          (ends early on a fault; an alert that comes meanwhile ----->+
+//           ends it after the exchange under way)
+//
+//   shutdown(): any state -> ShutDown, for good.
+class SmsSender : public QObject {
+    Q_OBJECT
+public:
+    // How long the modem may take for each answer. Real networks take up to
+    // about 15 s to take a message.
+    struct AnswerLimits {
+        int pduModeMs = 5000;
+        int promptMs = 10000;
+        int submitMs = 60000;
+    };
+
+    // Three pauses before each attempt, as the station always had: they
+    // space the attempts out, and prepare nothing.
+    static constexpr int kPauseBeforeAttemptMs = 200;
+    static constexpr int kPauseBetweenNumbersMs = 500;
+    static constexpr int kRetryDelayMs = SendQueue::kRetryDelayMs;
+    static constexpr int kMostModemWaitMs = SendQueue::kMostModemWaitMs;
+    static constexpr int kMostAttempts = SendQueue::kMostAttempts;
+    static constexpr int kCheckCommandMs = 5000;
+    static constexpr int kCheckIntervalMs = 5 * 60 * 1000;
+
+    using NumberState = ::NumberState;
+    using Delivery = ::Delivery;
+    using PartProgress = ::PartProgress;
+    using NumberReport = ::NumberReport;
+    using AlertRun = ::AlertRun;
+
+    // What the SMS window shows the sender doing. Encoding: the pauses
+    // before an attempt.
+    enum class Activity { Idle, Encoding, AwaitingModem, Pausing, AwaitingRetry, Checking, ModemAway,
+                          ReadingReports };
+
+    // One number's attempt as it ended, or its rejection (attempt 0).
+    struct AttemptRecord {
+        Alert alert;
+        int index = 0;
+        NumberReport report;
+        SubmitPdu::Coding coding = SubmitPdu::Coding::Gsm7Bit;
+        int parts = 0; // 0 when nothing was encoded
+        QString messageReference; // from "+CMGS: n", one for each part, comma separated
+        bool reportAsked = false;
+        bool okMissing = false; // "+CMGS: n" came, its "OK" never did
+        QDateTime startedAt, verdictAt;
+    };
+
+    explicit SmsSender(const PortMap& ports, QObject* parent = nullptr);
+    ~SmsSender() override;
+
+    // Commands, setters and the state below may be used from any thread:
+    // commands run on the sender's own thread, and the state is what the
+    // sender last published, as values.
+    void setAnswerLimits(const AnswerLimits& limits);
+    void setRetryDelay(int ms);
+
+    void enqueue(const Alert& alert);
+    // A test message to one number, sent after every alert queued before or after it.
+    void enqueueTest(const QString& number, const QString& text);
+
+    ModemStatus modemStatus() const;
+    void setCheckInterval(int ms);
+
+    // Alerts queued or being sent, retries still due included.
+    bool isBusy() const;
+    // The alert being sent, else the oldest one not finished, else the last
+    // one finished; null before the first alert.
+    std::optional<AlertRun> shownRun() const;
+    // Alerts not finished other than the shown one, oldest first.
+    QList<Alert> waitingAlerts() const;
+    Activity activity() const;
+    // Time left of the current wait: the modem's answer limit or the retry wait.
+    int msLeft() const;
+    // Numbers whose last attempt never reached the network, waiting for the modem.
+    int waitingForModem() const;
+
+    // Before the program ends: a modem left in text entry is sent back to
+    // commands, and nothing more is written.
+    void shutdown();
+
+public Q_SLOTS:
+    // A readiness check now, or as soon as nothing is to be sent.
+    void checkModem();
+
+Q_SIGNALS:
+    // After every readiness check; previous is what the check before found.
+    void modemChecked(const ModemStatus& status, const ModemStatus& previous);
+    // Comes before changed(), so that what the view shows is already recorded.
+    void attemptRecorded(const SmsSender::AttemptRecord& record);
+    void changed();
+    void alertFinished(const SmsSender::AlertRun& run);
+    // Every status report read from the modem, for the history to match;
+    // those of messages of this run also show in shownRun().
+    void statusReportRead(const StatusReport& report);
+
+private:
+    enum class State { Idle, PauseBeforeAttempt, WakeUp, PduMode, Prompt, Submit, PauseAfterAttempt,
+                       CheckAt, CheckPin, CheckRegistration, CheckSignal, CheckReportsOffered,
+                       CheckReportsOn, CheckService, Acknowledge, ReadStored, DeleteStored, ShutDown };
+    using AttemptEnd = SendQueue::AttemptEnd;
+    // Brings a modem in text entry back to commands.
+    static constexpr char kEscape = 27;
+
+    // What the sender shows to other threads, published at every change.
+    struct Shown {
+        std::optional<AlertRun> run;
+        QList<Alert> waiting;
+        bool busy = false;
+        Activity activity = Activity::Idle;
+        QDeadlineTimer waitEnds;
+        ModemStatus status;
+        int waitingForModem = 0;
+    };
+    void enter(State state);
+    bool attempting() const;
+    bool checking() const;
+    bool readingReports() const;
+    Activity activityNow() const;
+    void publish();
+    int msLeftNow() const;
+    qint64 now() const { return m_clock.elapsed(); }
+
+    // What comes next.
+    void scheduleNext();
+    void startNext();
+    bool startFirstAttempt();
+    bool startDueRetry();
+    bool startDueCheck();
+    bool startReportWork();
+
+    // An attempt.
+    void startAttempt(const SendQueue::Pick& pick);
+    void pauseBeforeAttemptDone();
+    void sendWakeUp();
+    void sendPduMode();
+    void sendCommand();
+    void sendPdu();
+    void takeAttemptAnswer(const ModemExchange::Answer& answer);
+    void takeReceipt(const ModemExchange::Answer& answer);
+    void finishAttempt(AttemptEnd end, const QString& modemWords);
+    void record(const AlertRun& run, int index, bool okMissing = false);
+
+    // A readiness check.
+    void takeCheckAnswer(const ModemExchange::Answer& answer);
+    void finishCheck(ModemStatus::State state);
+    void seeModem(ModemStatus::State state, const QString& words);
+
+    // Status reports.
+    void takeStatusReport(const QString& pdu);
+    void takeStoredReport(int index);
+    void takeReportWorkAnswer(const ModemExchange::Answer& answer);
+
+    void openModemLine();
+    void exchange(State state, const QString& command, QTimer* timer, int limitMs, bool prompt = false);
+    void exchangeBytes(State state, const QByteArray& bytes, const QString& echo, QTimer* timer, int limitMs,
+                       bool prompt = false);
+    void takeAnswer(const ModemExchange::Answer& answer);
+
+    SerialLine* m_line = nullptr;
+    ModemExchange* m_exchange = nullptr;
+    AnswerLimits m_limits;
+    SendQueue m_queue;
+    QElapsedTimer m_clock;
+    State m_state = State::Idle;
+
+    // The attempt under way.
+    SubmitPdu::Message m_message;
+    int m_part = 0;
+    int m_pauseStep = 0;
+    bool m_okMissing = false; // the receipt of a part came without its OK
+    QDateTime m_attemptStartedAt;
+
+    // What the sender knows of the modem.
+    ModemStatus m_status;
+    bool m_wakeUpNeeded = true; // escape and "AT" before the next attempt
+    bool m_checkWanted = false;
+    bool m_checkAbandoned = false; // an alert came during the check
+    QStringList m_checkWords;
+    bool m_checkRoaming = false;
+    int m_checkSignal = -1;
+    // Status reports: passed on by the modem once the check set it up.
+    bool m_reportsOn = false;
+    bool m_reportAckNeeded = false;
+    int m_acksDue = 0; // "+CDS" reports not yet acknowledged
+    QList<int> m_storedReports; // "+CDSI" indexes to read and delete
+    int m_nextTestId = 0;
+
+    mutable QMutex m_shownMutex;
+    Shown m_shown; // guarded by m_shownMutex
+
+    QTimer* m_pauseBeforeTimers[3] = {};
+    QTimer* m_answerTimers[3] = {};
+    QTimer* m_pauseTimer = nullptr;
+    QTimer* m_retryTimer = nullptr;
+    QTimer* m_checkTimer = nullptr;
+};

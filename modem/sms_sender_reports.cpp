@@ -1,0 +1,60 @@
+// The status reports that the modem passes on: each one is matched to its
+// message, acknowledged when the modem asks for it, and a stored one is read
+// and deleted, between alerts.
+#include "modem/sms_sender.h"
+
+#include <QRegularExpression>
+
+void SmsSender::takeStatusReport(const QString& pdu)
+{
+    if (m_state == State::ShutDown)
+        return;
+    if (const std::optional<StatusReport> report = StatusReport::decode(pdu)) {
+        m_queue.takeStatusReport(*report);
+        Q_EMIT statusReportRead(*report);
+        publish();
+        Q_EMIT changed();
+    }
+    scheduleNext();
+}
+
+void SmsSender::takeStoredReport(int index)
+{
+    if (m_state == State::ShutDown || m_storedReports.contains(index))
+        return;
+    m_storedReports.append(index);
+    scheduleNext();
+}
+
+// Reports come between alerts: an acknowledgement the modem waits for, then
+// stored reports, each read and deleted.
+bool SmsSender::startReportWork()
+{
+    if (m_acksDue == 0 && m_storedReports.isEmpty())
+        return false;
+    openModemLine();
+    if (m_acksDue > 0) {
+        --m_acksDue;
+        exchange(State::Acknowledge, QStringLiteral("AT+CNMA"), m_answerTimers[0], kCheckCommandMs);
+    } else {
+        exchange(State::ReadStored, QStringLiteral("AT+CMGR=%1").arg(m_storedReports.first()),
+                 m_answerTimers[0], kCheckCommandMs);
+    }
+    return true;
+}
+
+void SmsSender::takeReportWorkAnswer(const ModemExchange::Answer& answer)
+{
+    if (m_state == State::ReadStored) {
+        const int header = answer.lines.indexOf(QRegularExpression(QStringLiteral("^\\+CMGR:.*")));
+        if (header >= 0 && header + 1 < answer.lines.size())
+            takeStatusReport(answer.lines.at(header + 1));
+        if (!answer.timedOut)
+            return exchange(State::DeleteStored, QStringLiteral("AT+CMGD=%1").arg(m_storedReports.first()),
+                            m_answerTimers[0], kCheckCommandMs);
+    }
+    if ((m_state == State::DeleteStored || answer.timedOut) && !m_storedReports.isEmpty())
+        m_storedReports.removeFirst(); // one that cannot be read is not tried for ever
+    enter(State::Idle);
+    scheduleNext();
+}

@@ -1,9 +1,0 @@
-#include "registry/digit_check.h"
-
-#include "platform/code_page.h"
-
-bool lastCharacterPassesDigitCheck(const QString& text)
-{
-    constexpr int kColon = 58;
-    return text.isEmpty() || CodePage874::codeOf(text.back()) < kColon;
-}

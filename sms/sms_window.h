@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+class SmsSender;
+
+// The SMS window: a view of the sender. It shows the alert being sent (room
+// and name), the report of each of its three numbers, what the sender waits
+// for and the alerts queued behind it. Closing it only closes the view; the
+// sending goes on, and the window shown again shows the sender as it is.
+class SmsWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SmsWindow(SmsSender& sender, QWidget* parent = nullptr);
+
+private:
+    void buildLayout();
+    void showSender();
+    void showReports();
+    void showStatus();
+    void showActivity();
+    QLineEdit* reportBox(int index) const { return m_reports[index]; }
+
+    SmsSender& m_sender;
+    QLineEdit* m_reports[3] = {};
+    QLabel* m_status = nullptr;
+    QLabel* m_alert = nullptr;
+    QLabel* m_activity = nullptr;
+    QLabel* m_queue = nullptr;
+    QLabel* m_modem = nullptr;
+    QTimer* m_countdown = nullptr;
+};

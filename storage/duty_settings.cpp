@@ -1,0 +1,73 @@
+#include "storage/duty_settings.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+const QString kTable = QStringLiteral("kestravo_setting");
+const QString kCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS kestravo_setting (name TEXT PRIMARY KEY, value TEXT)");
+const QString kUpsert = QStringLiteral(
+    "INSERT INTO kestravo_setting (name, value) VALUES (?, ?) "
+    "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+} // namespace
+
+QString DutySettings::text() const
+{
+    return QStringLiteral("%1=%2\n%3=%4\n")
+        .arg(kNumbersName, numbers.join(QLatin1Char(',')), kMinutesName)
+        .arg(escalateMinutes);
+}
+
+std::optional<DutySettings> DutySettings::read(QSqlDatabase db, QString* error)
+{
+    DutySettings settings;
+    if (!db.tables().contains(kTable))
+        return settings; // nothing stored yet
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT name, value FROM kestravo_setting"))) {
+        *error = query.lastError().text();
+        return std::nullopt;
+    }
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        const QString value = query.value(1).toString();
+        if (name == kNumbersName)
+            settings.numbers = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        bool ok = false;
+        const int minutes = value.toInt(&ok);
+        if (name == kMinutesName && ok && minutes >= 0)
+            settings.escalateMinutes = minutes;
+    }
+    return settings;
+}
+
+bool DutySettings::write(QSqlDatabase db, const QMap<QString, QString>& values, QString* error)
+{
+    QSqlQuery query(db);
+    if (!db.tables().contains(kTable) && !query.exec(kCreate)) {
+        *error = query.lastError().text();
+        return false;
+    }
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        query.prepare(kUpsert);
+        query.addBindValue(it.key());
+        query.addBindValue(it.value());
+        if (!query.exec()) {
+            *error = query.lastError().text();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "storage/database_address.h"
+#include "storage/history_write.h"
+
+#include <QDate>
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QMutex>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <memory>
+
+class HistorySpool;
+class QSqlDatabase;
+class QSqlQuery;
+class QTimer;
+
+// The history of alarms and send attempts, in tables of their own beside the
+// members in the same database: the station's file, or the server that
+// several stations share. It lives on the database thread: recording, from
+// any thread, hands the entry over as a value, so that writing never holds
+// the thread that records. Each entry is committed on its own; one that
+// cannot be written now (the file locked, the disk full, the server away)
+// waits, in order, and is written as soon as the database takes it. One
+// that the database refuses kMostRefusals times for a reason that does not
+// pass by itself is set aside in the spool's refused part, and the entries
+// after it go on. On a server every entry is put in the local spool first,
+// by the recording thread, so that neither a restart nor a database thread
+// held in a driver call loses one. Tables that another version or another
+// tool made are used as they are when they hold the columns needed, and
+// never altered or dropped.
+class HistoryStore : public QObject {
+    Q_OBJECT
+public:
+    struct AlarmEntry {
+        QString key; // unique, ties the attempts to their alarm
+        QString station;
+        QDateTime readAt;
+        QString reportedRoom;
+        QString found; // kNamed, kNoName or kNotFound
+        QString memberRoom, memberName, memberSurname;
+    };
+
+    struct AttemptEntry {
+        QString alarmKey;
+        QString number;
+        int position = 1;   // 1, 2, 3 (police); kFirstDutyPosition and on for the duty numbers
+        int attempt = 0;    // 0 for a number rejected before any attempt
+        QString coding;     // "gsm7", "ucs2", empty when nothing was sent
+        int parts = 0;
+        QString verdict;    // kSent, kNotSent, kNoNumber, kNotTenDigits, kWaitingForModem
+        bool final = true;  // no further attempt follows for this number
+        QString modemWords;
+        QString messageReference; // each part's, comma separated
+        bool reportAsked = false; // a status report is awaited for each part
+        QDateTime startedAt, verdictAt;
+    };
+
+    // A status report read from the modem: it is matched to the latest
+    // part still pending that was sent to its number under its reference.
+    struct DeliveryEntry {
+        QString reference;
+        QString recipient;
+        QString delivery; // kDelivered, kDeliveryFailed, or kPending while the centre still tries
+        int status = 0;   // TP-ST
+        QDateTime dischargedAt, readAt;
+    };
+
+    // What else a station keeps: the modem's readiness changing, test messages.
+    struct EventEntry {
+        QString station;
+        QDateTime at;
+        QString kind; // kModemNotReady, kModemReady, kTestSms
+        QString text;
+        QString words; // the modem's
+    };
+
+    struct Filter {
+        QDate from, to; // inclusive, local days; invalid for no limit
+        QString room;
+        bool notSentOnly = false;
+    };
+
+    static inline const QString kNamed = QStringLiteral("named");
+    static inline const QString kNoName = QStringLiteral("no name");
+    static inline const QString kNotFound = QStringLiteral("not found");
+    static inline const QString kSent = QStringLiteral("sent");
+    static inline const QString kNotSent = QStringLiteral("not sent");
+    static inline const QString kNoNumber = QStringLiteral("no number");
+    static inline const QString kNotTenDigits = QStringLiteral("not 10 digits");
+    static inline const QString kWaitingForModem = QStringLiteral("waiting for modem");
+    // Deliveries; kDelivered and kDeliveryFailed also stand for a sent
+    // number's outcome in the alarm list.
+    static inline const QString kPending = QStringLiteral("pending");
+    static inline const QString kDelivered = QStringLiteral("delivered");
+    static inline const QString kDeliveryFailed = QStringLiteral("failed");
+    static constexpr int kFirstDutyPosition = 4;
+    static inline const QString kModemNotReady = QStringLiteral("modem not ready");
+    static inline const QString kModemReady = QStringLiteral("modem ready");
+    static inline const QString kTestSms = QStringLiteral("test sms");
+    static inline const QString kModemNoReports = QStringLiteral("modem gives no delivery reports");
+
+    static constexpr int kBusyTimeoutMs = 100;
+    // An entry that the database refuses this many times, for a reason that
+    // does not pass by itself, is set aside so that the entries after it go on.
+    static constexpr int kMostRefusals = 3;
+    static constexpr int kRetryMs = 2000;
+    // Entries that wait longer than this many others are the oldest to go:
+    // a history that cannot be written for months must not eat the memory.
+    static constexpr int kMostPending = 100000;
+
+    explicit HistoryStore(QObject* parent = nullptr);
+    ~HistoryStore() override;
+
+    // Opens the history of the member database at location (a file, or a
+    // server's address); false with problem() set when it cannot be used now.
+    // On a server, entries wait in the file at spoolPath while it is away.
+    // Opening again later is allowed.
+    bool open(const QString& location, const QString& spoolPath = {});
+    // For a member file that must not be written: every entry waits in the
+    // file at spoolPath, and reason is the problem shown; nothing is written
+    // to location.
+    void openHeld(const QString& location, const QString& spoolPath, const QString& reason);
+    // These three may be asked from any thread.
+    bool isAvailable() const;
+    // Empty when every entry is written; otherwise why not.
+    QString problem() const;
+    int pendingCount() const { return m_pendingCount.loadAcquire(); }
+    // Entries the database refused several times, kept in the spool's refused part.
+    int refusedCount() const { return m_refused.loadAcquire(); }
+
+    // Recording may be asked from any thread; the entry is written on the
+    // history's own.
+    void recordAlarm(const AlarmEntry& entry);
+    void recordAcknowledged(const QStringList& alarmKeys, const QDateTime& at);
+    void recordAttempt(const AttemptEntry& entry);
+    void recordEvent(const EventEntry& entry);
+    void recordDelivery(const DeliveryEntry& entry);
+    // The room reported again while its alarm was not acknowledged.
+    void recordRepeat(const QString& alarmKey, const QDateTime& at);
+    // The alarm went to the duty numbers.
+    void recordEscalation(const QString& alarmKey, const QDateTime& at, const QStringList& numbers);
+
+    // The station's watch on the server found it answering: a history that
+    // lost it connects again and writes what waits.
+    void serverAnswered();
+
+    // The connection that views and exports read through.
+    QString connectionName() const { return m_connectionName; }
+
+    // The alarms the filter lets through, newest first, in the columns of
+    // alarmColumns(): the query run, or failed with its lastError(). A view
+    // that scrolls back asks for one that is not forward only.
+    QSqlQuery selectAlarms(const Filter& filter, bool forwardOnly = true) const;
+    static QStringList alarmColumns();
+    QString attemptsQuery() const; // one bound value: the alarm's key
+
+    // One page of selectAlarms(), as values: the reading ends before it
+    // returns, so that no reading stays open between pages and the file's
+    // write-ahead log can be folded back while a window shows the history.
+    struct Page {
+        QVector<QVariantList> rows;
+        QString error; // empty when the page was read
+    };
+    Page alarmPage(const Filter& filter, int offset, int limit) const;
+    // An alarm's attempts in the columns of attemptsQuery(), oldest first.
+    Page attemptsOf(const QString& alarmKey) const;
+
+    static QString timeText(const QDateTime& time); // local time with its UTC offset
+
+Q_SIGNALS:
+    void problemChanged(const QString& problem);
+
+private:
+    // The SQL of selectAlarms(); binds receives the values to bind in order.
+    static QString alarmsQuery(const Filter& filter, bool server, QVariantList* binds);
+    Page readAll(QSqlQuery& query) const;
+
+    bool connectAndFlush();
+    bool openSpool();
+    void takeFirstPending();
+    void refuseFirstPending(const QString& reason);
+    void setAvailable(bool available);
+    bool ensureTables(QString* error);
+    void submit(HistoryWrite write);
+    void enqueue(HistoryWrite write);
+    void retry();
+    void flush();
+    static bool stillConnected(QSqlDatabase db);
+    void setProblem(const QString& problem);
+
+    QString m_connectionName;
+    QString m_location;
+    bool m_server = false;
+    bool m_held = false; // entries wait in the spool: the database must not be written
+    DatabaseAddress m_address;
+    bool m_available = false;
+    QString m_problem;
+    QList<HistoryWrite> m_pending;
+    std::unique_ptr<HistorySpool> m_spool;
+    QString m_spoolPath;
+    int m_headRefusals = 0; // how often the first entry waiting was refused
+    QAtomicInt m_pendingCount;
+    QAtomicInt m_refused;
+    mutable QMutex m_shownMutex;
+    bool m_shownAvailable = false; // guarded by m_shownMutex
+    QString m_shownProblem;        // guarded by m_shownMutex
+    QTimer* m_retry = nullptr;
+};

@@ -1,0 +1,111 @@
+#include "storage/mdb_member_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <vector>
+
+// libmdb's header includes glib inside its own extern "C" block.
+#include <glib.h>
+#include <mdbtools.h>
+
+namespace MdbMemberFile {
+
+namespace {
+
+// A Jet 4 file begins with a version byte and "Standard Jet DB".
+const QByteArray kJetSignature("\x00\x01\x00\x00Standard Jet DB", 19);
+
+const char* const kColumns[MemberRecord::kFieldCount] = {"id room", "name",    "sername", "phone1",
+                                                         "phone2",  "phone3", "data sms"};
+
+struct HandleCloser {
+    void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+};
+struct TableFreer {
+    void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+
+MemberRecord recordOf(const std::vector<std::vector<char>>& values, const int* lengths)
+{
+    QString fields[MemberRecord::kFieldCount];
+    for (int i = 0; i < MemberRecord::kFieldCount; ++i)
+        fields[i] = QString::fromUtf8(values[i].data(), lengths[i]);
+    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
+}
+
+bool isBlank(const MemberRecord& record)
+{
+    for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
+        if (!record.field(i).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Contents read(const QString& path)
+{
+    Contents contents;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        contents.problem = Problem::Unreadable;
+        contents.detail = file.errorString();
+        return contents;
+    }
+    if (file.read(kJetSignature.size()) != kJetSignature) {
+        contents.problem = Problem::NotAccess;
+        return contents;
+    }
+    file.close();
+
+    std::unique_ptr<MdbHandle, HandleCloser> mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
+    if (!mdb) {
+        contents.problem = Problem::NotAccess;
+        return contents;
+    }
+    // A file is whole pages: one cut short lost rows libmdb would not miss.
+    const qint64 pageSize = mdb->fmt->pg_size;
+    if (pageSize <= 0 || QFileInfo(path).size() % pageSize != 0) {
+        contents.problem = Problem::Damaged;
+        contents.detail = QStringLiteral("%1 bytes is not a whole number of %2-byte pages")
+                              .arg(QFileInfo(path).size())
+                              .arg(pageSize);
+        return contents;
+    }
+    std::unique_ptr<MdbTableDef, TableFreer> table(
+        mdb_read_table_by_name(mdb.get(), const_cast<gchar*>("sms_1"), MDB_TABLE));
+    if (!table) {
+        contents.problem = Problem::NoTable;
+        return contents;
+    }
+    mdb_read_columns(table.get());
+    mdb_rewind_table(table.get());
+
+    std::vector<std::vector<char>> values(MemberRecord::kFieldCount, std::vector<char>(MDB_BIND_SIZE));
+    int lengths[MemberRecord::kFieldCount] = {};
+    for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
+        if (mdb_bind_column_by_name(table.get(), const_cast<gchar*>(kColumns[i]), values[i].data(),
+                                    &lengths[i]) < 0) {
+            contents.problem = Problem::MissingColumn;
+            contents.detail = QString::fromLatin1(kColumns[i]);
+            return contents;
+        }
+    }
+    while (mdb_fetch_row(table.get()))
+        contents.rows.append(recordOf(values, lengths));
+    // libmdb gives a row it could not read as a row of empty fields: such a
+    // file is damaged, and none of it is trusted.
+    for (int i = 0; i < contents.rows.size(); ++i) {
+        if (isBlank(contents.rows.at(i))) {
+            contents.problem = Problem::Damaged;
+            contents.detail = QStringLiteral("row %1 cannot be read").arg(i + 1);
+            contents.rows.clear();
+            break;
+        }
+    }
+    return contents;
+}
+
+} // namespace MdbMemberFile

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/member_record.h"
+
+#include <QString>
+#include <QVector>
+#include <optional>
+
+// The members a station last read from a shared server, kept in a SQLite
+// file on the station itself, so that a station started while the server is
+// away still alerts the numbers it knew.
+class MemberCopy {
+public:
+    explicit MemberCopy(const QString& path = {}) : m_path(path) {}
+
+    bool isUsed() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+
+    // Replaces what the file holds; false when it cannot be written.
+    bool save(const QVector<StoredMember>& rows) const;
+    std::optional<QVector<StoredMember>> load() const;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,222 @@
+#include "core/send_queue.h"
+
+#include <QTest>
+#include <utility>
+
+// The sender's policy on its own: a clock the test moves, no modem, no timer.
+namespace {
+
+using End = SendQueue::AttemptEnd;
+
+Alert alarm(int id, const QString& phone1, const QString& phone2 = QStringLiteral("--"),
+            const QString& phone3 = QStringLiteral("--"))
+{
+    Alert alert;
+    alert.id = id;
+    alert.reportedRoom = QString::number(3100 + id);
+    alert.member = StoredMember{id, {alert.reportedRoom, QStringLiteral("Somchai"), QString(), phone1, phone2,
+                                     phone3, QStringLiteral("intrusion")}};
+    return alert;
+}
+
+Alert test(int id, const QString& number)
+{
+    Alert alert = alarm(id, number);
+    alert.isTest = true;
+    return alert;
+}
+
+Alert escalation(int id, const QString& number)
+{
+    Alert alert = alarm(id, number);
+    alert.isEscalation = true;
+    return alert;
+}
+
+// Sends every first attempt the queue offers, each ending as given, and
+// returns them in order as "alert:number".
+QStringList sendFirstAttempts(SendQueue& queue, End end, qint64 nowMs)
+{
+    QStringList order;
+    while (const auto pick = queue.nextFirstAttempt()) {
+        queue.startAttempt(*pick);
+        queue.endAttempt(end, nowMs);
+        order.append(QStringLiteral("%1:%2").arg(pick->alertId).arg(pick->index));
+        if (order.size() > 20)
+            break; // a queue that offers the same number for ever
+    }
+    return order;
+}
+
+} // namespace
+
+class TestSendQueue : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void numbersAreJudgedOnArrival();
+    void order_data();
+    void order();
+    void refusedNumberIsRetriedAfterTheDelay();
+    void modemAwayCountsNoTryAndBacksOff();
+    void statusReportMarksItsPartOnly();
+    void finishedAlertsAreForgottenButTheShownOne();
+};
+
+void TestSendQueue::numbersAreJudgedOnArrival()
+{
+    SendQueue queue;
+    const AlertRun& run = queue.add(alarm(1, QStringLiteral("0811111111"), QStringLiteral("--"),
+                                          QStringLiteral("12345")));
+    QCOMPARE(run.numbers[0].state, NumberState::Waiting);
+    QCOMPARE(run.numbers[1].state, NumberState::NoNumber);
+    QCOMPARE(run.numbers[2].state, NumberState::WrongNumber);
+
+    const AlertRun& oneNumber = queue.add(test(-1, QStringLiteral("0822222222")));
+    QCOMPARE(oneNumber.numbers[0].state, NumberState::Waiting);
+    QCOMPARE(oneNumber.numbers[1].state, NumberState::Unused);
+    QCOMPARE(oneNumber.numbers[2].state, NumberState::Unused);
+}
+
+void TestSendQueue::order_data()
+{
+    QTest::addColumn<QList<Alert>>("alerts");
+    QTest::addColumn<QStringList>("firstAttempts");
+    const QString a = QStringLiteral("0811111111"), b = QStringLiteral("0822222222"),
+                  c = QStringLiteral("0833333333");
+    QTest::newRow("arrival order, numbers in turn")
+        << QList<Alert>{alarm(1, a, b, c), alarm(2, a, QStringLiteral("--"), c)}
+        << QStringList{"1:0", "1:1", "1:2", "2:0", "2:2"};
+    QTest::newRow("a test after every alarm, whenever it came")
+        << QList<Alert>{test(-1, a), alarm(1, a, b)} << QStringList{"1:0", "1:1", "-1:0"};
+    QTest::newRow("an escalation after every alarm's first attempts")
+        << QList<Alert>{alarm(1, a), escalation(2, b), alarm(3, c)} << QStringList{"1:0", "3:0", "2:0"};
+}
+
+void TestSendQueue::order()
+{
+    QFETCH(QList<Alert>, alerts);
+    QFETCH(QStringList, firstAttempts);
+    SendQueue queue;
+    for (const Alert& alert : alerts)
+        queue.add(alert);
+    QCOMPARE(sendFirstAttempts(queue, End::Sent, 0), firstAttempts);
+    QVERIFY(!queue.isBusy());
+}
+
+void TestSendQueue::refusedNumberIsRetriedAfterTheDelay()
+{
+    SendQueue queue;
+    queue.setRetryDelay(10000);
+    queue.add(alarm(1, QStringLiteral("0811111111"), QStringLiteral("0822222222")));
+    qint64 now = 1000;
+    QCOMPARE(sendFirstAttempts(queue, End::Refused, now), (QStringList{"1:0", "1:1"}));
+
+    // The second number gets through on its first retry, the first never does.
+    QList<int> refused{0, 1};
+    for (int tried = 1; tried < SendQueue::kMostAttempts; ++tried) {
+        qint64 dueAt = 0;
+        QVERIFY(!queue.dueRetry(now + 9999, &dueAt));
+        QCOMPARE(dueAt, now + 10000);
+        now += 10000;
+        const QList<int> due = std::exchange(refused, {});
+        for (int index : due) {
+            const auto pick = queue.dueRetry(now, nullptr);
+            QVERIFY(pick);
+            QCOMPARE(pick->index, index); // the one due soonest first
+            NumberReport& n = queue.startAttempt(*pick);
+            QCOMPARE(n.attempt, tried + 1);
+            queue.endAttempt(index == 0 ? End::Refused : End::Sent, now);
+            if (index == 0)
+                refused.append(index);
+        }
+    }
+    const AlertRun& run = *queue.runOf(1);
+    QCOMPARE(run.numbers[0].state, NumberState::NotSent);
+    QCOMPARE(run.numbers[0].networkTries, SendQueue::kMostAttempts);
+    QCOMPARE(run.numbers[1].state, NumberState::Sent);
+    QVERIFY(!queue.dueRetry(now + 60000, nullptr));
+    QVERIFY(run.isFinished());
+    QVERIFY(!run.reachedEveryone());
+}
+
+void TestSendQueue::modemAwayCountsNoTryAndBacksOff()
+{
+    SendQueue queue;
+    queue.setRetryDelay(10000);
+    queue.add(alarm(1, QStringLiteral("0811111111")));
+    qint64 now = 0;
+    const QList<int> waits{10000, 20000, 40000, 80000, 120000, 120000};
+    for (int wait : waits) {
+        const auto pick = queue.nextFirstAttempt();
+        QVERIFY(pick); // in its alert's place, not behind retries
+        queue.startAttempt(*pick);
+        QVERIFY(!queue.endAttempt(End::ModemAway, now));
+        QCOMPARE(queue.waitingForModem(), 1);
+        QVERIFY(queue.isModemAway(now + wait - 1));
+        QVERIFY(!queue.isModemAway(now + wait));
+        now += wait;
+    }
+    NumberReport& n = queue.startAttempt(*queue.nextFirstAttempt());
+    QCOMPARE(n.attempt, waits.size() + 1);
+    QCOMPARE(n.networkTries, 0);
+    QVERIFY(queue.endAttempt(End::Sent, now)); // the modem is back
+    QCOMPARE(queue.waitingForModem(), 0);
+
+    // Back, the modem's next absence starts again from the retry delay.
+    queue.add(alarm(2, QStringLiteral("0822222222")));
+    queue.startAttempt(*queue.nextFirstAttempt());
+    queue.endAttempt(End::ModemAway, now);
+    QVERIFY(!queue.isModemAway(now + 10000));
+}
+
+void TestSendQueue::statusReportMarksItsPartOnly()
+{
+    SendQueue queue;
+    queue.add(alarm(1, QStringLiteral("0811111111"), QStringLiteral("0822222222")));
+    for (int index : {0, 1}) {
+        NumberReport& n = queue.startAttempt(*queue.nextFirstAttempt());
+        n.parts.resize(1);
+        n.parts[0] = PartProgress{true, QStringLiteral("12"), Delivery::Pending, {}};
+        queue.endAttempt(End::Sent, 0);
+        Q_UNUSED(index);
+    }
+    StatusReport report;
+    report.reference = 12;
+    report.recipient = QStringLiteral("+66822222222");
+    report.status = 0;
+    report.dischargeTime = QDateTime(QDate(2026, 12, 13), QTime(11, 44, 30));
+    queue.takeStatusReport(report);
+    const AlertRun& run = *queue.runOf(1);
+    QCOMPARE(run.numbers[0].delivery(), Delivery::Pending); // same reference, another number
+    QCOMPARE(run.numbers[1].delivery(), Delivery::Delivered);
+    QCOMPARE(run.numbers[1].deliveredAt(), report.dischargeTime);
+
+    report.reference = 13;
+    report.recipient = QStringLiteral("0811111111");
+    queue.takeStatusReport(report);
+    QCOMPARE(queue.runOf(1)->numbers[0].delivery(), Delivery::Pending);
+}
+
+void TestSendQueue::finishedAlertsAreForgottenButTheShownOne()
+{
+    SendQueue queue;
+    queue.add(alarm(1, QStringLiteral("0811111111")));
+    sendFirstAttempts(queue, End::Sent, 0);
+    QCOMPARE(queue.shownRun()->alert.id, 1); // the last one finished
+    queue.add(alarm(2, QStringLiteral("0822222222")));
+    queue.add(alarm(3, QStringLiteral("0833333333")));
+    QVERIFY(!queue.runOf(1));
+    QCOMPARE(queue.shownRun()->alert.id, 2);
+    QCOMPARE(queue.waitingAlerts().size(), 1);
+    QCOMPARE(queue.waitingAlerts().first().id, 3);
+
+    queue.startAttempt(*queue.nextFirstAttempt());
+    queue.endAttempt(End::Sent, 0);
+    queue.startAttempt(*queue.nextFirstAttempt()); // alert 3 under way
+    queue.add(alarm(4, QStringLiteral("0844444444")));
+    QVERIFY(!queue.runOf(2));
+    QCOMPARE(queue.shownRun()->alert.id, 3);
+}
+
+QTEST_GUILESS_MAIN(TestSendQueue)
+#include "test_send_queue.moc"
