@@ -104,9 +104,9 @@ SmsSender::Activity SmsSender::activityNow() const
         return m_retryTimer->isActive() ? Activity::AwaitingRetry : Activity::Idle;
     }
     if (m_state == State::PauseBeforeAttempt)
-        return Activity::Encoding;
+        return Activity::Preparing;
     if (m_state == State::PauseAfterAttempt)
-        return Activity::Pausing;
+        return Activity::PausingBetweenNumbers;
     if (checking())
         return Activity::Checking;
     if (readingReports())

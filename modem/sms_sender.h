@@ -83,10 +83,10 @@ public:
     using NumberReport = ::NumberReport;
     using AlertRun = ::AlertRun;
 
-    // What the SMS window shows the sender doing. Encoding: the pauses
+    // What the SMS window shows the sender doing. Preparing: the pauses
     // before an attempt.
-    enum class Activity { Idle, Encoding, AwaitingModem, Pausing, AwaitingRetry, Checking, ModemAway,
-                          ReadingReports };
+    enum class Activity { Idle, Preparing, AwaitingModem, PausingBetweenNumbers, AwaitingRetry, Checking,
+                          ModemAway, ReadingReports };
 
     // One number's attempt as it ended, or its rejection (attempt 0).
     struct AttemptRecord {
@@ -111,7 +111,8 @@ public:
     void setRetryDelay(int ms);
 
     void enqueue(const Alert& alert);
-    // A test message to one number, sent after every alert queued before or after it.
+    // A test message to one number. It waits while any alert has something
+    // left to send, one queued after it included.
     void enqueueTest(const QString& number, const QString& text);
 
     ModemStatus modemStatus() const;

@@ -37,9 +37,9 @@ const QString kNoValidNumber = QStringLiteral("ไม่มีหมายเล
 const QString kAlertCaption = QStringLiteral("ห้อง %1");
 const QString kNoAlert = QStringLiteral("ยังไม่มีการแจ้งเตือน");
 const QString kIdle = QStringLiteral("ว่าง");
-const QString kEncoding = QStringLiteral("กำลังเตรียมข้อความ");
+const QString kPreparing = QStringLiteral("กำลังเตรียมข้อความ");
 const QString kAwaitingModem = QStringLiteral("รอคำตอบจากโมเด็ม อีก %1 วินาที");
-const QString kPausing = QStringLiteral("พักก่อนส่งหมายเลขถัดไป");
+const QString kPausingBetweenNumbers = QStringLiteral("พักก่อนส่งหมายเลขถัดไป");
 const QString kAwaitingRetry = QStringLiteral("รอส่งซ้ำอีก %1 วินาที");
 const QString kChecking = QStringLiteral("กำลังตรวจสอบโมเด็ม");
 const QString kModemAway = QStringLiteral("โมเด็มไม่ตอบ รอส่ง %1 หมายเลข ลองใหม่อีก %2 วินาที");
@@ -165,11 +165,11 @@ void SmsWindow::showActivity()
 {
     switch (m_sender.activity()) {
     case SmsSender::Activity::Idle: m_activity->setText(kIdle); break;
-    case SmsSender::Activity::Encoding: m_activity->setText(kEncoding); break;
+    case SmsSender::Activity::Preparing: m_activity->setText(kPreparing); break;
     case SmsSender::Activity::AwaitingModem:
         m_activity->setText(kAwaitingModem.arg(seconds(m_sender.msLeft())));
         break;
-    case SmsSender::Activity::Pausing: m_activity->setText(kPausing); break;
+    case SmsSender::Activity::PausingBetweenNumbers: m_activity->setText(kPausingBetweenNumbers); break;
     case SmsSender::Activity::AwaitingRetry:
         m_activity->setText(kAwaitingRetry.arg(seconds(m_sender.msLeft())));
         break;

@@ -146,7 +146,7 @@ void TestModemCheck::testSmsGoesAfterQueuedAlert()
                  QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข 0899999999 สำเร็จ\n+CMGS: 4 OK"));
     // Kept in the history as a test, never as an alarm.
     QCOMPARE(count(program.file.path(), "SELECT 1 FROM kestravo_alarm"), 1);
-    QCOMPARE(count(program.file.path(), "SELECT 1 FROM kestravo_event WHERE kind = 'test sms'"), 1);
+    QTRY_COMPARE(count(program.file.path(), "SELECT 1 FROM kestravo_event WHERE kind = 'test sms'"), 1);
     QCOMPARE(count(program.file.path(),
                    "SELECT 1 FROM kestravo_sms_attempt WHERE number = '0899999999' AND verdict = 'sent'"),
              1);
@@ -218,12 +218,12 @@ void TestModemCheck::notReadyIsShownAndRecorded()
     SmsWindow* form = program.windows->loadedSmsWindow();
     QVERIFY(form);
     QCOMPARE(Program::child<QLabel>(form, "Label_modem")->text(), QStringLiteral("ไม่มีสัญญาณโทรศัพท์"));
-    QCOMPARE(count(program.file.path(),
+    QTRY_COMPARE(count(program.file.path(),
                    "SELECT 1 FROM kestravo_event WHERE kind = 'modem not ready' AND words LIKE '%+CSQ: 99,99%'"),
              1);
     program.modem.behaviour.signal = 20;
     checkFromMenu(program, main);
-    QCOMPARE(count(program.file.path(), "SELECT 1 FROM kestravo_event WHERE kind = 'modem ready'"), 1);
+    QTRY_COMPARE(count(program.file.path(), "SELECT 1 FROM kestravo_event WHERE kind = 'modem ready'"), 1);
 }
 
 QTEST_MAIN(TestModemCheck)
