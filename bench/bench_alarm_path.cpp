@@ -32,7 +32,8 @@
 
 namespace {
 
-constexpr int kEncoderStagesMs = 3 * 200;
+// The sender pauses before its first attempt; the bench measures the rest.
+constexpr int kPausesMs = SmsSender::kPausesBeforeAttempt * SmsSender::kPauseBeforeAttemptMs;
 constexpr int kImportRows = 10000;
 constexpr int kPausedMs = 10000;
 
@@ -110,7 +111,7 @@ struct Bench {
         waitMs(200);
         (void)QTest::qWaitFor([&] { return station->sender.activity() == SmsSender::Activity::Idle; }, 30000);
         station->desk.acknowledgeAll();
-        return firstByteNs < 0 ? 1e9 : firstByteNs / 1e6 - kEncoderStagesMs;
+        return firstByteNs < 0 ? 1e9 : firstByteNs / 1e6 - kPausesMs;
     }
 };
 

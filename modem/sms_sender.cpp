@@ -250,7 +250,7 @@ void SmsSender::pauseBeforeAttemptDone()
 {
     if (m_state != State::PauseBeforeAttempt)
         return;
-    if (++m_pauseStep < 3) {
+    if (++m_pauseStep < kPausesBeforeAttempt) {
         m_pauseBeforeTimers[m_pauseStep]->start(kPauseBeforeAttemptMs);
         return;
     }

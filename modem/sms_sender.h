@@ -70,6 +70,7 @@ public:
     // Three pauses before each attempt, as the station always had: they
     // space the attempts out, and prepare nothing.
     static constexpr int kPauseBeforeAttemptMs = 200;
+    static constexpr int kPausesBeforeAttempt = 3;
     static constexpr int kPauseBetweenNumbersMs = 500;
     static constexpr int kRetryDelayMs = SendQueue::kRetryDelayMs;
     static constexpr int kMostModemWaitMs = SendQueue::kMostModemWaitMs;
@@ -245,7 +246,7 @@ private:
     mutable QMutex m_shownMutex;
     Shown m_shown; // guarded by m_shownMutex
 
-    QTimer* m_pauseBeforeTimers[3] = {};
+    QTimer* m_pauseBeforeTimers[kPausesBeforeAttempt] = {};
     QTimer* m_answerTimers[3] = {};
     QTimer* m_pauseTimer = nullptr;
     QTimer* m_retryTimer = nullptr;
