@@ -69,7 +69,10 @@ void DatabaseThread::openRoomSearch(const DatabaseAddress& address, bool readOnl
         m_searchCheck = new QTimer;
         connect(m_searchCheck, &QTimer::timeout, m_searchCheck, onSearchThread([this] {
                     // Connected again only once the station's watch found the server.
-                    return !state().away && (m_search->ping() || m_search->connect());
+                    const bool answers = !state().away && (m_search->ping() || m_search->connect());
+                    if (answers)
+                        noteSlow(false); // a search would answer in time again
+                    return answers;
                 }));
         m_searchCheck->start(kSearchPingMs);
     });

@@ -24,7 +24,7 @@ struct DatabaseState {
     QString display;       // where the members are, without a password
     bool away = false;     // the server cannot be reached
     bool locked = false;   // another program holds the file
-    bool slow = false;     // the latest room search did not answer in time
+    bool slow = false;     // the latest room search did not answer in time, and the server has not answered since
     bool membersReadable = false; // the latest reading of all the members succeeded
     QString readOnlyReason; // the member file is damaged or cannot be written: nothing is written
     QString lastError;

@@ -324,6 +324,8 @@ void TestSharedDatabase::alarmWhileTheServerIsPaused()
                               3, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(guard.program.station->history.pendingCount(), 0, 10000);
     QCOMPARE(count(database, "SELECT 1 FROM kestravo_alarm WHERE reported_room = '101'"), 1);
+    // The warning goes with the fault, without waiting for another alarm.
+    QTRY_VERIFY_WITH_TIMEOUT(!guard.status().contains(QStringLiteral("ฐานข้อมูลตอบช้า")), 5000);
 }
 
 void TestSharedDatabase::stationStartingBesideAnOpenWrite()
