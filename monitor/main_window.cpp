@@ -283,6 +283,9 @@ void MainWindow::showProblems()
         statusBar()->clearMessage();
     else
         statusBar()->showMessage(problems.join(QStringLiteral(" | ")));
+    // The line is cut where the modem's and the sound's labels begin: the
+    // whole of it, one problem a line, is under the pointer.
+    statusBar()->setToolTip(problems.join(QLatin1Char('\n')));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
