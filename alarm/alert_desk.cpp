@@ -15,6 +15,7 @@ AlertDesk::AlertDesk(DatabaseThread& database, SmsSender& sender, QObject* paren
     m_escalationTimer = new QTimer(this);
     m_escalationTimer->setInterval(kEscalationCheckMs);
     connect(m_escalationTimer, &QTimer::timeout, this, &AlertDesk::escalateDue);
+    m_clock.start();
 }
 
 void AlertDesk::setStationName(const QString& name)
@@ -65,6 +66,8 @@ void AlertDesk::raise(const QString& room)
         room.isEmpty() ? DatabaseThread::RoomAnswer{} : m_database.findRoom(room);
     alert.member = answer.member;
     alert.fromLastRead = answer.fromLastRead;
+    m_readAtMs.insert(alert.key, m_clock.elapsed());
+    Q_EMIT alarmRead(alert, alert.isNamed());
     {
         QMutexLocker lock(&m_mutex);
         m_lookupProblem = answer.fromLastRead ? answer.problem : QString();
@@ -73,7 +76,6 @@ void AlertDesk::raise(const QString& room)
     if (alert.isNamed())
         m_sender.enqueue(alert);
     m_escalationTimer->start();
-    Q_EMIT alarmDecided(alert);
     Q_EMIT alarmRaised(alert);
     Q_EMIT changed();
 }
@@ -82,6 +84,7 @@ void AlertDesk::escalateDue()
 {
     const DutySettings settings = m_database.dutySettings();
     const QDateTime now = QDateTime::currentDateTime();
+    const qint64 nowMs = m_clock.elapsed();
     const qint64 delayMs = qint64(settings.escalateMinutes) * m_minuteMs;
     QList<Alert> escalated;
     {
@@ -90,7 +93,7 @@ void AlertDesk::escalateDue()
         for (Alert& alarm : m_unacknowledged) {
             if (alarm.escalatedAt.isValid())
                 continue;
-            if (alarm.readAt.msecsTo(now) < delayMs || settings.numbers.isEmpty()) {
+            if (nowMs - m_readAtMs.value(alarm.key, nowMs) < delayMs || settings.numbers.isEmpty()) {
                 anyLeft = true;
                 continue;
             }
@@ -109,6 +112,7 @@ void AlertDesk::escalateDue()
 void AlertDesk::escalate(Alert& alarm, const DutySettings& settings)
 {
     const QString text = escalationMessage(alarm, m_station);
+    QList<Alert> duties;
     for (int i = 0; i < settings.numbers.size(); ++i) {
         Alert duty;
         duty.id = ++m_lastId;
@@ -123,9 +127,11 @@ void AlertDesk::escalate(Alert& alarm, const DutySettings& settings)
         record.phone2 = record.phone3 = QString();
         record.message = text;
         duty.member = StoredMember{alarm.member ? alarm.member->rowId : 0, record};
-        m_sender.enqueue(duty);
+        duties.append(duty);
     }
-    Q_EMIT alarmEscalated(alarm, settings.numbers);
+    Q_EMIT alarmEscalated(alarm, duties);
+    for (const Alert& duty : std::as_const(duties))
+        m_sender.enqueue(duty);
 }
 
 QString AlertDesk::escalationMessage(const Alert& alarm, const QString& station)
@@ -144,6 +150,12 @@ QList<Alert> AlertDesk::unacknowledged() const
     return m_unacknowledged;
 }
 
+AlertDesk::Resumed AlertDesk::resumed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_resumed;
+}
+
 QString AlertDesk::lookupProblem() const
 {
     QMutexLocker lock(&m_mutex);
@@ -152,13 +164,73 @@ QString AlertDesk::lookupProblem() const
 
 void AlertDesk::acknowledgeAll()
 {
+    QStringList keys;
+    for (const Alert& alarm : unacknowledged())
+        keys.append(alarm.key);
+    acknowledge(keys);
+}
+
+void AlertDesk::acknowledge(const QStringList& alarmKeys)
+{
+    // Off the desk at once, for the view that asked; recorded and withdrawn
+    // on the alarm thread, after the alarm itself.
     QList<Alert> alerts;
     {
         QMutexLocker lock(&m_mutex);
-        alerts = std::exchange(m_unacknowledged, {});
+        for (int i = m_unacknowledged.size() - 1; i >= 0; --i) {
+            if (alarmKeys.contains(m_unacknowledged.at(i).key))
+                alerts.prepend(m_unacknowledged.takeAt(i));
+        }
     }
     if (alerts.isEmpty())
         return;
+    Q_EMIT changed(); // the desk is quiet now: the sound stops with the button
+    if (postToOwnThread(this, [this, alerts] { finishAcknowledging(alerts); }))
+        return;
+    finishAcknowledging(alerts);
+}
+
+void AlertDesk::finishAcknowledging(const QList<Alert>& alerts)
+{
     Q_EMIT acknowledged(alerts);
+    for (const Alert& alarm : alerts) {
+        m_readAtMs.remove(alarm.key);
+        m_sender.withdrawEscalations(alarm.key);
+    }
+}
+
+void AlertDesk::resume(const QList<Alert>& unacknowledged, QList<SendQueue::KeptAlert> queued,
+                       const QList<SendQueue::AwaitedPart>& awaited)
+{
+    if (postToOwnThread(this, [this, unacknowledged, queued, awaited] { resume(unacknowledged, queued, awaited); }))
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    QHash<QString, int> ids;
+    QList<Alert> alarms = unacknowledged;
+    for (Alert& alarm : alarms) {
+        alarm.id = ++m_lastId;
+        ids.insert(alarm.key, alarm.id);
+        // The escalation delay runs from when the alarm was read, before the restart.
+        m_readAtMs.insert(alarm.key, m_clock.elapsed() - std::max<qint64>(0, alarm.readAt.msecsTo(now)));
+    }
+    for (SendQueue::KeptAlert& kept : queued) {
+        const auto shown = ids.constFind(kept.alert.key);
+        kept.alert.id = !kept.alert.isEscalation && shown != ids.constEnd() ? *shown : ++m_lastId;
+    }
+    int sms = 0;
+    for (const SendQueue::KeptAlert& kept : std::as_const(queued)) {
+        for (const SendQueue::KeptNumber& n : kept.numbers)
+            sms += n.underWay || !NumberReport::isFinalState(n.state);
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_unacknowledged = alarms + m_unacknowledged;
+        m_resumed = {int(alarms.size()), sms};
+    }
+    m_sender.resume(queued, awaited);
+    if (!alarms.isEmpty()) {
+        m_escalationTimer->start();
+        Q_EMIT alarmRaised(alarms.last());
+    }
     Q_EMIT changed();
 }

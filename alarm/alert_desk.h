@@ -3,7 +3,12 @@
 #include "storage/duty_settings.h"
 #include "core/alert.h"
 
+#include "core/send_queue.h"
+
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QMutex>
 #include <QObject>
 
@@ -19,9 +24,15 @@ class QTimer;
 // that reports again while its alarm is on the desk is counted on that
 // alarm and sends nothing more, so that a chattering line cannot fill the
 // queue: a room has one alarm's alert in it until the stop button (and then
-// the alarm's escalation, if it came to that). An alarm left unacknowledged for the duty settings' delay goes, once,
-// to each duty number, behind the first attempts already queued.
-// raise() and acknowledgeAll() may be called from any thread.
+// the alarm's escalation, if it came to that). An alarm left unacknowledged
+// for the duty settings' delay goes, once, to each duty number, behind the
+// first attempts already queued; the delay is measured on a monotonic clock,
+// and for an alarm resumed after a restart, from its read_at.
+//
+// What the desk decides is announced before it goes to the sender
+// (alarmRead, alarmEscalated), so that a direct connection keeps it on disk
+// before the modem hears of it. raise(), acknowledge() and acknowledgeAll()
+// may be called from any thread.
 class AlertDesk : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +49,21 @@ public:
 
     // Alarms not yet acknowledged, oldest first.
     QList<Alert> unacknowledged() const;
+    // Acknowledges the alarms named, those a view showed: one that came
+    // since stays. Their escalation SMS not yet started are withdrawn.
+    void acknowledge(const QStringList& alarmKeys);
     void acknowledgeAll();
+    // The alarms and alerts a journal kept, before any new report: the alarms
+    // go back on the desk, the alerts to the sender in their order.
+    void resume(const QList<Alert>& unacknowledged, QList<SendQueue::KeptAlert> queued,
+                const QList<SendQueue::AwaitedPart>& awaited);
+
+    // What resume() took back: alarms put on the desk again, SMS queued again.
+    struct Resumed {
+        int alarms = 0;
+        int sms = 0;
+    };
+    Resumed resumed() const;
 
     // Why the latest alarm had to be answered from the members last read,
     // empty when the database answered it.
@@ -48,18 +73,21 @@ public Q_SLOTS:
     void raise(const QString& room);
 
 Q_SIGNALS:
-    // After the alert went to the sender: for the record.
-    void alarmDecided(const Alert& alert);
+    // The alarm as decided, before its alert goes to the sender (queued:
+    // it does) and before any view sees it.
+    void alarmRead(const Alert& alert, bool queued);
     void alarmRaised(const Alert& alert);
     void acknowledged(const QList<Alert>& alerts);
     // The room reported again; alert.repeats counts it.
     void alarmRepeated(const Alert& alert, const QDateTime& at);
-    void alarmEscalated(const Alert& alert, const QStringList& numbers);
+    // Before the duty numbers' alerts go to the sender.
+    void alarmEscalated(const Alert& alert, const QList<Alert>& duties);
     void changed();
 
 private:
     void escalateDue();
     void escalate(Alert& alarm, const DutySettings& settings);
+    void finishAcknowledging(const QList<Alert>& alerts);
 
     DatabaseThread& m_database;
     SmsSender& m_sender;
@@ -67,8 +95,11 @@ private:
     QString m_station;                   // alarm thread only
     int m_minuteMs = 60 * 1000;          // alarm thread only
     QTimer* m_escalationTimer = nullptr; // alarm thread only
+    QElapsedTimer m_clock;
+    QHash<QString, qint64> m_readAtMs; // alarm key to when it was read, on m_clock; alarm thread only
 
     mutable QMutex m_mutex;
     QList<Alert> m_unacknowledged; // guarded by m_mutex
     QString m_lookupProblem;       // guarded by m_mutex
+    Resumed m_resumed;             // guarded by m_mutex
 };

@@ -28,9 +28,9 @@ HistoryStore::AttemptEntry attemptEntry(const SmsSender::AttemptRecord& record)
     HistoryStore::AttemptEntry e;
     e.alarmKey = record.alert.key;
     e.number = n.number;
-    e.position = record.alert.isEscalation ? HistoryStore::kFirstDutyPosition + record.alert.dutyIndex
-                                           : record.index + 1;
-    e.attempt = n.attempt;
+    e.position = record.alert.position(record.index);
+    // A withdrawn escalation is the number's last word, after its attempts.
+    e.attempt = n.state == State::Withdrawn ? n.attempt + 1 : n.attempt;
     if (record.parts > 0) {
         e.coding = record.coding == SubmitPdu::Coding::Gsm7Bit ? QStringLiteral("gsm7")
                                                                 : QStringLiteral("ucs2");
@@ -41,31 +41,37 @@ HistoryStore::AttemptEntry attemptEntry(const SmsSender::AttemptRecord& record)
     case State::NoNumber: e.verdict = HistoryStore::kNoNumber; break;
     case State::WrongNumber: e.verdict = HistoryStore::kNotTenDigits; break;
     case State::ModemWaiting: e.verdict = HistoryStore::kWaitingForModem; break;
+    case State::Withdrawn: e.verdict = HistoryStore::kWithdrawn; break;
     default: e.verdict = HistoryStore::kNotSent; break;
     }
     e.final = n.isFinal();
     e.modemWords = n.modemWords.isEmpty() ? n.lineError : n.modemWords;
     if (record.okMissing)
         e.modemWords += QStringLiteral(" [sent: the network's receipt came, its OK did not]");
+    if (record.resentAfterRestart)
+        e.modemWords = (kResentAfterRestart + QLatin1Char(' ') + e.modemWords).trimmed();
     e.messageReference = record.messageReference;
-    e.reportAsked = record.reportAsked;
+    for (const SendQueue::AwaitedPart& part : record.awaited)
+        e.awaited.append({part.part, part.reference});
     e.startedAt = record.startedAt;
     e.verdictAt = record.verdictAt;
     return e;
 }
 
-HistoryStore::DeliveryEntry deliveryEntry(const StatusReport& report)
+HistoryStore::DeliveryEntry deliveryEntry(const SendQueue::DeliveryMatch& match)
 {
     HistoryStore::DeliveryEntry e;
-    e.reference = QString::number(report.reference);
-    e.recipient = report.recipient;
-    switch (report.outcome()) {
-    case StatusReport::Outcome::Delivered: e.delivery = HistoryStore::kDelivered; break;
-    case StatusReport::Outcome::Failed: e.delivery = HistoryStore::kDeliveryFailed; break;
-    case StatusReport::Outcome::Pending: e.delivery = HistoryStore::kPending; break;
+    e.alarmKey = match.part.alarmKey;
+    e.position = match.part.position;
+    e.attempt = match.part.attempt;
+    e.part = match.part.part;
+    switch (match.delivery) {
+    case Delivery::Delivered: e.delivery = HistoryStore::kDelivered; break;
+    case Delivery::Failed: e.delivery = HistoryStore::kDeliveryFailed; break;
+    default: e.delivery = HistoryStore::kPending; break;
     }
-    e.status = report.status;
-    e.dischargedAt = report.dischargeTime;
+    e.status = match.status;
+    e.dischargedAt = match.at;
     e.readAt = QDateTime::currentDateTime();
     return e;
 }

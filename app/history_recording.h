@@ -9,6 +9,10 @@ namespace HistoryRecording {
 
 HistoryStore::AlarmEntry alarmEntry(const Alert& alert, const QString& station);
 HistoryStore::AttemptEntry attemptEntry(const SmsSender::AttemptRecord& record);
-HistoryStore::DeliveryEntry deliveryEntry(const StatusReport& report);
+HistoryStore::DeliveryEntry deliveryEntry(const SendQueue::DeliveryMatch& match);
+
+// How the history marks an attempt that was under way when the program
+// stopped, made again at start: its message may have left twice.
+inline const QString kResentAfterRestart = QStringLiteral("ส่งซ้ำหลังเริ่มโปรแกรมใหม่");
 
 } // namespace HistoryRecording

@@ -5,6 +5,7 @@
 #include "app/import_command.h"
 #include "app/station.h"
 #include "app/station_locks.h"
+#include "app/stop_signals.h"
 #include "app/window_directory.h"
 #include "storage/database_thread.h"
 #include "ui/operator_message.h"
@@ -40,7 +41,8 @@ int runStation(const StartOptions& options)
     }
     auto database = std::make_unique<DatabaseThread>();
     QString error;
-    if (!database->open(options.databasePath, Station::spoolPathOf(options.station), &error)) {
+    if (!database->open(options.databasePath, Station::journalPathOf(options.station, options.databasePath),
+                        &error, Station::oldSpoolPathOf(options.station))) {
         std::fprintf(stderr, "kestravo: cannot use the member database %s\n", qPrintable(error));
         return 1;
     }
@@ -49,13 +51,14 @@ int runStation(const StartOptions& options)
         Station station(*database, options.ports, options.station);
         WindowDirectory windows(station);
         QObject::connect(&windows, &WindowDirectory::allWindowsClosed, qApp, &QCoreApplication::quit);
+        quitOnStopSignals();
         station.start();
         windows.showMainWindow();
         exitCode = QCoreApplication::exec();
-    } // the windows, then the alarm thread, end here
+    } // the windows, then the alarm thread (after the attempt under way), end here
     if (!database->stop(kDatabaseEndMs)) {
-        // Every history entry not yet written on a server is in the spool
-        // already; a file's are written by the time a statement returns.
+        // Every history entry not yet written is in the journal already, and
+        // is written at the next start.
         std::fprintf(stderr, "kestravo: the database does not answer; leaving it\n");
         std::fflush(stderr);
         std::_Exit(exitCode);

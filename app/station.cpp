@@ -2,6 +2,11 @@
 
 #include "app/history_recording.h"
 #include "storage/private_files.h"
+#include "storage/station_journal.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,12 +18,28 @@ QString Station::nameOf(const QString& given)
     return given.isEmpty() ? QSysInfo::machineHostName() : given;
 }
 
-QString Station::spoolPathOf(const QString& stationName)
+QString Station::oldSpoolPathOf(const QString& stationName)
 {
-    // A file of its own, named after the station, on this machine.
     const QString name = PrivateFiles::fileNamePart(nameOf(stationName));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     return QDir(folder).filePath(QStringLiteral("history waiting %1.sqlite").arg(name));
+}
+
+QString Station::journalPathOf(const QString& stationName, const QString& location)
+{
+    // A file of its own on this machine, for this station and this member
+    // database: what it keeps is written to that database's history.
+    const std::optional<DatabaseAddress> address = DatabaseAddress::parse(location);
+    const QString where = address && !address->isServer() ? QFileInfo(location).absoluteFilePath()
+                          : address                      ? address->display()
+                                                         : location;
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(where.toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
+    const QString name = PrivateFiles::fileNamePart(nameOf(stationName));
+    const QString base = PrivateFiles::fileNamePart(address && !address->isServer() ? QFileInfo(location).completeBaseName()
+                                                                                  : where);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return QDir(folder).filePath(QStringLiteral("journal %1 %2 %3.sqlite").arg(name, base, tag));
 }
 
 Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const QString& stationName)
@@ -29,32 +50,9 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
       history(databaseThread.history()), watch(m_alarmSide->watch), sender(m_alarmSide->sender),
       desk(m_alarmSide->desk)
 {
-    // The history lives on the database thread: each entry is handed to it
-    // as a value, after the alert went to the sender.
-    QObject::connect(&desk, &AlertDesk::alarmDecided, &desk, [this](const Alert& alert) {
-        history.recordAlarm(HistoryRecording::alarmEntry(alert, name));
-    });
-    QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [this](const QList<Alert>& alerts) {
-        QStringList keys;
-        for (const Alert& alert : alerts)
-            keys.append(alert.key);
-        history.recordAcknowledged(keys, QDateTime::currentDateTime());
-    }, Qt::DirectConnection);
-    QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk, [this](const Alert& alert, const QDateTime& at) {
-        history.recordRepeat(alert.key, at);
-    });
-    QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk,
-                     [this](const Alert& alert, const QStringList& numbers) {
-                         history.recordEscalation(alert.key, alert.escalatedAt, numbers);
-                     });
+    m_recorder = std::make_unique<StationRecorder>(databaseThread.journal(), history, name);
+    keepRecords();
     desk.setStationName(name);
-    QObject::connect(&sender, &SmsSender::attemptRecorded, &sender,
-                     [this](const SmsSender::AttemptRecord& record) {
-                         history.recordAttempt(HistoryRecording::attemptEntry(record));
-                     });
-    QObject::connect(&sender, &SmsSender::statusReportRead, &sender, [this](const StatusReport& report) {
-        history.recordDelivery(HistoryRecording::deliveryEntry(report));
-    });
     QObject::connect(&sender, &SmsSender::modemChecked, &sender,
                      [this](const ModemStatus& status, const ModemStatus& previous) {
                          // A change between ready and not ready, and a first check that fails.
@@ -62,11 +60,11 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                          const bool changed = first ? !status.isReady()
                                                     : status.isReady() != previous.isReady();
                          if (status.isReady() && !status.reportsOffered && previous.reportsOffered)
-                             history.recordEvent({name, status.checkedAt, HistoryStore::kModemNoReports,
+                             m_recorder->event({name, status.checkedAt, HistoryStore::kModemNoReports,
                                                   ModemStatus::reportsNote(), status.words});
                          if (!changed)
                              return;
-                         history.recordEvent({name, status.checkedAt,
+                         m_recorder->event({name, status.checkedAt,
                                               status.isReady() ? HistoryStore::kModemReady
                                                                : HistoryStore::kModemNotReady,
                                               status.text(), status.words});
@@ -76,7 +74,7 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                          if (!run.alert.isTest)
                              return;
                          const SmsSender::NumberReport& n = run.numbers[0];
-                         history.recordEvent({name, QDateTime::currentDateTime(), HistoryStore::kTestSms,
+                         m_recorder->event({name, QDateTime::currentDateTime(), HistoryStore::kTestSms,
                                               n.number + QLatin1Char(' ') +
                                                   (n.state == SmsSender::NumberState::Sent
                                                        ? HistoryStore::kSent
@@ -88,8 +86,42 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
     QObject::connect(&watch, &AlarmWatch::reportRead, &desk, &AlertDesk::raise);
 }
 
+// Each decision of the alarm thread is kept as it is made, on that thread:
+// the connections are direct, so that it is on disk before what follows.
+void Station::keepRecords()
+{
+    StationRecorder* recorder = m_recorder.get();
+    const auto direct = Qt::DirectConnection;
+    QObject::connect(&desk, &AlertDesk::alarmRead, &desk,
+                     [recorder](const Alert& alarm, bool queued) { recorder->alarmRead(alarm, queued); }, direct);
+    QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk,
+                     [recorder](const Alert& alarm, const QDateTime& at) { recorder->repeated(alarm, at); }, direct);
+    QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk,
+                     [recorder](const Alert& alarm, const QList<Alert>& duties) { recorder->escalated(alarm, duties); },
+                     direct);
+    QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [recorder](const QList<Alert>& alarms) {
+        recorder->acknowledged(alarms, QDateTime::currentDateTime());
+    }, direct);
+    QObject::connect(&sender, &SmsSender::attemptStarting, &sender,
+                     [recorder](const Alert& alert, int index, int attempt) {
+                         recorder->attemptStarting(alert, index, attempt);
+                     }, direct);
+    QObject::connect(&sender, &SmsSender::attemptRecorded, &sender,
+                     [recorder](const SmsSender::AttemptRecord& record) { recorder->attemptRecorded(record); },
+                     direct);
+    QObject::connect(&sender, &SmsSender::deliveryMatched, &sender,
+                     [recorder](const SendQueue::DeliveryMatch& match) { recorder->deliveryMatched(match); },
+                     direct);
+}
+
 Station::~Station()
 {
+    // No attempt starts now; one that has spoken to the modem ends by its
+    // answer or its limit, and is recorded.
+    sender.stopAfterAttempt();
+    const QDeadlineTimer deadline(kMostStopWaitMs);
+    while (!sender.stopped() && !deadline.hasExpired())
+        QThread::msleep(20);
     m_alarmThread.runAndWait([this] {
         m_alarmSide->sender.shutdown();
         m_alarmSide.reset();
@@ -111,6 +143,9 @@ QStringList Station::startArguments() const
 
 void Station::start()
 {
+    // What a run stopped before it finished goes on first, before any new report.
+    const StationJournal::State kept = database.journal().readBack();
+    desk.resume(kept.unacknowledged, kept.queued, kept.awaited);
     watch.start();
     database.start();
     sender.checkModem();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarm/alarm_services.h"
+#include "app/station_recorder.h"
 #include "alarm/alarm_sound.h"
 #include "alarm/alarm_watch.h"
 #include "alarm/alert_desk.h"
@@ -20,17 +21,29 @@
 // services and pass on the operator's commands.
 struct Station {
     Station(DatabaseThread& database, const PortMap& portMap, const QString& stationName = {});
-    // Ends the alarm thread: the modem is left ready for commands.
+    // A clean stop: no attempt starts any more, the one that has spoken to
+    // the modem gets its answer (kMostStopWaitMs at most), everything is in
+    // the journal, and the alarm thread ends with the modem left ready for
+    // commands.
     ~Station();
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
     // This station's name: the one given, else the host's.
     static QString nameOf(const QString& given);
-    // Where a station's history entries wait while a shared server is away.
-    static QString spoolPathOf(const QString& stationName);
+    // The station's journal for the member database at location: one per
+    // station and database, in the application's data folder.
+    static QString journalPathOf(const QString& stationName, const QString& location);
+    // Where an earlier version kept the history entries that waited.
+    static QString oldSpoolPathOf(const QString& stationName);
 
+    // Reads the journal back (what a run stopped before it finished goes on),
+    // then opens the alarm line.
     void start();
+
+    // The longest an attempt under way may hold the stop: the modem's answer
+    // limits, one after the other.
+    static constexpr int kMostStopWaitMs = 80000;
 
     AlarmServices services()
     {
@@ -50,6 +63,8 @@ private:
     };
     WorkerThread m_alarmThread;
     std::unique_ptr<AlarmSide> m_alarmSide;
+    std::unique_ptr<StationRecorder> m_recorder; // used on the alarm thread
+    void keepRecords();
 
 public:
     DatabaseThread& database;

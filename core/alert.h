@@ -27,8 +27,16 @@ struct Alert {
     // the duty list is dutyIndex. Its key is the alarm's.
     bool isEscalation = false;
     int dutyIndex = 0;
+    // Read back from the station's journal at start: the program had stopped
+    // before the alarm was acknowledged.
+    bool resumed = false;
 
     static constexpr int kNumberCount = 3; // the occupant's two, the police station's
+    static constexpr int kFirstDutyPosition = 4;
+
+    // Where the number at index stands in the history: 1, 2, 3 (police), and
+    // the duty numbers from kFirstDutyPosition on.
+    int position(int index) const { return isEscalation ? kFirstDutyPosition + dutyIndex : index + 1; }
 
     bool isNamed() const { return member && !member->record.name.isEmpty(); }
     QString number(int index) const

@@ -1,6 +1,6 @@
 #include "core/alert_run.h"
 
-bool NumberReport::isFinal() const
+bool NumberReport::isFinalState(NumberState state)
 {
     return state != NumberState::Waiting && state != NumberState::Sending &&
            state != NumberState::RetryWaiting && state != NumberState::ModemWaiting;

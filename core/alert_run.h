@@ -13,13 +13,16 @@
 
 // Unused: a test message or an escalation has one number only.
 // ModemWaiting: the last attempt never reached the network.
+// Withdrawn: an escalation not yet started when its alarm was acknowledged.
+// The journal keeps these values as numbers: new states go at the end.
 enum class NumberState { Waiting, Sending, RetryWaiting, ModemWaiting, Sent, NotSent, NoNumber,
-                         WrongNumber, Unused };
+                         WrongNumber, Unused, Withdrawn };
 // What the status reports said: NotAsked when the modem passes none on.
 enum class Delivery { NotAsked, Pending, Delivered, Failed };
 
 struct PartProgress {
     bool sent = false;
+    int attempt = 0; // the attempt that sent it
     QString reference; // "+CMGS: n"
     Delivery delivery = Delivery::NotAsked;
     QDateTime deliveredAt;
@@ -37,9 +40,14 @@ struct NumberReport {
     // its parts got: a retry sends only what is not sent, as it was.
     SubmitPdu::Message message;
     bool reportAsked = false; // the message asks the network for status reports
+    // An attempt was under way when the program stopped: its message may
+    // have left, and it is sent again.
+    bool resentAfterRestart = false;
     QVector<PartProgress> parts;
 
-    bool isFinal() const;
+    bool isFinal() const { return isFinalState(state); }
+    // Nothing more is sent to a number in this state.
+    static bool isFinalState(NumberState state);
     // Not yet sent and not given up: a first attempt, a retry or the modem's return is due.
     bool isFirstTryDue() const { return state == NumberState::Waiting || state == NumberState::ModemWaiting; }
     Delivery delivery() const;     // of the message as a whole

@@ -33,6 +33,53 @@ const AlertRun& SendQueue::add(const Alert& alert)
     return m_runs.last();
 }
 
+const AlertRun& SendQueue::resume(const KeptAlert& keptAlert)
+{
+    add(keptAlert.alert);
+    const KeptNumber (&kept)[Alert::kNumberCount] = keptAlert.numbers;
+    AlertRun& run = m_runs.last();
+    for (int i = 0; i < Alert::kNumberCount; ++i) {
+        NumberReport& n = run.numbers[i];
+        if (n.state == NumberState::Unused || n.state == NumberState::NoNumber ||
+            n.state == NumberState::WrongNumber)
+            continue; // judged again as it was judged then
+        const KeptNumber& k = kept[i];
+        n.networkTries = k.networkTries;
+        n.attempt = k.attempt;
+        if (k.underWay) {
+            // The attempt had begun: it is made again, under the same count.
+            n.state = NumberState::Waiting;
+            n.attempt = std::max(0, k.attempt - 1);
+            n.resentAfterRestart = true;
+        } else if (k.state == NumberState::Sending || k.state == NumberState::ModemWaiting ||
+                   k.state == NumberState::RetryWaiting) {
+            n.state = k.state == NumberState::RetryWaiting ? NumberState::RetryWaiting : NumberState::Waiting;
+            n.retryAtMs = 0; // due at once
+        } else {
+            n.state = k.state;
+        }
+    }
+    return run;
+}
+
+QList<SendQueue::Pick> SendQueue::withdrawEscalations(const QString& alarmKey)
+{
+    QList<Pick> withdrawn;
+    for (AlertRun& run : m_runs) {
+        if (!run.alert.isEscalation || run.alert.key != alarmKey)
+            continue;
+        for (int i = 0; i < Alert::kNumberCount; ++i) {
+            NumberReport& n = run.numbers[i];
+            const bool underWay = m_underWay && m_underWay->alertId == run.alert.id && m_underWay->index == i;
+            if (n.isFinal() || underWay)
+                continue;
+            n.state = NumberState::Withdrawn;
+            withdrawn.append({run.alert.id, i});
+        }
+    }
+    return withdrawn;
+}
+
 void SendQueue::forgetFinished()
 {
     // Finished alerts are kept only for the view: the latest one.
@@ -140,26 +187,48 @@ bool SendQueue::endAttempt(AttemptEnd end, qint64 nowMs)
     return modemBack;
 }
 
-void SendQueue::takeStatusReport(const StatusReport& report)
+void SendQueue::awaitReport(const AwaitedPart& part)
+{
+    m_awaited.append(part);
+}
+
+std::optional<SendQueue::DeliveryMatch> SendQueue::takeStatusReport(const StatusReport& report)
 {
     const QString reference = QString::number(report.reference);
     const QString recipient = StatusReport::numberKey(report.recipient);
+    int found = -1;
+    for (int i = m_awaited.size() - 1; i >= 0 && found < 0; --i) {
+        if (m_awaited.at(i).reference == reference && m_awaited.at(i).numberKey == recipient)
+            found = i;
+    }
+    if (found < 0)
+        return std::nullopt;
     const auto outcome = report.outcome();
-    const Delivery delivery = outcome == StatusReport::Outcome::Delivered ? Delivery::Delivered
-                              : outcome == StatusReport::Outcome::Failed  ? Delivery::Failed
-                                                                         : Delivery::Pending;
+    DeliveryMatch match;
+    match.part = m_awaited.at(found);
+    match.delivery = outcome == StatusReport::Outcome::Delivered ? Delivery::Delivered
+                     : outcome == StatusReport::Outcome::Failed  ? Delivery::Failed
+                                                                : Delivery::Pending;
+    match.status = report.status;
+    match.at = report.dischargeTime;
+    if (match.delivery != Delivery::Pending)
+        m_awaited.removeAt(found);
+    // The number's view, while its alert is still in the queue.
     for (AlertRun& run : m_runs) {
-        for (NumberReport& n : run.numbers) {
-            if (StatusReport::numberKey(n.number) != recipient)
+        if (run.alert.key != match.part.alarmKey)
+            continue;
+        for (int i = 0; i < Alert::kNumberCount; ++i) {
+            NumberReport& n = run.numbers[i];
+            if (run.alert.position(i) != match.part.position || match.part.part > n.parts.size())
                 continue;
-            for (PartProgress& part : n.parts) {
-                if (part.sent && part.reference == reference && part.delivery != Delivery::NotAsked) {
-                    part.delivery = delivery;
-                    part.deliveredAt = report.dischargeTime;
-                }
+            PartProgress& part = n.parts[match.part.part - 1];
+            if (part.sent && part.attempt == match.part.attempt) {
+                part.delivery = match.delivery;
+                part.deliveredAt = match.at;
             }
         }
     }
+    return match;
 }
 
 AlertRun* SendQueue::runOf(int alertId)

@@ -27,6 +27,35 @@ public:
         int alertId = 0;
         int index = 0;
     };
+    // A part sent that asked for a status report: what names it in the
+    // history (its alarm, the number's position, the attempt and the part)
+    // and what a report names (reference and number key).
+    struct AwaitedPart {
+        QString alarmKey;
+        int position = 0;
+        int attempt = 0;
+        int part = 0; // from 1
+        QString reference;
+        QString numberKey;
+    };
+    // What a status report was found to be about, and what it said.
+    struct DeliveryMatch {
+        AwaitedPart part;
+        Delivery delivery = Delivery::Pending;
+        int status = 0; // TP-ST
+        QDateTime at;   // the centre's discharge time
+    };
+    // A number as the journal kept it, for resume().
+    struct KeptNumber {
+        NumberState state = NumberState::Waiting;
+        int attempt = 0;
+        int networkTries = 0;
+        bool underWay = false; // its attempt had begun speaking to the modem
+    };
+    struct KeptAlert {
+        Alert alert;
+        KeptNumber numbers[Alert::kNumberCount];
+    };
 
     static constexpr int kRetryDelayMs = 10000;
     static constexpr int kMostModemWaitMs = 2 * 60 * 1000;
@@ -38,6 +67,13 @@ public:
     // Judges the alert's numbers (a test or an escalation has one) and queues
     // it. Finished alerts are forgotten then, all but the one shown.
     const AlertRun& add(const Alert& alert);
+    // Queues an alert read back from the journal, its numbers as they were
+    // kept: those final stay so, the others wait for their turn, and one whose
+    // attempt was under way is sent again as the same attempt.
+    const AlertRun& resume(const KeptAlert& kept);
+    // The escalation SMS of the alarm that have not started are withdrawn:
+    // they end as Withdrawn. One under way completes.
+    QList<Pick> withdrawEscalations(const QString& alarmKey);
 
     // The first number not yet tried, or waiting for the modem, in order.
     std::optional<Pick> nextFirstAttempt() const;
@@ -56,9 +92,13 @@ public:
     bool isModemAway(qint64 nowMs) const { return m_modemAway && nowMs < m_modemRetryAtMs; }
     qint64 modemRetryAtMs() const { return m_modemRetryAtMs; }
 
-    // Marks the parts that the report names (reference and number) with what
-    // became of them.
-    void takeStatusReport(const StatusReport& report);
+    // The one delivery matcher. A report names a reference and a number;
+    // of the parts that await a report with both, the newest is the one it
+    // is about (references wrap past 255, so an older one is an earlier
+    // message). A final report (delivered, failed) ends that part's wait.
+    void awaitReport(const AwaitedPart& part);
+    std::optional<DeliveryMatch> takeStatusReport(const StatusReport& report);
+    const QList<AwaitedPart>& awaitedParts() const { return m_awaited; }
 
     AlertRun* runOf(int alertId);
     // Alerts queued or being sent, retries still due included.
@@ -76,6 +116,7 @@ private:
     void forgetFinished();
 
     QList<AlertRun> m_runs;
+    QList<AwaitedPart> m_awaited; // oldest first
     std::optional<Pick> m_underWay;
     int m_retryDelayMs = kRetryDelayMs;
     bool m_modemAway = false;

@@ -134,6 +134,40 @@ void SmsSender::enqueue(const Alert& alert)
     scheduleNext();
 }
 
+void SmsSender::resume(const QList<SendQueue::KeptAlert>& alerts, const QList<SendQueue::AwaitedPart>& awaited)
+{
+    if (postToOwnThread(this, [this, alerts, awaited] { resume(alerts, awaited); }))
+        return;
+    if (m_state == State::ShutDown)
+        return;
+    for (const SendQueue::AwaitedPart& part : awaited)
+        m_queue.awaitReport(part);
+    for (const SendQueue::KeptAlert& kept : alerts)
+        m_queue.resume(kept);
+    publish();
+    Q_EMIT changed();
+    scheduleNext();
+}
+
+void SmsSender::withdrawEscalations(const QString& alarmKey)
+{
+    if (postToOwnThread(this, [this, alarmKey] { withdrawEscalations(alarmKey); }))
+        return;
+    if (m_state == State::ShutDown)
+        return;
+    const QList<SendQueue::Pick> withdrawn = m_queue.withdrawEscalations(alarmKey);
+    for (const SendQueue::Pick& pick : withdrawn) {
+        const AlertRun& run = *m_queue.runOf(pick.alertId);
+        record(run, pick.index);
+        if (run.isFinished())
+            Q_EMIT alertFinished(run);
+    }
+    if (withdrawn.isEmpty())
+        return;
+    publish();
+    Q_EMIT changed();
+}
+
 void SmsSender::enqueueTest(const QString& number, const QString& text)
 {
     if (postToOwnThread(this, [this, number, text] { enqueueTest(number, text); }))
@@ -189,6 +223,10 @@ void SmsSender::scheduleNext()
 void SmsSender::startNext()
 {
     m_retryTimer->stop();
+    if (m_stopping) {
+        shutdown();
+        return;
+    }
     if (m_queue.isModemAway(now())) {
         // Everything waits for the modem; the next try is due then.
         m_retryTimer->start(int(m_queue.modemRetryAtMs() - now()));
@@ -228,6 +266,7 @@ void SmsSender::startAttempt(const SendQueue::Pick& pick)
     m_wakeUpNeeded |= alertStarts;
     NumberReport& n = m_queue.startAttempt(pick);
     m_attemptStartedAt = QDateTime::currentDateTime();
+    m_awaitedThisAttempt.clear();
     if (n.parts.isEmpty()) {
         // Encoded once: the parts a retry sends again keep their reference.
         n.reportAsked = m_reportsOn;
@@ -254,6 +293,13 @@ void SmsSender::pauseBeforeAttemptDone()
         m_pauseBeforeTimers[m_pauseStep]->start(kPauseBeforeAttemptMs);
         return;
     }
+    if (m_stopping) {
+        shutdown(); // nothing was said to the modem: the number waits as it was kept
+        return;
+    }
+    const SendQueue::Pick pick = *m_queue.underWay();
+    if (const AlertRun* run = m_queue.runOf(pick.alertId))
+        Q_EMIT attemptStarting(run->alert, pick.index, run->numbers[pick.index].attempt);
     openModemLine();
     if (m_wakeUpNeeded)
         sendWakeUp();
@@ -384,8 +430,16 @@ void SmsSender::takeReceipt(const ModemExchange::Answer& answer)
         n = &run->numbers[pick.index];
         PartProgress& part = n->parts[m_part];
         part.sent = true;
+        part.attempt = n->attempt;
         part.reference = receipt.match(answer.words).captured(1);
         part.delivery = n->reportAsked ? Delivery::Pending : Delivery::NotAsked;
+        if (n->reportAsked) {
+            const SendQueue::AwaitedPart awaited{run->alert.key, run->alert.position(pick.index), n->attempt,
+                                                 m_part + 1, part.reference,
+                                                 StatusReport::numberKey(n->number)};
+            m_queue.awaitReport(awaited);
+            m_awaitedThisAttempt.append(awaited);
+        }
     }
     m_okMissing |= answer.timedOut;
     if (answer.timedOut)
@@ -413,8 +467,13 @@ void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
         m_checkWanted = true; // back: set up again and say how it stands
     if (run) {
         record(*run, pick.index, m_okMissing);
+        run->numbers[pick.index].resentAfterRestart = false; // the one attempt made again is recorded
         if (run->isFinished())
             Q_EMIT alertFinished(*run);
+    }
+    if (m_stopping) {
+        shutdown();
+        return;
     }
     m_pauseTimer->start(kPauseBetweenNumbersMs);
     enter(State::PauseAfterAttempt);
@@ -436,13 +495,15 @@ void SmsSender::record(const AlertRun& run, int index, bool okMissing)
     r.index = index;
     r.report = run.numbers[index];
     r.verdictAt = QDateTime::currentDateTime();
-    if (r.report.attempt > 0) {
+    if (r.report.attempt > 0 && r.report.state != NumberState::Withdrawn) {
+        r.resentAfterRestart = r.report.resentAfterRestart;
         r.coding = r.report.message.coding;
         r.parts = r.report.message.parts.size();
         r.startedAt = m_attemptStartedAt;
         r.messageReference = r.report.references().join(QLatin1Char(','));
         r.reportAsked = r.report.state == NumberState::Sent && r.report.delivery() != Delivery::NotAsked;
         r.okMissing = okMissing && r.report.state == NumberState::Sent;
+        r.awaited = m_awaitedThisAttempt;
     }
     Q_EMIT attemptRecorded(r);
 }
@@ -516,12 +577,33 @@ ModemStatus SmsSender::modemStatus() const
     return m_shown.status;
 }
 
+void SmsSender::stopAfterAttempt()
+{
+    if (postToOwnThread(this, [this] { stopAfterAttempt(); }))
+        return;
+    m_stopping = true;
+    // An attempt that has spoken to the modem ends by its answer or its limit.
+    const bool modemSpokenTo = attempting() && m_state != State::PauseBeforeAttempt;
+    if (!modemSpokenTo)
+        shutdown();
+}
+
+bool SmsSender::stopped() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.stopped;
+}
+
 void SmsSender::shutdown()
 {
     if (postToOwnThread(this, [this] { shutdown(); }))
         return;
     if (m_state == State::ShutDown)
         return;
+    {
+        QMutexLocker lock(&m_shownMutex);
+        m_shown.stopped = true;
+    }
     // Between "AT+CMGS=" and the end of its PDU the modem takes bytes as text.
     const bool textEntryPossible = m_state == State::Prompt || m_state == State::Submit;
     enter(State::ShutDown);

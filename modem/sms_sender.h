@@ -100,6 +100,9 @@ public:
         bool reportAsked = false;
         bool okMissing = false; // "+CMGS: n" came, its "OK" never did
         QDateTime startedAt, verdictAt;
+        bool resentAfterRestart = false; // the attempt was under way when the program stopped
+        // The parts this attempt sent that await a status report.
+        QList<SendQueue::AwaitedPart> awaited;
     };
 
     explicit SmsSender(const PortMap& ports, QObject* parent = nullptr);
@@ -112,6 +115,12 @@ public:
     void setRetryDelay(int ms);
 
     void enqueue(const Alert& alert);
+    // Alerts read back from the journal at start, before any new one: each
+    // with its numbers as they were kept. Then the reports still awaited.
+    void resume(const QList<SendQueue::KeptAlert>& alerts, const QList<SendQueue::AwaitedPart>& awaited);
+    // The alarm was acknowledged: its escalation SMS not yet started are
+    // withdrawn, each one recorded as such.
+    void withdrawEscalations(const QString& alarmKey);
     // A test message to one number. It waits while any alert has something
     // left to send, one queued after it included.
     void enqueueTest(const QString& number, const QString& text);
@@ -135,6 +144,12 @@ public:
     // Before the program ends: a modem left in text entry is sent back to
     // commands, and nothing more is written.
     void shutdown();
+    // The first step of a clean stop: no attempt starts any more, an attempt
+    // that has spoken to the modem gets its answer (within its limits) and
+    // is recorded, then the sender shuts down. stopped() tells when, from
+    // any thread.
+    void stopAfterAttempt();
+    bool stopped() const;
 
 public Q_SLOTS:
     // A readiness check now, or as soon as nothing is to be sent.
@@ -143,13 +158,17 @@ public Q_SLOTS:
 Q_SIGNALS:
     // After every readiness check; previous is what the check before found.
     void modemChecked(const ModemStatus& status, const ModemStatus& previous);
+    // An attempt is about to send its first byte to the modem: from here on
+    // its message may leave.
+    void attemptStarting(const Alert& alert, int index, int attempt);
     // Comes before changed(), so that what the view shows is already recorded.
     void attemptRecorded(const SmsSender::AttemptRecord& record);
     void changed();
     void alertFinished(const SmsSender::AlertRun& run);
-    // Every status report read from the modem, for the history to match;
-    // those of messages of this run also show in shownRun().
-    void statusReportRead(const StatusReport& report);
+    // A status report matched to the part it is about; the parts of alerts
+    // still queued also show it in shownRun(). Reports that match no part
+    // awaiting one are left.
+    void deliveryMatched(const SendQueue::DeliveryMatch& match);
 
 private:
     enum class State { Idle, PauseBeforeAttempt, WakeUp, PduMode, Prompt, Submit, PauseAfterAttempt,
@@ -168,6 +187,7 @@ private:
         QDeadlineTimer waitEnds;
         ModemStatus status;
         int waitingForModem = 0;
+        bool stopped = false;
     };
     void enter(State state);
     bool attempting() const;
@@ -227,6 +247,7 @@ private:
     int m_pauseStep = 0;
     bool m_okMissing = false; // the receipt of a part came without its OK
     QDateTime m_attemptStartedAt;
+    QList<SendQueue::AwaitedPart> m_awaitedThisAttempt;
 
     // What the sender knows of the modem.
     ModemStatus m_status;
@@ -242,6 +263,7 @@ private:
     int m_acksDue = 0; // "+CDS" reports not yet acknowledged
     QList<int> m_storedReports; // "+CDSI" indexes to read and delete
     int m_nextTestId = 0;
+    bool m_stopping = false;
 
     mutable QMutex m_shownMutex;
     Shown m_shown; // guarded by m_shownMutex

@@ -10,8 +10,8 @@ void SmsSender::takeStatusReport(const QString& pdu)
     if (m_state == State::ShutDown)
         return;
     if (const std::optional<StatusReport> report = StatusReport::decode(pdu)) {
-        m_queue.takeStatusReport(*report);
-        Q_EMIT statusReportRead(*report);
+        if (const std::optional<SendQueue::DeliveryMatch> match = m_queue.takeStatusReport(*report))
+            Q_EMIT deliveryMatched(*match);
         publish();
         Q_EMIT changed();
     }

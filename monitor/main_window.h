@@ -127,4 +127,5 @@ private:
     QTimer* m_membersRetry = nullptr;
     QTimer* m_followRetry = nullptr;
     std::optional<QVector<StoredMember>> m_rowsToFollow; // read elsewhere, not yet shown
+    QStringList m_shownAlarmKeys; // the alarms the intrusion display shows
 };

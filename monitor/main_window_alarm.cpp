@@ -23,6 +23,8 @@ const QString kMoreAlarms = QStringLiteral("และอีก %1 ห้อง")
 const QString kFromLastRead = QStringLiteral("%1 (จากข้อมูลสมาชิกที่อ่านไว้ล่าสุด)");
 const QString kReports = QStringLiteral(" ×%1"); // how many reports the room sent
 const QString kEscalated = QStringLiteral(" (แจ้งผู้ดูแลแล้ว)");
+// Read before the program last stopped, and not acknowledged then.
+const QString kResumed = QStringLiteral(" (ต่อจากก่อนปิดโปรแกรม)");
 } // namespace
 
 void MainWindow::pollAlarmLine() { m_watch.poll(); }
@@ -70,6 +72,10 @@ void MainWindow::showFoundRecord(const Alert& alert)
 void MainWindow::showUnacknowledged()
 {
     const QList<Alert> alarms = m_desk.unacknowledged();
+    // The stop button acknowledges these, and no alarm that came after.
+    m_shownAlarmKeys.clear();
+    for (const Alert& alarm : alarms)
+        m_shownAlarmKeys.append(alarm.key);
     QStringList lines;
     for (int i = 0; i < alarms.size() && i < kListedAlarms; ++i) {
         const Alert& alarm = alarms.at(i);
@@ -78,6 +84,8 @@ void MainWindow::showUnacknowledged()
             line += kReports.arg(alarm.repeats + 1);
         if (alarm.escalatedAt.isValid())
             line += kEscalated;
+        if (alarm.resumed)
+            line += kResumed;
         lines.append(line);
     }
     if (alarms.size() > kListedAlarms)
@@ -139,5 +147,5 @@ void MainWindow::acknowledgeAlarms()
     m_getData2->clear();
     m_getData3->clear();
     showNormalSituation();
-    m_desk.acknowledgeAll();
+    m_desk.acknowledge(std::exchange(m_shownAlarmKeys, {}));
 }

@@ -30,6 +30,8 @@ const QString kSending = QStringLiteral("กำลังส่งข้อคว
 const QString kAttempt = QStringLiteral(" ครั้งที่ %1");
 const QString kWillRetry = QStringLiteral(" (จะลองส่งอีกครั้ง)");
 const QString kModemWaiting = QStringLiteral("รอโมเด็มเพื่อส่งข้อความ SMS ไปยังหมายเลข");
+// An escalation SMS not yet sent when its alarm was acknowledged.
+const QString kWithdrawn = QStringLiteral("ยกเลิกการแจ้งผู้ดูแล (รับทราบแล้ว) หมายเลข");
 const QString kDelivered = QStringLiteral("ถึงผู้รับแล้ว หมายเลข %1 เวลา %2");
 const QString kDeliveryFailed = QStringLiteral("ส่งแล้วแต่ไม่ถึงผู้รับ หมายเลข");
 const QString kNoValidNumber = QStringLiteral("ไม่มีหมายเลขที่ส่งได้");
@@ -64,6 +66,7 @@ QString reportText(const SmsSender::NumberReport& n)
     case State::RetryWaiting:
         return kNotSent + QLatin1Char(' ') + n.number + attemptSuffix(n) + kWillRetry;
     case State::ModemWaiting: return kModemWaiting + QLatin1Char(' ') + n.number;
+    case State::Withdrawn: return kWithdrawn + QLatin1Char(' ') + n.number;
     case State::Sent:
         switch (n.delivery()) {
         case SmsSender::Delivery::Delivered:

@@ -1,6 +1,7 @@
 #include "storage/database_thread.h"
 
 #include "storage/history_store.h"
+#include "storage/station_journal.h"
 #include "storage/database_watch.h"
 #include "core/room_key.h"
 
@@ -10,7 +11,7 @@
 #include <QTimer>
 
 DatabaseThread::DatabaseThread(QObject* parent)
-    : QObject(parent), m_thread(QStringLiteral("kestravo database")),
+    : QObject(parent), m_journal(std::make_unique<StationJournal>()), m_thread(QStringLiteral("kestravo database")),
       m_searchThread(QStringLiteral("kestravo room search"))
 {
     m_clock.start();
@@ -31,18 +32,23 @@ DatabaseThread::DatabaseThread(QObject* parent)
 
 DatabaseThread::~DatabaseThread() { stop(-1); }
 
-bool DatabaseThread::open(const QString& location, const QString& spoolPath, QString* error)
+bool DatabaseThread::open(const QString& location, const QString& journalPath, QString* error,
+                          const QString& oldSpoolPath)
 {
     const bool opened = m_thread.runAndWait([&] {
+        // The journal first: an alarm is kept even when the members are not there.
+        if (!journalPath.isEmpty() && !m_journal->isOpen() && !m_journal->open(journalPath, oldSpoolPath))
+            qWarning("kestravo: cannot open the journal %s: %s", qPrintable(journalPath),
+                     qPrintable(m_journal->lastError()));
         if (!m_store->open(location)) {
             if (error)
                 *error = m_store->lastError();
             return false;
         }
         if (m_store->readOnlyReason().isEmpty())
-            m_history->open(m_store->location(), spoolPath);
+            m_history->open(m_store->location(), m_journal.get());
         else
-            m_history->openHeld(m_store->location(), spoolPath, m_store->readOnlyReason());
+            m_history->openHeld(m_store->location(), m_journal.get(), m_store->readOnlyReason());
         m_watch->setOwnWriter(m_history->connectionName());
         readMembersHere();
         return true;

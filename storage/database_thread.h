@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/member_record.h"
 #include "storage/duty_settings.h"
 #include "storage/member_store.h"
@@ -15,6 +17,7 @@
 #include <optional>
 
 class HistoryStore;
+class StationJournal;
 class QTimer;
 class DatabaseWatch;
 
@@ -60,8 +63,13 @@ public:
 
     // Opens the members and their history at location (on the database
     // thread, waiting for it); false with the reason when the members cannot
-    // be used at all. The history's waiting entries go to spoolPath.
-    bool open(const QString& location, const QString& spoolPath, QString* error);
+    // be used at all. What the station reads and does is kept in the journal
+    // at journalPath (see StationJournal), which takes over the history
+    // waiting file of an earlier version at oldSpoolPath, if there is one.
+    bool open(const QString& location, const QString& journalPath, QString* error,
+              const QString& oldSpoolPath = {});
+    // The station's journal: open once open() returned, usable from any thread.
+    StationJournal& journal() { return *m_journal; }
     // Starts following changes made elsewhere and the server's reachability.
     void start();
     // Ends the threads; false when one is held in a driver call past limitMs
@@ -148,6 +156,7 @@ private:
     void afterMemberWork();
     void publishState();
 
+    std::unique_ptr<StationJournal> m_journal; // outlives the threads that use it
     WorkerThread m_thread;
     MemberStore* m_store = nullptr;     // lives on m_thread
     HistoryStore* m_history = nullptr;  // lives on m_thread

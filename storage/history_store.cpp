@@ -4,7 +4,7 @@
 #include "core/room_key.h"
 
 #include "storage/database_address.h"
-#include "storage/history_spool.h"
+#include "storage/station_journal.h"
 #include "core/worker_thread.h"
 
 #include <QAtomicInt>
@@ -65,19 +65,24 @@ const QString kInsertDelivery = QStringLiteral(
     "INSERT INTO kestravo_delivery (alarm_key, position, attempt, part, number, number_key, reference, "
     "delivery) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
 
-QString updateDelivery(bool server)
-{
-    return QStringLiteral(
-               "UPDATE kestravo_delivery SET delivery = ?, status = ?, delivered_at = ?, reported_at = ? "
-               "WHERE %1 = (SELECT %1 FROM kestravo_delivery WHERE reference = ? AND number_key = ? "
-               "AND delivery = 'pending' ORDER BY %1 DESC LIMIT 1)")
-        .arg(rowOrder(server));
-}
+// A status report names its part by the attempt's own key.
+const QString kUpdateDelivery = QStringLiteral(
+    "UPDATE kestravo_delivery SET delivery = ?, status = ?, delivered_at = ?, reported_at = ? "
+    "WHERE alarm_key = ? AND position = ? AND attempt = ? AND part = ?");
 
-// The deliveries of attempt t, as a whole: null when no report was asked.
+// The entries a database has taken, by their keys: an entry written again
+// after a crash changes nothing.
+const QString kCreateApplied = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS kestravo_history_applied (entry_key TEXT PRIMARY KEY)");
+const QString kInsertApplied = QStringLiteral(
+    "INSERT INTO kestravo_history_applied (entry_key) VALUES (?) ON CONFLICT DO NOTHING");
+
+// The deliveries of the message as attempt t left it, as a whole: null when
+// no report was asked. A retry sends only the parts not yet taken, so the
+// parts that earlier attempts sent count too.
 const QString kAttemptDeliveries = QStringLiteral(
     "FROM kestravo_delivery d WHERE d.alarm_key = t.alarm_key AND d.position = t.position "
-    "AND d.attempt = t.attempt");
+    "AND d.attempt <= t.attempt");
 QString attemptDelivery()
 {
     return QStringLiteral("(CASE WHEN NOT EXISTS (SELECT 1 %1) THEN NULL "
@@ -185,16 +190,29 @@ bool runStatement(QSqlDatabase db, const HistoryWrite::Statement& statement, QSq
     return false;
 }
 
-// The entry's statements, together: all of them are kept, or none.
+// The entry's statements, together with its key: all of them are kept, or
+// none; an entry whose key the database has is not written again.
 bool runWrite(QSqlDatabase db, const HistoryWrite& write, QSqlError* error)
 {
-    if (write.statements.size() == 1)
-        return runStatement(db, write.statements.first(), error);
     if (!db.transaction()) {
         *error = db.lastError();
         return false;
     }
+    bool alreadyTaken = false;
+    if (!write.key.isEmpty()) {
+        QSqlQuery applied(db);
+        applied.prepare(kInsertApplied);
+        applied.addBindValue(write.key);
+        if (!applied.exec()) {
+            *error = applied.lastError();
+            db.rollback();
+            return false;
+        }
+        alreadyTaken = applied.numRowsAffected() == 0;
+    }
     for (const HistoryWrite::Statement& statement : write.statements) {
+        if (alreadyTaken)
+            break;
         if (!runStatement(db, statement, error)) {
             db.rollback();
             return false;
@@ -240,10 +258,10 @@ HistoryStore::~HistoryStore()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool HistoryStore::open(const QString& location, const QString& spoolPath)
+bool HistoryStore::open(const QString& location, StationJournal* journal)
 {
     m_location = location;
-    m_spoolPath = spoolPath;
+    useJournal(journal);
     QString error;
     const auto address = DatabaseAddress::parse(location, &error);
     if (!address) {
@@ -252,8 +270,6 @@ bool HistoryStore::open(const QString& location, const QString& spoolPath)
     }
     m_server = address->isServer();
     m_address = *address;
-    if (m_server && !spoolPath.isEmpty() && !m_spool && openSpool())
-        m_pending = m_spool->waiting() + m_pending; // left by an earlier run
     if (!QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = address->addConnection(m_connectionName);
         if (!m_server)
@@ -262,28 +278,21 @@ bool HistoryStore::open(const QString& location, const QString& spoolPath)
     return connectAndFlush();
 }
 
-void HistoryStore::openHeld(const QString& location, const QString& spoolPath, const QString& reason)
+void HistoryStore::openHeld(const QString& location, StationJournal* journal, const QString& reason)
 {
     m_location = location;
-    m_spoolPath = spoolPath;
     m_held = true;
-    if (!m_spool && openSpool())
-        m_pending = m_spool->waiting() + m_pending;
+    useJournal(journal);
     setAvailable(false);
     setProblem(reason);
 }
 
-bool HistoryStore::openSpool()
+void HistoryStore::useJournal(StationJournal* journal)
 {
-    if (m_spool)
-        return m_spool->isOpen();
-    if (m_spoolPath.isEmpty())
-        return false;
-    m_spool = std::make_unique<HistorySpool>();
-    if (!m_spool->open(m_spoolPath))
-        return false;
-    m_refused = m_spool->refusedCount();
-    return true;
+    m_journal = journal && journal->isOpen() ? journal : nullptr;
+    if (m_journal)
+        m_refused = m_journal->refusedCount();
+    countPending();
 }
 
 bool HistoryStore::connectAndFlush()
@@ -323,7 +332,8 @@ bool HistoryStore::ensureTables(QString* error)
           std::pair{QStringLiteral("kestravo_event"), kCreateEvents},
           std::pair{QStringLiteral("kestravo_delivery"), createDeliveries(m_server)},
           std::pair{QStringLiteral("kestravo_alarm_repeat"), kCreateRepeats},
-          std::pair{QStringLiteral("kestravo_escalation"), kCreateEscalations}}) {
+          std::pair{QStringLiteral("kestravo_escalation"), kCreateEscalations},
+          std::pair{QStringLiteral("kestravo_history_applied"), kCreateApplied}}) {
         if (!existing.contains(table) && !query.exec(create)) {
             *error = query.lastError().text();
             return false;
@@ -352,88 +362,102 @@ bool HistoryStore::ensureTables(QString* error)
     return true;
 }
 
-void HistoryStore::recordAlarm(const AlarmEntry& e)
+HistoryWrite HistoryStore::alarmWrite(const AlarmEntry& e)
 {
-    submit({{{kInsertAlarm,
-               {e.key, e.station, timeText(e.readAt), utcText(e.readAt), e.reportedRoom, e.found,
-                e.memberRoom, e.memberName, e.memberSurname}}}});
+    return HistoryWrite::of(kInsertAlarm,
+              {e.key, e.station, timeText(e.readAt), utcText(e.readAt), e.reportedRoom, e.found,
+               e.memberRoom, e.memberName, e.memberSurname});
 }
 
-void HistoryStore::recordAcknowledged(const QStringList& alarmKeys, const QDateTime& at)
+HistoryWrite HistoryStore::acknowledgedWrite(const QStringList& alarmKeys, const QDateTime& at)
 {
     HistoryWrite write;
     for (const QString& key : alarmKeys)
         write.statements.append({kAcknowledge, {timeText(at), key}});
-    if (!write.statements.isEmpty())
-        submit(write);
+    return write;
 }
 
-void HistoryStore::recordAttempt(const AttemptEntry& e)
+HistoryWrite HistoryStore::attemptWrite(const AttemptEntry& e)
 {
-    HistoryWrite write{{{kInsertAttempt,
-                         {e.alarmKey, e.number, e.position, e.attempt, e.coding, e.parts, e.verdict,
-                          int(e.final), e.modemWords, e.messageReference,
-                          e.startedAt.isValid() ? timeText(e.startedAt) : QString(),
-                          timeText(e.verdictAt)}}}};
-    if (e.reportAsked) {
-        const QStringList references = e.messageReference.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (int part = 0; part < references.size(); ++part) {
-            write.statements.append({kInsertDelivery, {e.alarmKey, e.position, e.attempt, part + 1, e.number,
-                                                       numberKey(e.number), references.at(part), kPending}});
-        }
+    HistoryWrite write = HistoryWrite::of(kInsertAttempt,
+                                          {e.alarmKey, e.number, e.position, e.attempt, e.coding, e.parts,
+                                           e.verdict, int(e.final), e.modemWords, e.messageReference,
+                                           e.startedAt.isValid() ? timeText(e.startedAt) : QString(),
+                                           timeText(e.verdictAt)});
+    for (const AttemptEntry::AwaitedPart& part : e.awaited) {
+        write.statements.append({kInsertDelivery, {e.alarmKey, e.position, e.attempt, part.part, e.number,
+                                                   numberKey(e.number), part.reference, kPending}});
     }
-    submit(write);
+    return write;
 }
 
-void HistoryStore::recordDelivery(const DeliveryEntry& e)
+HistoryWrite HistoryStore::deliveryWrite(const DeliveryEntry& e)
 {
     if (e.delivery == kPending)
-        return; // the centre still tries: the part stays pending
-    submit({{{updateDelivery(m_server),
-               {e.delivery, e.status, e.dischargedAt.isValid() ? timeText(e.dischargedAt) : QString(),
-                timeText(e.readAt), e.reference, numberKey(e.recipient)}}}});
+        return {}; // the centre still tries: the part stays pending
+    return HistoryWrite::of(kUpdateDelivery,
+              {e.delivery, e.status, e.dischargedAt.isValid() ? timeText(e.dischargedAt) : QString(),
+               timeText(e.readAt), e.alarmKey, e.position, e.attempt, e.part});
 }
 
-void HistoryStore::recordRepeat(const QString& alarmKey, const QDateTime& at)
+HistoryWrite HistoryStore::repeatWrite(const QString& alarmKey, const QDateTime& at)
 {
-    submit({{{QStringLiteral("INSERT INTO kestravo_alarm_repeat (alarm_key, at, at_utc) VALUES (?, ?, ?)"),
-               {alarmKey, timeText(at), utcText(at)}}}});
+    return HistoryWrite::of(QStringLiteral("INSERT INTO kestravo_alarm_repeat (alarm_key, at, at_utc) VALUES (?, ?, ?)"),
+              {alarmKey, timeText(at), utcText(at)});
 }
+
+HistoryWrite HistoryStore::escalationWrite(const QString& alarmKey, const QDateTime& at, const QStringList& numbers)
+{
+    return HistoryWrite::of(QStringLiteral("INSERT INTO kestravo_escalation (alarm_key, at, at_utc, numbers) VALUES (?, ?, ?, ?)"),
+              {alarmKey, timeText(at), utcText(at), numbers.join(QLatin1Char(','))});
+}
+
+HistoryWrite HistoryStore::eventWrite(const EventEntry& e)
+{
+    return HistoryWrite::of(kInsertEvent, {e.station, timeText(e.at), utcText(e.at), e.kind, e.text, e.words});
+}
+
+void HistoryStore::recordAlarm(const AlarmEntry& e) { submit(alarmWrite(e)); }
+
+void HistoryStore::recordAcknowledged(const QStringList& alarmKeys, const QDateTime& at)
+{
+    submit(acknowledgedWrite(alarmKeys, at));
+}
+
+void HistoryStore::recordAttempt(const AttemptEntry& e) { submit(attemptWrite(e)); }
+
+void HistoryStore::recordDelivery(const DeliveryEntry& e) { submit(deliveryWrite(e)); }
+
+void HistoryStore::recordRepeat(const QString& alarmKey, const QDateTime& at) { submit(repeatWrite(alarmKey, at)); }
 
 void HistoryStore::recordEscalation(const QString& alarmKey, const QDateTime& at, const QStringList& numbers)
 {
-    submit({{{QStringLiteral("INSERT INTO kestravo_escalation (alarm_key, at, at_utc, numbers) VALUES (?, ?, ?, ?)"),
-               {alarmKey, timeText(at), utcText(at), numbers.join(QLatin1Char(','))}}}});
+    submit(escalationWrite(alarmKey, at, numbers));
 }
 
-void HistoryStore::recordEvent(const EventEntry& e)
-{
-    submit({{{kInsertEvent,
-               {e.station, timeText(e.at), utcText(e.at), e.kind, e.text, e.words}}}});
-}
+void HistoryStore::recordEvent(const EventEntry& e) { submit(eventWrite(e)); }
 
-void HistoryStore::submit(HistoryWrite write)
+void HistoryStore::journaled()
 {
-    // On a server, the entry waits in the local file first, written by the
-    // thread that records it: a server that goes, a database thread held in
-    // a driver call, or a station restarted meanwhile, loses nothing.
-    if ((m_server || m_held) && m_spool && m_spool->isOpen())
-        write.spoolId = m_spool->append(write).value_or(0);
-    if (postToOwnThread(this, [this, write] { enqueue(write); }))
+    m_pendingCount.ref();
+    if (postToOwnThread(this, [this] { flush(); }))
         return;
-    enqueue(write);
+    flush();
 }
 
-void HistoryStore::enqueue(HistoryWrite write)
+void HistoryStore::submit(const HistoryWrite& write)
 {
-    if (m_pending.size() >= kMostPending) {
-        if (m_spool && m_pending.first().spoolId)
-            m_spool->remove(m_pending.first().spoolId);
-        takeFirstPending();
+    if (write.statements.isEmpty())
+        return;
+    // The entry is on local disk before anything else happens to it: a server
+    // that goes, a database thread held in a driver call, or a crash
+    // meanwhile, loses nothing. Any thread may record; the journal's lock
+    // keeps the entries in order.
+    if (!m_journal || !m_journal->append(write)) {
+        QMutexLocker lock(&m_unjournaledMutex);
+        m_unjournaled.append(write);
     }
-    m_pending.append(std::move(write));
-    m_pendingCount.storeRelease(m_pending.size());
-    flush();
+    journaled();
 }
 
 void HistoryStore::retry()
@@ -443,59 +467,93 @@ void HistoryStore::retry()
     flush();
 }
 
+QList<HistoryWrite> HistoryStore::nextBatch()
+{
+    QList<HistoryWrite> batch = m_journal ? m_journal->waiting(kBatch) : QList<HistoryWrite>();
+    if (batch.isEmpty()) {
+        QMutexLocker lock(&m_unjournaledMutex);
+        batch = m_unjournaled.mid(0, kBatch);
+    }
+    return batch;
+}
+
 void HistoryStore::flush()
 {
     if (m_held)
-        return; // kept in the spool: the member file must not be written
+        return countPending(); // kept in the journal: the member file must not be written
     if (!m_available) {
+        countPending();
         if (!m_server && !m_location.isEmpty())
             connectAndFlush(); // flushes when it succeeds
         return; // a server's: waits for serverAnswered()
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    while (!m_pending.isEmpty()) {
-        QSqlError error;
-        if (runWrite(db, m_pending.first(), &error)) {
-            if (m_pending.first().spoolId)
-                m_spool->remove(m_pending.first().spoolId);
-            takeFirstPending();
-            continue;
+    for (QList<HistoryWrite> batch = nextBatch(); !batch.isEmpty(); batch = nextBatch()) {
+        for (const HistoryWrite& write : std::as_const(batch)) {
+            if (!writeOne(db, write))
+                return countPending();
         }
-        if (m_server && !stillConnected(db)) {
-            setAvailable(false);
-            db.close();
-            setProblem(error.text());
-            return; // waits for serverAnswered()
-        }
-        if (!passesByItself(error, m_server) && ++m_headRefusals >= kMostRefusals) {
-            refuseFirstPending(error.text());
-            continue; // the entries after it go on
-        }
-        setProblem(error.text());
-        if (!m_retry->isActive())
-            m_retry->start(kRetryMs);
-        return;
     }
+    countPending();
     setProblem({});
 }
 
-void HistoryStore::takeFirstPending()
+// False when the entries must wait: the database does not take them now.
+bool HistoryStore::writeOne(QSqlDatabase db, const HistoryWrite& write)
 {
-    m_pending.removeFirst();
-    m_headRefusals = 0;
-    m_pendingCount.storeRelease(m_pending.size());
+    QSqlError error;
+    if (runWrite(db, write, &error)) {
+        forget(write);
+        return true;
+    }
+    if (m_server && !stillConnected(db)) {
+        setAvailable(false);
+        db.close();
+        setProblem(error.text());
+        return false; // waits for serverAnswered()
+    }
+    if (!passesByItself(error, m_server) && ++m_headRefusals >= kMostRefusals) {
+        refuse(write, error.text());
+        return true; // the entries after it go on
+    }
+    setProblem(error.text());
+    if (!m_retry->isActive())
+        m_retry->start(kRetryMs);
+    return false;
 }
 
-void HistoryStore::refuseFirstPending(const QString& reason)
+// The database has the entry: it leaves the journal.
+void HistoryStore::forget(const HistoryWrite& write)
 {
-    // Kept in the spool's refused part when it can be; otherwise it stays in
+    m_headRefusals = 0;
+    if (write.journalId) {
+        m_journal->remove(write.journalId); // one left is taken again later, by its key
+        return;
+    }
+    QMutexLocker lock(&m_unjournaledMutex);
+    if (!m_unjournaled.isEmpty())
+        m_unjournaled.removeFirst();
+}
+
+void HistoryStore::refuse(const HistoryWrite& write, const QString& reason)
+{
+    // Kept in the journal's refused part when it can be; otherwise it stays in
     // the problem shown, and the entries behind it are written all the same.
-    if (openSpool() && m_spool->refuse(m_pending.first(), reason))
-        m_refused.storeRelease(m_spool->refusedCount());
-    else
+    if (write.journalId && m_journal->refuse(write, reason)) {
+        m_refused.storeRelease(m_journal->refusedCount());
+    } else {
         m_refused.ref();
+        forget(write);
+    }
+    m_headRefusals = 0;
     setProblem(QStringLiteral("an entry was refused: %1").arg(reason));
-    takeFirstPending();
+}
+
+void HistoryStore::countPending()
+{
+    int count = m_journal ? m_journal->waitingCount() : 0;
+    QMutexLocker lock(&m_unjournaledMutex);
+    m_pendingCount.storeRelease(count + m_unjournaled.size());
 }
 
 void HistoryStore::setAvailable(bool available)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/database_address.h"
+#include "core/alert.h"
 #include "storage/history_write.h"
 
 #include <QDate>
@@ -14,25 +15,26 @@
 #include <QVector>
 #include <memory>
 
-class HistorySpool;
 class QSqlDatabase;
+class StationJournal;
 class QSqlQuery;
 class QTimer;
 
 // The history of alarms and send attempts, in tables of their own beside the
 // members in the same database: the station's file, or the server that
 // several stations share. It lives on the database thread: recording, from
-// any thread, hands the entry over as a value, so that writing never holds
-// the thread that records. Each entry is committed on its own; one that
-// cannot be written now (the file locked, the disk full, the server away)
-// waits, in order, and is written as soon as the database takes it. One
-// that the database refuses kMostRefusals times for a reason that does not
-// pass by itself is set aside in the spool's refused part, and the entries
-// after it go on. On a server every entry is put in the local spool first,
-// by the recording thread, so that neither a restart nor a database thread
-// held in a driver call loses one. Tables that another version or another
-// tool made are used as they are when they hold the columns needed, and
-// never altered or dropped.
+// any thread, puts the entry in the station's journal on local disk first,
+// so that writing never holds the thread that records and neither a crash,
+// a restart nor a database thread held in a driver call loses one. Each
+// entry is then committed on its own, in order, and leaves the journal only
+// once the member database has it; one that cannot be written now (the file
+// locked, the disk full, the server away) waits there. Each entry carries a
+// key that the member database keeps ("kestravo_history_applied"), so that
+// an entry written again after a crash is not kept twice. One that the
+// database refuses kMostRefusals times for a reason that does not pass by
+// itself is set aside in the journal's refused part, and the entries after
+// it go on. Tables that another version or another tool made are used as
+// they are when they hold the columns needed, and never altered or dropped.
 class HistoryStore : public QObject {
     Q_OBJECT
 public:
@@ -56,15 +58,21 @@ public:
         bool final = true;  // no further attempt follows for this number
         QString modemWords;
         QString messageReference; // each part's, comma separated
-        bool reportAsked = false; // a status report is awaited for each part
+        // The parts this attempt sent that await a status report.
+        struct AwaitedPart {
+            int part = 0; // from 1
+            QString reference;
+        };
+        QList<AwaitedPart> awaited;
         QDateTime startedAt, verdictAt;
     };
 
-    // A status report read from the modem: it is matched to the latest
-    // part still pending that was sent to its number under its reference.
+    // A status report, as matched to the part it is about.
     struct DeliveryEntry {
-        QString reference;
-        QString recipient;
+        QString alarmKey;
+        int position = 0;
+        int attempt = 0;
+        int part = 0;
         QString delivery; // kDelivered, kDeliveryFailed, or kPending while the centre still tries
         int status = 0;   // TP-ST
         QDateTime dischargedAt, readAt;
@@ -93,12 +101,14 @@ public:
     static inline const QString kNoNumber = QStringLiteral("no number");
     static inline const QString kNotTenDigits = QStringLiteral("not 10 digits");
     static inline const QString kWaitingForModem = QStringLiteral("waiting for modem");
+    // An escalation SMS not yet started when its alarm was acknowledged.
+    static inline const QString kWithdrawn = QStringLiteral("withdrawn");
     // Deliveries; kDelivered and kDeliveryFailed also stand for a sent
     // number's outcome in the alarm list.
     static inline const QString kPending = QStringLiteral("pending");
     static inline const QString kDelivered = QStringLiteral("delivered");
     static inline const QString kDeliveryFailed = QStringLiteral("failed");
-    static constexpr int kFirstDutyPosition = 4;
+    static constexpr int kFirstDutyPosition = Alert::kFirstDutyPosition;
     static inline const QString kModemNotReady = QStringLiteral("modem not ready");
     static inline const QString kModemReady = QStringLiteral("modem ready");
     static inline const QString kTestSms = QStringLiteral("test sms");
@@ -109,28 +119,26 @@ public:
     // does not pass by itself, is set aside so that the entries after it go on.
     static constexpr int kMostRefusals = 3;
     static constexpr int kRetryMs = 2000;
-    // Entries that wait longer than this many others are the oldest to go:
-    // a history that cannot be written for months must not eat the memory.
-    static constexpr int kMostPending = 100000;
+    // How many waiting entries are read from the journal at a time.
+    static constexpr int kBatch = 200;
 
     explicit HistoryStore(QObject* parent = nullptr);
     ~HistoryStore() override;
 
     // Opens the history of the member database at location (a file, or a
     // server's address); false with problem() set when it cannot be used now.
-    // On a server, entries wait in the file at spoolPath while it is away.
-    // Opening again later is allowed.
-    bool open(const QString& location, const QString& spoolPath = {});
+    // Entries wait in the journal given (open, or null: then in memory) until
+    // the database takes them. Opening again later is allowed.
+    bool open(const QString& location, StationJournal* journal = nullptr);
     // For a member file that must not be written: every entry waits in the
-    // file at spoolPath, and reason is the problem shown; nothing is written
-    // to location.
-    void openHeld(const QString& location, const QString& spoolPath, const QString& reason);
+    // journal, and reason is the problem shown; nothing is written to location.
+    void openHeld(const QString& location, StationJournal* journal, const QString& reason);
     // These three may be asked from any thread.
     bool isAvailable() const;
     // Empty when every entry is written; otherwise why not.
     QString problem() const;
     int pendingCount() const { return m_pendingCount.loadAcquire(); }
-    // Entries the database refused several times, kept in the spool's refused part.
+    // Entries the database refused several times, kept in the journal's refused part.
     int refusedCount() const { return m_refused.loadAcquire(); }
 
     // Recording may be asked from any thread; the entry is written on the
@@ -144,6 +152,21 @@ public:
     void recordRepeat(const QString& alarmKey, const QDateTime& at);
     // The alarm went to the duty numbers.
     void recordEscalation(const QString& alarmKey, const QDateTime& at, const QStringList& numbers);
+
+    // The entries as the statements that write them, for a caller that
+    // puts them in the journal itself, together with what else it keeps.
+    static HistoryWrite alarmWrite(const AlarmEntry& entry);
+    static HistoryWrite acknowledgedWrite(const QStringList& alarmKeys, const QDateTime& at);
+    static HistoryWrite attemptWrite(const AttemptEntry& entry);
+    static HistoryWrite deliveryWrite(const DeliveryEntry& entry); // empty for a report still pending
+    static HistoryWrite repeatWrite(const QString& alarmKey, const QDateTime& at);
+    static HistoryWrite escalationWrite(const QString& alarmKey, const QDateTime& at, const QStringList& numbers);
+    static HistoryWrite eventWrite(const EventEntry& entry);
+    // An entry was put in the journal: it is written when the database takes it.
+    void journaled();
+    // An entry the caller could not put in the journal: tried there again,
+    // else it waits in memory.
+    void record(const HistoryWrite& write) { submit(write); }
 
     // The station's watch on the server found it answering: a history that
     // lost it connects again and writes what waits.
@@ -181,15 +204,19 @@ private:
     Page readAll(QSqlQuery& query) const;
 
     bool connectAndFlush();
-    bool openSpool();
-    void takeFirstPending();
-    void refuseFirstPending(const QString& reason);
+    void useJournal(StationJournal* journal);
     void setAvailable(bool available);
     bool ensureTables(QString* error);
-    void submit(HistoryWrite write);
-    void enqueue(HistoryWrite write);
+    void submit(const HistoryWrite& write);
     void retry();
     void flush();
+    // The next entries to write, oldest first: the journal's, then those the
+    // journal could not take.
+    QList<HistoryWrite> nextBatch();
+    bool writeOne(QSqlDatabase db, const HistoryWrite& write);
+    void forget(const HistoryWrite& write);
+    void refuse(const HistoryWrite& write, const QString& reason);
+    void countPending();
     static bool stillConnected(QSqlDatabase db);
     void setProblem(const QString& problem);
 
@@ -200,9 +227,9 @@ private:
     DatabaseAddress m_address;
     bool m_available = false;
     QString m_problem;
-    QList<HistoryWrite> m_pending;
-    std::unique_ptr<HistorySpool> m_spool;
-    QString m_spoolPath;
+    StationJournal* m_journal = nullptr;
+    QMutex m_unjournaledMutex;
+    QList<HistoryWrite> m_unjournaled; // the journal refused them; guarded by m_unjournaledMutex
     int m_headRefusals = 0; // how often the first entry waiting was refused
     QAtomicInt m_pendingCount;
     QAtomicInt m_refused;

@@ -7,6 +7,7 @@
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
 #include "storage/history_store.h"
+#include "storage/station_journal.h"
 #include "support/sql_rows.h"
 
 #include <QAction>
@@ -265,7 +266,7 @@ void TestHistory::refusedWriteIsShownAndAlertSent()
     QCOMPARE(program.station->history.refusedCount(), 1);
     QTRY_VERIFY(main->statusBar()->currentMessage().contains(QStringLiteral("ฐานข้อมูลไม่รับประวัติ 1 รายการ")));
     const QList<QStringList> refused =
-        rows(Station::spoolPathOf({}), "SELECT reason, entry FROM refused");
+        rows(program.database.journal().path(), "SELECT reason, entry FROM refused");
     QCOMPARE(refused.size(), 1);
     QVERIFY(refused[0][0].contains("history refused"));
     QVERIFY(refused[0][1].contains("kestravo_sms_attempt"));
@@ -321,8 +322,8 @@ void TestHistory::openHistoryLeavesMembersWritable()
 
 void TestHistory::deliveryReportAfterRestart()
 {
-    // A report can come after the station restarted: it is matched in the
-    // history by reference and number, the latest such part still pending.
+    // A report can come after the station restarted: the history marks the
+    // part it was matched to, by that attempt's own key, and no other.
     MemberFile file;
     file.create({named("5")});
     const QString key = QUuid::createUuid().toString();
@@ -336,7 +337,7 @@ void TestHistory::deliveryReportAfterRestart()
             e.position = position;
             e.number = number;
             e.messageReference = "9,10"; // a message in two parts
-            e.reportAsked = true;
+            e.awaited = {{1, "9"}, {2, "10"}};
             history.recordAttempt(e);
         }
         QTRY_COMPARE(history.pendingCount(), 0);
@@ -344,10 +345,10 @@ void TestHistory::deliveryReportAfterRestart()
     HistoryStore again;
     QVERIFY(again.open(file.path()));
     const QDateTime delivered = QDateTime::currentDateTime();
-    for (const QString& reference : {QStringLiteral("9"), QStringLiteral("10")})
-        again.recordDelivery({reference, "+66811111111", HistoryStore::kDelivered, 0, delivered, delivered});
-    again.recordDelivery({"9", "0822222222", HistoryStore::kDeliveryFailed, 0x41, delivered, delivered});
-    again.recordDelivery({"77", "0822222222", HistoryStore::kDelivered, 0, delivered, delivered});
+    for (int part : {1, 2})
+        again.recordDelivery({key, 1, 1, part, HistoryStore::kDelivered, 0, delivered, delivered});
+    again.recordDelivery({key, 2, 1, 1, HistoryStore::kDeliveryFailed, 0x41, delivered, delivered});
+    again.recordDelivery({key, 2, 2, 1, HistoryStore::kDelivered, 0, delivered, delivered}); // no such attempt
     QTRY_COMPARE(again.pendingCount(), 0);
     QCOMPARE(rows(file.path(), "SELECT position, part, reference, delivery, delivered_at IS NOT NULL "
                                "FROM kestravo_delivery ORDER BY position, part"),

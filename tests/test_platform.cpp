@@ -4,7 +4,7 @@
 #include "core/code_page.h"
 #include "ui/operator_message.h"
 #include "storage/database_address.h"
-#include "storage/history_spool.h"
+#include "storage/station_journal.h"
 #include "storage/history_store.h"
 #include "storage/member_copy_writer.h"
 #include "serial/line_settings.h"
@@ -537,9 +537,9 @@ void TestPlatform::personalDataFilesArePrivate()
         for (const QString& created : {path, path + "-wal"})
             QVERIFY2(othersCannot(created) && ownerCan(created, fileMode), qPrintable(created));
 
-        HistorySpool spool;
-        QVERIFY(spool.open(folder + "/history waiting.sqlite"));
-        QVERIFY(othersCannot(folder + "/history waiting.sqlite"));
+        StationJournal journal;
+        QVERIFY(journal.open(folder + "/journal.sqlite"));
+        QVERIFY(othersCannot(folder + "/journal.sqlite"));
     }
     const QString theirs = dir.filePath("theirs.sqlite");
     QFile file(theirs);

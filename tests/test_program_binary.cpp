@@ -338,14 +338,14 @@ void TestProgramBinary::historyAsJson()
                              QStringLiteral("สมชาย"), "Jaidee"});
         history.recordAlarm({"k2", "guard post", at.addSecs(60), "77", HistoryStore::kNotFound, {}, {}, {}});
         HistoryStore::AttemptEntry sent{"k1", "0811111111", 1, 1, "gsm7", 1, HistoryStore::kSent, true,
-                                        "+CMGS: 12 OK", "12", true, at.addSecs(1), at.addSecs(3)};
+                                        "+CMGS: 12 OK", "12", {{1, "12"}}, at.addSecs(1), at.addSecs(3)};
         history.recordAttempt(sent);
-        history.recordAttempt({"k1", "0822", 2, 0, {}, 0, HistoryStore::kNotTenDigits, true, {}, {}, false,
+        history.recordAttempt({"k1", "0822", 2, 0, {}, 0, HistoryStore::kNotTenDigits, true, {}, {}, {},
                                {}, at});
         history.recordAttempt({"k1", "0899990001", HistoryStore::kFirstDutyPosition, 1, "ucs2", 2,
-                               HistoryStore::kSent, true, "+CMGS: 13 OK", "13,14", false, at.addSecs(180),
+                               HistoryStore::kSent, true, "+CMGS: 13 OK", "13,14", {}, at.addSecs(180),
                                at.addSecs(185)});
-        history.recordDelivery({"12", "+66811111111", HistoryStore::kDelivered, 0, at.addSecs(8), at.addSecs(9)});
+        history.recordDelivery({"k1", 1, 1, 1, HistoryStore::kDelivered, 0, at.addSecs(8), at.addSecs(9)});
         history.recordRepeat("k1", at.addSecs(2));
         history.recordRepeat("k1", at.addSecs(4));
         history.recordEscalation("k1", at.addSecs(180), {"0899990001"});

@@ -13,6 +13,7 @@ Alert alarm(int id, const QString& phone1, const QString& phone2 = QStringLitera
 {
     Alert alert;
     alert.id = id;
+    alert.key = QStringLiteral("alarm-%1").arg(id);
     alert.reportedRoom = QString::number(3100 + id);
     alert.member = StoredMember{id, {alert.reportedRoom, QStringLiteral("Somchai"), QString(), phone1, phone2,
                                      phone3, QStringLiteral("intrusion")}};
@@ -176,9 +177,9 @@ void TestSendQueue::statusReportMarksItsPartOnly()
     for (int index : {0, 1}) {
         NumberReport& n = queue.startAttempt(*queue.nextFirstAttempt());
         n.parts.resize(1);
-        n.parts[0] = PartProgress{true, QStringLiteral("12"), Delivery::Pending, {}};
+        n.parts[0] = PartProgress{true, 1, QStringLiteral("12"), Delivery::Pending, {}};
+        queue.awaitReport({QStringLiteral("alarm-1"), index + 1, 1, 1, QStringLiteral("12"), StatusReport::numberKey(n.number)});
         queue.endAttempt(End::Sent, 0);
-        Q_UNUSED(index);
     }
     StatusReport report;
     report.reference = 12;

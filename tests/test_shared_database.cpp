@@ -1,5 +1,6 @@
 #include "monitor/history_model.h"
 #include "storage/history_store.h"
+#include "storage/station_journal.h"
 #include "storage/database_watch.h"
 #include "storage/member_copy.h"
 #include "registry/member_panel.h"
@@ -220,22 +221,26 @@ void TestSharedDatabase::waitingHistoryOutlivesTheStation()
 {
     const QString database = TestServer::newDatabase();
     QTemporaryDir dir;
-    const QString spool = dir.filePath("waiting.sqlite");
+    const QString spool = dir.filePath("journal.sqlite");
     {
+        StationJournal journal;
+        QVERIFY(journal.open(spool));
         HistoryStore history;
-        QVERIFY(history.open(database, spool));
+        QVERIFY(history.open(database, &journal));
         QVERIFY(TestServer::stop());
         history.recordAlarm({"key-1", "guard", QDateTime::currentDateTime(), "101",
                              HistoryStore::kNamed, "101", "Somchai", "Jaidee"});
         history.recordAttempt({"key-1", "0811111111", 1, 1, "gsm7", 1, HistoryStore::kSent, true,
-                               "+CMGS: 7", "7", false, QDateTime::currentDateTime(),
+                               "+CMGS: 7", "7", {}, QDateTime::currentDateTime(),
                                QDateTime::currentDateTime()});
         QCOMPARE(history.pendingCount(), 2);
     } // the station ends while the server is away
     QVERIFY(TestServer::start());
 
+    StationJournal journal;
+    QVERIFY(journal.open(spool));
     HistoryStore again;
-    QVERIFY(again.open(database, spool));
+    QVERIFY(again.open(database, &journal));
     QCOMPARE(again.pendingCount(), 0);
     QCOMPARE(sqlRows(database, "SELECT alarm_key, member_name FROM kestravo_alarm"),
              (QList<QStringList>{{"key-1", "Somchai"}}));
@@ -248,7 +253,7 @@ void TestSharedDatabase::waitingHistoryOutlivesTheStation()
     again.recordAlarm({"key-1", "guard", QDateTime::currentDateTime(), "101",
                        HistoryStore::kNamed, "101", "Somchai", "Jaidee"});
     again.recordAttempt({"key-1", "0811111111", 1, 1, "gsm7", 1, HistoryStore::kSent, true,
-                         "+CMGS: 7", "7", false, QDateTime::currentDateTime(), QDateTime::currentDateTime()});
+                         "+CMGS: 7", "7", {}, QDateTime::currentDateTime(), QDateTime::currentDateTime()});
     QCOMPARE(again.pendingCount(), 0);
     QCOMPARE(count(database, "SELECT 1 FROM kestravo_alarm"), 1);
     QCOMPARE(count(database, "SELECT 1 FROM kestravo_sms_attempt"), 1);

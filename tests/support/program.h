@@ -36,7 +36,7 @@ struct Program {
                const QString& modemDevice)
     {
         QString error;
-        if (!database.open(location, Station::spoolPathOf(stationName), &error))
+        if (!database.open(location, Station::journalPathOf(stationName, location), &error))
             qFatal("cannot open the member database: %s", qPrintable(error));
         const PortMap ports{alarmDevice.isEmpty() ? alarm.devicePath() : alarmDevice,
                             modemDevice.isEmpty() ? modem.devicePath() : modemDevice};

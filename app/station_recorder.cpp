@@ -1,0 +1,71 @@
+#include "app/station_recorder.h"
+
+#include "app/history_recording.h"
+#include "storage/station_journal.h"
+
+StationRecorder::StationRecorder(StationJournal& journal, HistoryStore& history, const QString& station)
+    : m_journal(journal), m_history(history), m_station(station)
+{
+}
+
+void StationRecorder::hand(bool journaled, const HistoryWrite& write)
+{
+    if (journaled)
+        m_history.journaled();
+    else
+        m_history.record(write); // into the journal when it takes it now, else memory
+}
+
+void StationRecorder::alarmRead(const Alert& alarm, bool queued)
+{
+    const HistoryWrite write = HistoryStore::alarmWrite(HistoryRecording::alarmEntry(alarm, m_station));
+    hand(m_journal.recordAlarm(alarm, queued, write), write);
+}
+
+void StationRecorder::repeated(const Alert& alarm, const QDateTime& at)
+{
+    const HistoryWrite write = HistoryStore::repeatWrite(alarm.key, at);
+    hand(m_journal.recordRepeat(alarm, write), write);
+}
+
+void StationRecorder::escalated(const Alert& alarm, const QList<Alert>& duties)
+{
+    QStringList numbers;
+    for (const Alert& duty : duties)
+        numbers.append(duty.number(0));
+    const HistoryWrite write = HistoryStore::escalationWrite(alarm.key, alarm.escalatedAt, numbers);
+    hand(m_journal.recordEscalation(alarm, duties, write), write);
+}
+
+void StationRecorder::acknowledged(const QList<Alert>& alarms, const QDateTime& at)
+{
+    QStringList keys;
+    for (const Alert& alarm : alarms)
+        keys.append(alarm.key);
+    const HistoryWrite write = HistoryStore::acknowledgedWrite(keys, at);
+    hand(m_journal.recordAcknowledged(keys, write), write);
+}
+
+void StationRecorder::attemptStarting(const Alert& alert, int index, int attempt)
+{
+    // Nothing for the history yet: if the program stops now, the attempt is
+    // made again at start.
+    m_journal.recordAttemptStart(alert, index, attempt);
+}
+
+void StationRecorder::attemptRecorded(const SmsSender::AttemptRecord& record)
+{
+    const HistoryWrite write = HistoryStore::attemptWrite(HistoryRecording::attemptEntry(record));
+    hand(m_journal.recordAttempt(record.alert, record.index, record.report, record.awaited, write), write);
+}
+
+void StationRecorder::deliveryMatched(const SendQueue::DeliveryMatch& match)
+{
+    const HistoryWrite write = HistoryStore::deliveryWrite(HistoryRecording::deliveryEntry(match));
+    hand(m_journal.recordDelivery(match, write), write);
+}
+
+void StationRecorder::event(const HistoryStore::EventEntry& entry)
+{
+    m_history.recordEvent(entry);
+}

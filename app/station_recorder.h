@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/alert.h"
+#include "core/send_queue.h"
+#include "modem/sms_sender.h"
+#include "storage/history_store.h"
+
+#include <QList>
+#include <QString>
+
+class StationJournal;
+
+// What the alarm thread decides, kept: each decision goes into the station's
+// journal in one commit, with the history entry it makes, before the call
+// returns; the history then takes the entry from there. Called on the alarm
+// thread, by direct connections, so that an alarm and its alert are on disk
+// before the modem hears of them and an acknowledgement always follows its
+// alarm. When the journal cannot be written the entry still reaches the
+// history, from memory.
+class StationRecorder {
+public:
+    StationRecorder(StationJournal& journal, HistoryStore& history, const QString& station);
+
+    void alarmRead(const Alert& alarm, bool queued);
+    void repeated(const Alert& alarm, const QDateTime& at);
+    void escalated(const Alert& alarm, const QList<Alert>& duties);
+    void acknowledged(const QList<Alert>& alarms, const QDateTime& at);
+    void attemptStarting(const Alert& alert, int index, int attempt);
+    void attemptRecorded(const SmsSender::AttemptRecord& record);
+    void deliveryMatched(const SendQueue::DeliveryMatch& match);
+    void event(const HistoryStore::EventEntry& entry);
+
+private:
+    void hand(bool journaled, const HistoryWrite& write);
+
+    StationJournal& m_journal;
+    HistoryStore& m_history;
+    QString m_station;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// SIGTERM (a systemd stop, a logout), SIGINT and SIGHUP end the program as
+// its quit command does: the event loop returns, and the station stops
+// cleanly from there. Installed once, after the application is made.
+void quitOnStopSignals();
