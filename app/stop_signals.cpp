@@ -27,7 +27,8 @@ void quitOnStopSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        // No window may hold the stop with a question: nobody may be there.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onStopSignal;

@@ -59,6 +59,12 @@ const QString kHistoryRefused = QStringLiteral(
 const QString kHistoryNotWritten =
     QStringLiteral("บันทึกประวัติการแจ้งเตือนไม่ได้ จะลองใหม่ (%1)");
 const QString kCheckedAt = QStringLiteral(" (ตรวจเมื่อ %1)");
+// Entries past this many waiting for the database are worth saying.
+constexpr int kManyWaiting = 100;
+const QString kHistoryWaiting = QStringLiteral("ประวัติรอบันทึกลงฐานข้อมูล %1 รายการ");
+const QString kDiskLow = QStringLiteral("พื้นที่ดิสก์เหลือน้อยกว่า 5% สมุดบันทึกของสถานีอาจเขียนไม่ได้");
+const QString kResumed = QStringLiteral(
+    "ทำงานต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 รายการ ข้อความ SMS ที่ยังไม่ได้ส่ง %2 หมายเลข");
 const QString kTestTitle = DeskTexts::kTestSmsTitle;
 const QString kTestSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ");
 const QString kTestNotSent = QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข %1 ไม่สำเร็จ");
@@ -274,6 +280,13 @@ void MainWindow::showProblems()
         problems.append(kHistoryNotWritten.arg(state.historyProblem));
     if (state.historyRefused > 0)
         problems.append(kHistoryRefused.arg(state.historyRefused));
+    if (state.historyPending >= kManyWaiting || (state.historyPending > 0 && !state.historyProblem.isEmpty()))
+        problems.append(kHistoryWaiting.arg(state.historyPending));
+    if (state.diskLow)
+        problems.append(kDiskLow);
+    const AlertDesk::Resumed resumed = m_desk.resumed();
+    if (resumed.alarms > 0 || resumed.sms > 0)
+        problems.append(kResumed.arg(resumed.alarms).arg(resumed.sms));
     const QString lookupProblem = m_desk.lookupProblem();
     if (!lookupProblem.isEmpty())
         problems.append(kLookupFromMemory.arg(lookupProblem));

@@ -6,6 +6,8 @@
 #include "core/room_key.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QSqlDatabase>
 #include <limits>
 #include <QTimer>
@@ -24,6 +26,7 @@ DatabaseThread::DatabaseThread(QObject* parent)
         connect(m_watch, &DatabaseWatch::reachabilityChanged, m_watch, [this] { publishState(); });
         connect(m_watch, &DatabaseWatch::serverAnswered, m_history, &HistoryStore::serverAnswered);
         connect(m_history, &HistoryStore::problemChanged, m_history, [this] { publishState(); });
+        connect(m_history, &HistoryStore::pendingChanged, m_history, [this] { publishState(); });
         m_settingsTimer = new QTimer(m_watch);
         m_settingsTimer->setInterval(kSettingsReadMs);
         connect(m_settingsTimer, &QTimer::timeout, m_watch, [this] { readDutySettingsHere(); });
@@ -295,6 +298,11 @@ void DatabaseThread::publishState()
     next.historyProblem = m_history->problem();
     next.historyPending = m_history->pendingCount();
     next.historyRefused = m_history->refusedCount();
+    if (m_journal->isOpen()) {
+        const QStorageInfo disk(QFileInfo(m_journal->path()).absolutePath());
+        next.diskLow = disk.isValid() && disk.bytesTotal() > 0 &&
+                       double(disk.bytesAvailable()) < DatabaseState::kLeastFreeDisk * double(disk.bytesTotal());
+    }
     next.membersReadable = m_membersReadable;
     next.readOnlyReason = m_store->readOnlyReason();
     {
@@ -306,7 +314,7 @@ void DatabaseThread::publishState()
             next.historyPending == m_state.historyPending &&
             next.membersReadable == m_state.membersReadable &&
             next.readOnlyReason == m_state.readOnlyReason &&
-            next.historyRefused == m_state.historyRefused)
+            next.historyRefused == m_state.historyRefused && next.diskLow == m_state.diskLow)
             return;
         m_state = next;
     }

@@ -34,6 +34,8 @@ struct DatabaseState {
     QString historyProblem;
     int historyPending = 0;
     int historyRefused = 0;
+    bool diskLow = false; // the journal's disk has less than kLeastFreeDisk left
+    static constexpr double kLeastFreeDisk = 0.05;
 };
 
 // The database thread: the member store, the history and the following of

@@ -552,8 +552,12 @@ void HistoryStore::refuse(const HistoryWrite& write, const QString& reason)
 void HistoryStore::countPending()
 {
     int count = m_journal ? m_journal->waitingCount() : 0;
-    QMutexLocker lock(&m_unjournaledMutex);
-    m_pendingCount.storeRelease(count + m_unjournaled.size());
+    {
+        QMutexLocker lock(&m_unjournaledMutex);
+        count += m_unjournaled.size();
+    }
+    if (m_pendingCount.fetchAndStoreRelease(count) != count)
+        Q_EMIT pendingChanged();
 }
 
 void HistoryStore::setAvailable(bool available)

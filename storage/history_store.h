@@ -197,6 +197,8 @@ public:
 
 Q_SIGNALS:
     void problemChanged(const QString& problem);
+    // How many entries wait for the database changed.
+    void pendingChanged();
 
 private:
     // The SQL of selectAlarms(); binds receives the values to bind in order.

@@ -26,11 +26,14 @@ struct Program {
 
     // The program on a database given by its location (a server's address),
     // as the station named.
+    // Devices named here stand in place of the simulated ones.
     struct At {
         QString location;
         QString station;
+        QString alarmDevice = {};
+        QString modemDevice = {};
     };
-    explicit Program(const At& at) { begin(at.location, at.station, {}, {}); }
+    explicit Program(const At& at) { begin(at.location, at.station, at.alarmDevice, at.modemDevice); }
 
     void begin(const QString& location, const QString& stationName, const QString& alarmDevice,
                const QString& modemDevice)

@@ -1,0 +1,269 @@
+// The real program killed at random moments while alarms come in, the modem
+// goes away and comes back, reports arrive and alarms escalate: started
+// again each time on the same files, it alerts every alarm it had read and
+// writes nothing to the history twice. Then stopped with SIGTERM: it exits 0
+// and loses nothing.
+#include "fake_alarm_device.h"
+#include "fake_modem.h"
+#include "support/member_file.h"
+#include "support/program.h"
+#include "support/sql_rows.h"
+#include "support/test_server.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+const QVector<int> kRooms = {3101, 3102, 3103};
+const QString kDutyNumber = QStringLiteral("0899990001");
+
+QString occupant(int room, int which) { return QStringLiteral("08%1%2").arg(room).arg(which, 4, 10, QLatin1Char('0')); }
+
+MemberRecord memberOf(int room)
+{
+    return MemberFile::member(QString::number(room), QStringLiteral("Somchai"), occupant(room, 1), occupant(room, 2),
+                              QStringLiteral("--"), QStringLiteral("Alarm %1").arg(room));
+}
+
+bool holdsDevice(qint64 pid, const QString& device)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == device)
+            return true;
+    }
+    return false;
+}
+
+int count(const QString& location, const QString& sql) { return sqlRows(location, sql).value(0).value(0).toInt(); }
+
+// The program on the test's member database and simulated devices, started
+// again whenever it was killed.
+struct RunningProgram {
+    QString location;
+    FakeAlarmDevice& alarm;
+    FakeModem& modem;
+    QProcess process;
+    int kills = 0;
+
+    void start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(KESTRAVO_BINARY, {"--database", location, "--alarm-port", alarm.devicePath(),
+                                        "--modem-port", modem.devicePath()});
+        process.waitForStarted(10000);
+    }
+    bool isUp() { return process.state() == QProcess::Running && holdsDevice(process.processId(), alarm.devicePath()); }
+    void killAndRestart()
+    {
+        if (process.state() == QProcess::Running) {
+            ::kill(pid_t(process.processId()), SIGKILL);
+            process.waitForFinished(5000);
+            ++kills;
+        }
+        start();
+    }
+};
+
+// What the journal holds of the room's alarm: whether it is there, and how
+// many times the room reported again.
+std::optional<int> journaledRepeats(const QString& journal, int room)
+{
+    const QList<QStringList> rows =
+        sqlRows(journal, QStringLiteral("SELECT repeats FROM alert WHERE duty_index = -1 AND body LIKE '%\"room\":\"%1\"%'")
+                             .arg(room));
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().value(0).toInt();
+}
+
+} // namespace
+
+class TestCrash : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void killedAtRandomMomentsLosesNothing_data();
+    void killedAtRandomMomentsLosesNothing();
+    void stopSignalEndsCleanly();
+};
+
+void TestCrash::initTestCase()
+{
+    // The program's own names: its journal is where the program keeps it.
+    QCoreApplication::setApplicationName(QStringLiteral("kestravo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestravo"));
+}
+
+void TestCrash::killedAtRandomMomentsLosesNothing_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("member file") << false;
+    QTest::newRow("server") << true;
+}
+
+void TestCrash::killedAtRandomMomentsLosesNothing()
+{
+    QFETCH(bool, server);
+    if (server && !TestServer::isThere())
+        QSKIP("no throwaway PostgreSQL server around this test");
+    QVector<MemberRecord> records;
+    for (int room : kRooms)
+        records.append(memberOf(room));
+    MemberFile file;
+    QString location = file.path();
+    if (server) {
+        location = TestServer::newDatabase();
+        sqlRows(location, "CREATE TABLE sms_1 (\"id room\" TEXT, \"name\" TEXT, \"sername\" TEXT, "
+                          "\"phone1\" TEXT, \"phone2\" TEXT, \"phone3\" TEXT, \"data sms\" TEXT)");
+        for (const MemberRecord& r : records) {
+            sqlRows(location, QStringLiteral("INSERT INTO sms_1 VALUES ('%1', '%2', '', '%3', '%4', '%5', '%6')")
+                                  .arg(r.room, r.name, r.phone1, r.phone2, r.phone3, r.message));
+        }
+    } else {
+        file.create(records);
+    }
+    QProcess set;
+    set.start(KESTRAVO_BINARY, {"--database", location, "--set", "duty_numbers=" + kDutyNumber});
+    QVERIFY(set.waitForFinished(20000) && set.exitCode() == 0);
+    // At once: each alarm escalates as soon as its own numbers had their turn.
+    sqlRows(location, "UPDATE kestravo_setting SET value = '0' WHERE name = 'escalate_minutes'");
+    sqlRows(location, "INSERT INTO kestravo_setting (name, value) SELECT 'escalate_minutes', '0' "
+                      "WHERE NOT EXISTS (SELECT 1 FROM kestravo_setting WHERE name = 'escalate_minutes')");
+
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    modem.behaviour.reports = FakeModem::Reports::Direct;
+    modem.behaviour.deliveryDelayMs = 700;
+    const QString journal = Station::journalPathOf({}, location);
+
+    // KESTRAVO_CRASH_SEED=N repeats a run that failed.
+    bool given = false;
+    const quint32 chosen = qEnvironmentVariable("KESTRAVO_CRASH_SEED").toUInt(&given);
+    const quint32 seed = given ? chosen : QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    QVector<int> killAtMs;
+    for (int i = 0; i < 20; ++i)
+        killAtMs.append(int(random.bounded(1500, 30000)));
+    std::sort(killAtMs.begin(), killAtMs.end());
+
+    RunningProgram program{location, alarm, modem};
+    program.start();
+    QElapsedTimer clock;
+    clock.start();
+    int nextKill = 0;
+    // Waits while the kills due meanwhile happen.
+    const auto wait = [&](const std::function<bool()>& done, int limitMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < limitMs) {
+            if (nextKill < killAtMs.size() && clock.elapsed() >= killAtMs[nextKill]) {
+                ++nextKill;
+                program.killAndRestart();
+            }
+            QTest::qWait(20);
+        }
+        return done();
+    };
+    // A report the program was killed before keeping is lost with it, as
+    // any process's unread input is: the device reports again.
+    const auto report = [&](int room, const std::function<bool()>& kept) {
+        for (int tries = 0; !kept(); ++tries) {
+            QVERIFY2(tries < 20, qPrintable(QStringLiteral("room %1 never kept").arg(room)));
+            QVERIFY(wait([&] { return program.isUp(); }, 20000));
+            alarm.sendReport(room);
+            wait(kept, 3000);
+        }
+    };
+    for (int room : kRooms) {
+        report(room, [&] { return journaledRepeats(journal, room).has_value(); });
+        if (room == kRooms.first())
+            modem.behaviour.answers = false; // away while the others come
+    }
+    report(kRooms.first(), [&] { return journaledRepeats(journal, kRooms.first()).value_or(0) > 0; });
+    wait([] { return false; }, 6000);
+    modem.behaviour.answers = true;
+    wait([&] { return nextKill == killAtMs.size(); }, 60000);
+    QCOMPARE(nextKill, killAtMs.size());
+
+    // The last start, in this process, to see its desk.
+    program.process.kill();
+    program.process.waitForFinished(5000);
+    Program last(Program::At{location, {}, alarm.devicePath(), modem.devicePath()});
+    QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && last.station->history.pendingCount() == 0, 90000);
+    QStringList shown;
+    for (const Alert& alarm : last.station->desk.unacknowledged())
+        shown.append(alarm.reportedRoom);
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"3101", "3102", "3103"})); // none was acknowledged
+
+    // Every alarm once in the history, each escalated once; no entry twice.
+    QCOMPARE(sqlRows(location, "SELECT reported_room, COUNT(*) FROM kestravo_alarm GROUP BY reported_room "
+                               "ORDER BY reported_room"),
+             (QList<QStringList>{{"3101", "1"}, {"3102", "1"}, {"3103", "1"}}));
+    QCOMPARE(count(location, "SELECT COUNT(*) FROM (SELECT alarm_key FROM kestravo_escalation "
+                             "GROUP BY alarm_key HAVING COUNT(*) = 1) e"), 3);
+    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_escalation"), 3);
+    QVERIFY(count(location, "SELECT COUNT(*) FROM kestravo_alarm_repeat") >= 1);
+    QCOMPARE(count(location, "SELECT COUNT(*) FROM (SELECT 1 FROM kestravo_sms_attempt "
+                             "GROUP BY alarm_key, position, attempt HAVING COUNT(*) > 1) d"), 0);
+    QCOMPARE(count(location, "SELECT COUNT(*) FROM (SELECT 1 FROM kestravo_delivery "
+                             "GROUP BY alarm_key, position, attempt, part HAVING COUNT(*) > 1) d"), 0);
+    // Every number was sent, each final verdict is "sent".
+    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_sms_attempt WHERE final = 1 AND verdict = 'sent'"),
+             kRooms.size() * 3);
+
+    // Each number got its message, once more at most for each kill.
+    QMap<QString, int> pdus;
+    for (const FakeModem::ReceivedSms& sms : modem.messages())
+        ++pdus[sms.decoded.number];
+    for (int room : kRooms) {
+        for (int which : {1, 2}) {
+            const int got = pdus.value(occupant(room, which));
+            QVERIFY2(got >= 1 && got <= 1 + program.kills, qPrintable(occupant(room, which)));
+        }
+    }
+    QVERIFY(pdus.value(kDutyNumber) >= kRooms.size());
+    QVERIFY(pdus.value(kDutyNumber) <= kRooms.size() + program.kills);
+}
+
+void TestCrash::stopSignalEndsCleanly()
+{
+    MemberFile file;
+    file.create({memberOf(kRooms.first())});
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    modem.behaviour.submitDelayMs = 1500; // the attempt is under way at the signal
+    RunningProgram program{file.path(), alarm, modem};
+    program.start();
+    QTRY_VERIFY_WITH_TIMEOUT(program.isUp(), 20000);
+    alarm.sendReport(kRooms.first());
+    QTRY_VERIFY_WITH_TIMEOUT(modem.received().contains("AT+CMGS="), 15000);
+    ::kill(pid_t(program.process.processId()), SIGTERM);
+    // The modem answers from this process's event loop meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(program.process.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(modem.messages().size(), 1); // the attempt under way got its answer
+
+    // Its verdict is kept; the number still to send goes out at the next start.
+    Program again(Program::At{file.path(), {}, alarm.devicePath(), modem.devicePath()});
+    QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 2, 20000);
+    QTRY_COMPARE(again.station->history.pendingCount(), 0);
+    QCOMPARE(sqlRows(file.path(), "SELECT position, attempt, verdict FROM kestravo_sms_attempt WHERE attempt > 0 ORDER BY position"),
+             (QList<QStringList>{{"1", "1", "sent"}, {"2", "1", "sent"}}));
+    QCOMPARE(again.station->desk.unacknowledged().size(), 1);
+    QVERIFY(again.station->desk.unacknowledged().first().resumed);
+}
+
+QTEST_MAIN(TestCrash)
+#include "test_crash.moc"
