@@ -471,6 +471,8 @@ void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
         if (run->isFinished())
             Q_EMIT alertFinished(*run);
     }
+    for (const SendQueue::DeliveryMatch& match : std::exchange(m_reportsAfterAttempt, {}))
+        Q_EMIT deliveryMatched(match);
     if (m_stopping) {
         shutdown();
         return;

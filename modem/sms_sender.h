@@ -248,6 +248,7 @@ private:
     bool m_okMissing = false; // the receipt of a part came without its OK
     QDateTime m_attemptStartedAt;
     QList<SendQueue::AwaitedPart> m_awaitedThisAttempt;
+    QList<SendQueue::DeliveryMatch> m_reportsAfterAttempt; // reports of its parts that came during it
 
     // What the sender knows of the modem.
     ModemStatus m_status;

@@ -4,14 +4,26 @@
 #include "modem/sms_sender.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 void SmsSender::takeStatusReport(const QString& pdu)
 {
     if (m_state == State::ShutDown)
         return;
     if (const std::optional<StatusReport> report = StatusReport::decode(pdu)) {
-        if (const std::optional<SendQueue::DeliveryMatch> match = m_queue.takeStatusReport(*report))
-            Q_EMIT deliveryMatched(*match);
+        if (const std::optional<SendQueue::DeliveryMatch> match = m_queue.takeStatusReport(*report)) {
+            // A part of the attempt under way is recorded with that attempt:
+            // its report follows it.
+            const bool ofAttemptUnderWay = std::any_of(
+                m_awaitedThisAttempt.begin(), m_awaitedThisAttempt.end(), [&](const SendQueue::AwaitedPart& p) {
+                    return p.alarmKey == match->part.alarmKey && p.position == match->part.position &&
+                           p.attempt == match->part.attempt && p.part == match->part.part;
+                });
+            if (ofAttemptUnderWay && attempting())
+                m_reportsAfterAttempt.append(*match);
+            else
+                Q_EMIT deliveryMatched(*match);
+        }
         publish();
         Q_EMIT changed();
     }

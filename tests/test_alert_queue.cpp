@@ -16,6 +16,7 @@ private Q_SLOTS:
     void chatteringRoomSendsOneAlert();
     void escalation_data();
     void escalation();
+    void acknowledgementWithdrawsQueuedEscalation();
 };
 
 void TestAlertQueue::failedNumberIsTriedAgain()
@@ -158,6 +159,32 @@ void TestAlertQueue::escalation()
     QTRY_COMPARE(sqlRows(program.file.path(), "SELECT position, number, verdict FROM kestravo_sms_attempt "
                                               "WHERE position >= 4 ORDER BY position"),
                  (QList<QStringList>{{"4", "0899990001", "sent"}, {"5", "0899990002", "sent"}}));
+}
+
+void TestAlertQueue::acknowledgementWithdrawsQueuedEscalation()
+{
+    // The modem is away: the escalation waits behind the alarm's own numbers.
+    // The stop button withdraws it; the alarm's own SMS still go.
+    Program program({named("5")});
+    QString error;
+    QVERIFY2(program.database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"},
+                                                {"escalate_minutes", "2"}},
+                                               &error),
+             qPrintable(error));
+    program.station->desk.setEscalationMinute(100);
+    program.sender().setRetryDelay(300);
+    program.modem.behaviour.answers = false;
+    program.alarm.sendReport(5);
+    QTRY_VERIFY(!program.station->desk.unacknowledged().isEmpty() &&
+                program.station->desk.unacknowledged().first().escalatedAt.isValid());
+    program.station->desk.acknowledgeAll();
+    program.modem.behaviour.answers = true;
+    QTRY_VERIFY_WITH_TIMEOUT(sentTo(program).size() >= 3, 20000);
+    QVERIFY(waitUntilIdle(program, 20000));
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191"}));
+    QTRY_COMPARE(sqlRows(program.file.path(), "SELECT position, verdict FROM kestravo_sms_attempt "
+                                              "WHERE position >= 4 ORDER BY position"),
+                 (QList<QStringList>{{"4", "withdrawn"}, {"5", "withdrawn"}}));
 }
 
 QTEST_MAIN(TestAlertQueue)

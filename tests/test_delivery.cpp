@@ -60,6 +60,7 @@ private Q_SLOTS:
     void modemWithoutReportsLeavesSent();
     void receiptWithoutOkIsASend();
     void multipartRetrySendsOnlyTheMissingPart();
+    void earlyReportOfAPartIsKept();
 };
 
 void TestDelivery::reportsAreMatched_data()
@@ -203,6 +204,33 @@ void TestDelivery::multipartRetrySendsOnlyTheMissingPart()
     QCOMPARE(messages[2].decoded.reference, messages[0].decoded.reference);
     QCOMPARE(messages[2].pdu, messages[1].pdu);
     QCOMPARE(report(form, 1)->text(), kSent + "0811111111 ครั้งที่ 2");
+}
+
+void TestDelivery::earlyReportOfAPartIsKept()
+{
+    // Part 1's report comes while part 2 waits for its retry: the history
+    // marks part 1 of the first attempt, part 2 of the second, and the
+    // number's message as a whole is delivered.
+    Program program({named("5", "0811111111", "--", "--", QString(200, QLatin1Char('x')))});
+    QVERIFY(offerReports(program, FakeModem::Reports::Direct));
+    program.sender().setRetryDelay(1500);
+    program.modem.behaviour.deliveryDelayMs = 50;
+    program.modem.behaviour.okBeforeFailures = 1;
+    program.modem.behaviour.failures = 1;
+    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+    QVERIFY(alarmFor(program, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(program.sender().shownRun() &&
+                                 program.sender().shownRun()->numbers[0].delivery() == Delivery::Delivered,
+                             15000);
+    QTRY_COMPARE(sqlRows(program.file.path(), "SELECT attempt, part, delivery FROM kestravo_delivery "
+                                              "ORDER BY attempt, part"),
+                 (QList<QStringList>{{"1", "1", "delivered"}, {"2", "2", "delivered"}}));
+    const auto page = program.database.withHistory(5000, [](HistoryStore& history) {
+        return history.alarmPage({}, 0, 10);
+    });
+    QVERIFY(page && page->rows.size() == 1);
+    QCOMPARE(page->rows.first().at(HistoryStore::alarmColumns().indexOf("outcome1")).toString(),
+             HistoryStore::kDelivered);
 }
 
 QTEST_MAIN(TestDelivery)

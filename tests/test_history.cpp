@@ -66,9 +66,10 @@ private Q_SLOTS:
     void tablesOfAnotherVersionAreLeftAlone();
     void openHistoryLeavesMembersWritable();
     void deliveryReportAfterRestart();
+    void journalPlayedTwiceChangesNothing();
 
 private:
-    QTemporaryDir m_dataHome; // where the station's spool goes
+    QTemporaryDir m_dataHome; // where the station's journal goes
 };
 
 void TestHistory::oneRunIsRecordedAsItHappens()
@@ -356,6 +357,57 @@ void TestHistory::deliveryReportAfterRestart()
                                  {"1", "2", "10", "delivered", "1"},
                                  {"2", "1", "9", "failed", "1"},
                                  {"2", "2", "10", "pending", "0"}}));
+}
+
+void TestHistory::journalPlayedTwiceChangesNothing()
+{
+    // A crash after the database took the entries, before they left the
+    // journal: at the next start they are written again, and change nothing.
+    MemberFile file;
+    file.create({named("5")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("journal.sqlite");
+    const QString kept = dir.filePath("kept.sqlite");
+    const QDateTime at = QDateTime::currentDateTime();
+    const HistoryStore::AlarmEntry alarm = alarmAt("5", at);
+    const QString key = alarm.key;
+    {
+        StationJournal journal;
+        QVERIFY(journal.open(path));
+        HistoryStore held; // nothing reaches the member file yet
+        held.openHeld(file.path(), &journal, QStringLiteral("held for the test"));
+        held.recordAlarm(alarm);
+        HistoryStore::AttemptEntry sent = attempt(key, HistoryStore::kSent, true);
+        sent.awaited = {{1, "9"}};
+        held.recordAttempt(sent);
+        held.recordDelivery({key, 1, 1, 1, HistoryStore::kDelivered, 0, at, at});
+        held.recordRepeat(key, at);
+        held.recordEscalation(key, at, {"0899990001"});
+        held.recordEvent({"guard", at, HistoryStore::kModemReady, "ready", "OK"});
+        held.recordAcknowledged({key}, at);
+        QCOMPARE(held.pendingCount(), 7);
+    }
+    QVERIFY(QFile::copy(path, kept));
+    const QStringList tables = {"kestravo_alarm", "kestravo_sms_attempt", "kestravo_delivery",
+                                "kestravo_alarm_repeat", "kestravo_escalation", "kestravo_event"};
+    QList<QList<QStringList>> written;
+    for (int run = 0; run < 2; ++run) {
+        QFile::remove(path);
+        QVERIFY(QFile::copy(kept, path));
+        StationJournal journal;
+        QVERIFY(journal.open(path));
+        HistoryStore history;
+        QVERIFY(history.open(file.path(), &journal));
+        QTRY_COMPARE(history.pendingCount(), 0);
+        QList<QStringList> counts;
+        for (const QString& table : tables)
+            counts.append(rows(file.path(), "SELECT COUNT(*) FROM " + table).value(0));
+        counts.append(rows(file.path(), "SELECT delivery FROM kestravo_delivery").value(0));
+        counts.append(rows(file.path(), "SELECT acknowledged_at IS NOT NULL FROM kestravo_alarm").value(0));
+        written.append(counts);
+    }
+    QCOMPARE(written[0], (QList<QStringList>{{"1"}, {"1"}, {"1"}, {"1"}, {"1"}, {"1"}, {"delivered"}, {"1"}}));
+    QCOMPARE(written[1], written[0]);
 }
 
 QTEST_MAIN(TestHistory)

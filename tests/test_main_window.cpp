@@ -5,6 +5,8 @@
 #include "support/file_lock.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
+
+#include <QThread>
 #include "storage/duty_settings.h"
 #include "alarm/alarm_sound.h"
 #include "alarm/alert_desk.h"
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void reports_data();
     void reports();
     void pollingGoesOnDuringIntrusion();
+    void stopAcknowledgesOnlyWhatWasShown();
     void intrusionDisplayBlinks();
     void alarmWhileStartScreenIsShown();
     void leavingShowsStartScreen_data();
@@ -137,6 +140,32 @@ void TestMainWindow::pollingGoesOnDuringIntrusion()
     // Loaded unseen by the stop button.
     QVERIFY(program.windows->loadedStartScreen() && !program.windows->loadedStartScreen()->isVisible());
     QVERIFY(polling(program)->isActive());
+}
+
+void TestMainWindow::stopAcknowledgesOnlyWhatWasShown()
+{
+    Program program;
+    MainWindow* form = program.startMainWindow();
+    program.alarm.sendReport(3108);
+    QTRY_COMPARE(text(form, "Text_ID_SR"), QStringLiteral("3108"));
+
+    // Room 5 comes in after the display's refresh and before the press: the
+    // alarm thread has it, the window has not shown it yet.
+    program.station->desk.raise(QStringLiteral("5"));
+    QElapsedTimer waited;
+    waited.start();
+    while (program.station->desk.unacknowledged().size() < 2 && waited.elapsed() < 5000)
+        QThread::msleep(5); // no event reaches the window meanwhile
+    QCOMPARE(rooms(program.station->desk.unacknowledged()), (QStringList{"3108", "5"}));
+    QTest::mouseClick(Program::child<QAbstractButton>(form, "Command_Stop"), Qt::LeftButton);
+    QCOMPARE(rooms(program.station->desk.unacknowledged()), QStringList{"5"});
+
+    // It is shown at once, and nothing of it is acknowledged in the history.
+    QTRY_COMPARE(text(form, "Text_ID_SR"), QStringLiteral("5"));
+    QTRY_VERIFY(Program::child<QAbstractButton>(form, "Command_Stop")->isVisible());
+    QTRY_COMPARE(sqlRows(program.file.path(), "SELECT reported_room, acknowledged_at IS NOT NULL "
+                                              "FROM kestravo_alarm ORDER BY reported_room"),
+                 (QList<QStringList>{{"3108", "1"}, {"5", "0"}}));
 }
 
 void TestMainWindow::intrusionDisplayBlinks()

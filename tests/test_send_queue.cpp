@@ -60,6 +60,9 @@ private Q_SLOTS:
     void refusedNumberIsRetriedAfterTheDelay();
     void modemAwayCountsNoTryAndBacksOff();
     void statusReportMarksItsPartOnly();
+    void reportMatchesTheNewestPartAwaitingIt();
+    void acknowledgementWithdrawsOnlyEscalationsNotStarted();
+    void resumedNumbersGoOnWhereTheyStopped();
     void finishedAlertsAreForgottenButTheShownOne();
 };
 
@@ -196,6 +199,79 @@ void TestSendQueue::statusReportMarksItsPartOnly()
     report.recipient = QStringLiteral("0811111111");
     queue.takeStatusReport(report);
     QCOMPARE(queue.runOf(1)->numbers[0].delivery(), Delivery::Pending);
+}
+
+void TestSendQueue::reportMatchesTheNewestPartAwaitingIt()
+{
+    // Reference 7 came round again: the earlier message was reported once,
+    // the later one awaits. A report for 7 is the later one's, then nobody's.
+    SendQueue queue;
+    const QString key = StatusReport::numberKey(QStringLiteral("0191234567"));
+    queue.awaitReport({QStringLiteral("old"), 3, 1, 1, QStringLiteral("7"), key});
+    queue.awaitReport({QStringLiteral("new"), 3, 1, 1, QStringLiteral("7"), key});
+    StatusReport failed;
+    failed.reference = 7;
+    failed.recipient = QStringLiteral("+66191234567");
+    failed.status = 0x41; // failed for good
+    const std::optional<SendQueue::DeliveryMatch> first = queue.takeStatusReport(failed);
+    QVERIFY(first);
+    QCOMPARE(first->part.alarmKey, QStringLiteral("new"));
+    QCOMPARE(first->delivery, Delivery::Failed);
+    const std::optional<SendQueue::DeliveryMatch> second = queue.takeStatusReport(failed);
+    QVERIFY(second);
+    QCOMPARE(second->part.alarmKey, QStringLiteral("old"));
+    QVERIFY(!queue.takeStatusReport(failed)); // no part awaits it now
+
+    // A report that the centre still tries keeps its part waiting.
+    queue.awaitReport({QStringLiteral("later"), 1, 2, 2, QStringLiteral("8"), key});
+    StatusReport trying = failed;
+    trying.reference = 8;
+    trying.status = 0x20;
+    QCOMPARE(queue.takeStatusReport(trying)->delivery, Delivery::Pending);
+    QCOMPARE(queue.awaitedParts().size(), 1);
+}
+
+void TestSendQueue::acknowledgementWithdrawsOnlyEscalationsNotStarted()
+{
+    SendQueue queue;
+    queue.add(escalation(1, QStringLiteral("0811111111")));
+    queue.add(escalation(2, QStringLiteral("0822222222")));
+    queue.add(escalation(3, QStringLiteral("0833333333")));
+    queue.runOf(3)->alert.key = QStringLiteral("another alarm");
+    for (int id : {1, 2})
+        queue.runOf(id)->alert.key = QStringLiteral("alarm-1");
+    queue.startAttempt(*queue.nextFirstAttempt()); // the first under way
+    const QList<SendQueue::Pick> withdrawn = queue.withdrawEscalations(QStringLiteral("alarm-1"));
+    QCOMPARE(withdrawn.size(), 1);
+    QCOMPARE(withdrawn.first().alertId, 2);
+    QCOMPARE(queue.runOf(2)->numbers[0].state, NumberState::Withdrawn);
+    QCOMPARE(queue.runOf(1)->numbers[0].state, NumberState::Sending); // completes
+    queue.endAttempt(End::Sent, 0);
+    QCOMPARE(queue.nextFirstAttempt()->alertId, 3);
+}
+
+void TestSendQueue::resumedNumbersGoOnWhereTheyStopped()
+{
+    SendQueue::KeptAlert kept{alarm(1, QStringLiteral("0811111111"), QStringLiteral("0822222222"),
+                                    QStringLiteral("0833333333")),
+                              {}};
+    kept.numbers[0] = {NumberState::Sent, 1, 1, false};
+    kept.numbers[1] = {NumberState::Sending, 2, 1, true}; // its attempt had spoken to the modem
+    kept.numbers[2] = {NumberState::RetryWaiting, 1, 1, false};
+    SendQueue queue;
+    const AlertRun& run = queue.resume(kept);
+    QCOMPARE(run.numbers[0].state, NumberState::Sent);
+    QCOMPARE(run.numbers[1].state, NumberState::Waiting);
+    QVERIFY(run.numbers[1].resentAfterRestart);
+    QCOMPARE(queue.nextFirstAttempt()->index, 1);
+    // The attempt made again keeps the count of the one that was cut off.
+    QCOMPARE(queue.startAttempt(*queue.nextFirstAttempt()).attempt, 2);
+    queue.endAttempt(End::Sent, 0);
+    // The refusal's retry is due at once, with the tries it had.
+    const std::optional<SendQueue::Pick> retry = queue.dueRetry(0, nullptr);
+    QVERIFY(retry);
+    QCOMPARE(retry->index, 2);
+    QCOMPARE(queue.runOf(1)->numbers[2].networkTries, 1);
 }
 
 void TestSendQueue::finishedAlertsAreForgottenButTheShownOne()
