@@ -6,7 +6,10 @@
 // so that every station reads them again, a filter of the whole history
 // running, a modal box open), and the GUI thread's longest stall while the
 // members are read again, the history is filtered, 10,000 members are
-// imported and the server is paused for 10 s. Run it under pg_virtualenv.
+// imported and the server is paused for 10 s. First, on a member file, what
+// the station's journal adds to the alarm path (with it and without it) and
+// how long a start takes to resume 10,000 alarms left in a journal. Run it
+// under pg_virtualenv.
 #include "bench_report.h"
 #include "app/station.h"
 #include "app/window_directory.h"
@@ -17,6 +20,10 @@
 #include "storage/database_thread.h"
 #include "storage/database_watch.h"
 #include "storage/member_store.h"
+#include "storage/station_journal.h"
+#include "support/member_file.h"
+
+#include <algorithm>
 #include "support/test_server.h"
 
 #include <QApplication>
@@ -115,6 +122,71 @@ struct Bench {
     }
 };
 
+double percentile(QVector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 1e9 : values.at(std::min<int>(values.size() - 1, int(share * values.size())));
+}
+
+// Report to first modem byte on a member file, a station with its journal
+// or without one (the history then waits in memory).
+QVector<double> alarmPathOnAFile(bool withJournal, int alarms)
+{
+    MemberFile file;
+    QVector<MemberRecord> rows;
+    for (int room = 1; room <= alarms; ++room)
+        rows.append(memberOf(room));
+    file.create(rows);
+    QTemporaryDir dataHome;
+    Bench bench;
+    if (!bench.database.open(file.path(), withJournal ? dataHome.filePath("journal.sqlite") : QString(), nullptr))
+        return {};
+    bench.station = std::make_unique<Station>(bench.database, PortMap{bench.alarm.devicePath(), bench.modem.devicePath()}, "bench");
+    bench.station->start();
+    (void)QTest::qWaitFor([&] { return bench.station->sender.modemStatus().checkedAt.isValid(); }, 15000);
+    QMetaObject::invokeMethod(bench.station->watch.findChild<QTimer*>("Timer_chk_get_data"), &QTimer::stop,
+                              Qt::BlockingQueuedConnection);
+    QVector<double> times;
+    for (int room = 1; room <= alarms; ++room)
+        times.append(bench.reportToModem(room));
+    bench.station.reset();
+    return times;
+}
+
+// A start that finds `alarms` alarms in its journal, each with three numbers
+// to send: the journal read back and every alert queued again.
+double resumeTime(int alarms)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("journal.sqlite");
+    {
+        StationJournal journal;
+        if (!journal.open(path))
+            return 1e9;
+        for (int room = 1; room <= alarms; ++room) {
+            Alert alert;
+            alert.key = QStringLiteral("bench-%1").arg(room);
+            alert.readAt = QDateTime::currentDateTime();
+            alert.reportedRoom = QString::number(room);
+            MemberRecord record = memberOf(room);
+            record.phone2 = QStringLiteral("0822222222");
+            record.phone3 = QStringLiteral("0191919191");
+            alert.member = StoredMember{room, record};
+            journal.recordAlarm(alert, true, HistoryWrite::of(QStringLiteral("SELECT 1"), {}));
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    StationJournal journal;
+    journal.open(path);
+    const StationJournal::State state = journal.readBack();
+    SendQueue queue;
+    for (const SendQueue::KeptAlert& kept : state.queued)
+        queue.resume(kept);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    return state.unacknowledged.size() == alarms && queue.waitingAlerts().size() == alarms - 1 ? ms : 1e9;
+}
+
 void fillHistory(const QString& database, int attempts)
 {
     const QString sql = QStringLiteral(
@@ -161,6 +233,21 @@ int main(int argc, char* argv[])
     }
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+
+    // The journal on the alarm path, on a member file: each alarm is one
+    // commit on disk before the modem hears of it.
+    constexpr int kJournalAlarms = 25;
+    const QVector<double> journaled = alarmPathOnAFile(true, kJournalAlarms);
+    const QVector<double> memoryOnly = alarmPathOnAFile(false, kJournalAlarms);
+    std::printf("report to first modem byte on a member file, %d alarms each\n", kJournalAlarms);
+    report("  with the journal, median", percentile(journaled, 0.5), "ms", 50);
+    report("  with the journal, 99th percentile", percentile(journaled, 0.99), "ms", 50);
+    report("  without it, median", percentile(memoryOnly, 0.5), "ms", 50);
+    report("  without it, 99th percentile", percentile(memoryOnly, 0.99), "ms", 50);
+    report("journal's cost per alarm, median", percentile(journaled, 0.5) - percentile(memoryOnly, 0.5), "ms", 5);
+    report("journal's cost per alarm, 99th percentile",
+           percentile(journaled, 0.99) - percentile(memoryOnly, 0.99), "ms", 5);
+    report("resume 10,000 alarms left in the journal", resumeTime(10000), "ms", 1000);
 
     const QString database = TestServer::newDatabase();
     {
