@@ -23,6 +23,7 @@ namespace {
 const QColor kBackground(255, 255, 192);
 const QColor kButtonBackground(255, 224, 192);
 const QString kWaitingAlarms = QStringLiteral("สัญญาณเตือนรอรับทราบ %1 ห้อง: %2");
+const QString kResumed = QStringLiteral("ต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 ห้อง SMS %2 หมายเลข");
 const QString kAskExit = QStringLiteral("คุณต้องการออกจากโปรแกรมหรือไม่");
 const QString kAskExitWhileSending = QStringLiteral(
     "ยังมีข้อความ SMS แจ้งเตือนที่กำลังส่งหรือรอส่งอยู่ ถ้าออกจากโปรแกรม ข้อความเหล่านั้นจะไม่ถูกส่ง "
@@ -75,8 +76,16 @@ void StartScreen::showWaitingAlarms()
     QStringList rooms;
     for (const Alert& alarm : alarms)
         rooms.append(alarm.reportedRoom);
-    m_waitingAlarms->setText(kWaitingAlarms.arg(alarms.size()).arg(rooms.join(QStringLiteral(", "))));
-    m_waitingAlarms->setVisible(!alarms.isEmpty());
+    QStringList lines;
+    if (!alarms.isEmpty())
+        lines.append(kWaitingAlarms.arg(alarms.size()).arg(rooms.join(QStringLiteral(", "))));
+    // What the program took over from its run before, after a crash or a power cut.
+    const AlertDesk::Resumed resumed = m_desk.resumed();
+    if (resumed.alarms > 0 || resumed.sms > 0)
+        lines.append(kResumed.arg(resumed.alarms).arg(resumed.sms));
+    m_waitingAlarms->setText(lines.join(QStringLiteral("  ")));
+    m_waitingAlarms->setToolTip(lines.join(QLatin1Char('\n')));
+    m_waitingAlarms->setVisible(!lines.isEmpty());
     m_waitingAlarms->raise();
 }
 
