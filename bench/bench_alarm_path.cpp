@@ -236,7 +236,7 @@ int main(int argc, char* argv[])
 
     // The journal on the alarm path, on a member file: each alarm is one
     // commit on disk before the modem hears of it.
-    constexpr int kJournalAlarms = 25;
+    constexpr int kJournalAlarms = 50;
     const QVector<double> journaled = alarmPathOnAFile(true, kJournalAlarms);
     const QVector<double> memoryOnly = alarmPathOnAFile(false, kJournalAlarms);
     std::printf("report to first modem byte on a member file, %d alarms each\n", kJournalAlarms);

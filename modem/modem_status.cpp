@@ -1,5 +1,7 @@
 #include "modem/modem_status.h"
 
+#include "modem/modem_errors.h"
+
 #include <QRegularExpression>
 
 QString ModemStatus::text() const
@@ -71,26 +73,6 @@ ModemStatus::State ModemStatus::fromSignal(const QString& words, int* signal)
 
 ModemStatus::State ModemStatus::fromSendError(const QString& words)
 {
-    // 3GPP TS 27.005 3.2.5 and TS 27.007 9.2.1.
-    static const QRegularExpression error(QStringLiteral("\\+(CMS|CME) ERROR:\\s*(\\d+)"));
-    const QRegularExpressionMatch match = error.match(words);
-    if (!match.hasMatch())
-        return State::Ready;
-    const int code = match.captured(2).toInt();
-    if (match.captured(1) == QLatin1String("CMS")) {
-        if (code == 310)
-            return State::NoSim;
-        if (code >= 311 && code <= 318)
-            return State::PinNeeded;
-        if (code == 331)
-            return State::NotRegistered;
-        return State::Ready;
-    }
-    if (code == 10)
-        return State::NoSim;
-    if (code >= 11 && code <= 18)
-        return State::PinNeeded;
-    if (code == 30)
-        return State::NotRegistered;
-    return State::Ready;
+    const std::optional<ModemErrors::Error> error = ModemErrors::read(words);
+    return error ? error->state : State::Ready;
 }

@@ -81,6 +81,7 @@ bool SmsSender::checking() const
 {
     switch (m_state) {
     case State::CheckAt:
+    case State::CheckErrorMode:
     case State::CheckPin:
     case State::CheckRegistration:
     case State::CheckSignal:

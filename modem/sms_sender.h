@@ -50,8 +50,9 @@ class SerialLine;
 //    |                                                                 |
 //    +--> Acknowledge, or ReadStored -> DeleteStored ----------------->+
 //    |                                                                 |
-//    +--> CheckAt -> CheckPin -> CheckRegistration -> CheckSignal      |
-//          -> CheckReportsOffered -> CheckReportsOn -> CheckService    |
+//    +--> CheckAt -> CheckErrorMode -> CheckPin -> CheckRegistration   |
+//          -> CheckSignal -> CheckReportsOffered -> CheckReportsOn     |
+//          -> CheckService                                             |
 //          (ends early on a fault; an alert that comes meanwhile ----->+
 //           ends it after the exchange under way)
 //
@@ -172,7 +173,7 @@ Q_SIGNALS:
 
 private:
     enum class State { Idle, PauseBeforeAttempt, WakeUp, PduMode, Prompt, Submit, PauseAfterAttempt,
-                       CheckAt, CheckPin, CheckRegistration, CheckSignal, CheckReportsOffered,
+                       CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckReportsOffered,
                        CheckReportsOn, CheckService, Acknowledge, ReadStored, DeleteStored, ShutDown };
     using AttemptEnd = SendQueue::AttemptEnd;
     // Brings a modem in text entry back to commands.

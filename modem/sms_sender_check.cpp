@@ -44,6 +44,12 @@ void SmsSender::takeCheckAnswer(const ModemExchange::Answer& answer)
     case State::CheckAt:
         if (answer.timedOut)
             return finishCheck(Status::NoAnswer);
+        // Errors as numbers: a modem's words for them differ. One that
+        // refuses is read in words all the same.
+        return exchange(State::CheckErrorMode, QStringLiteral("AT+CMEE=1"), m_answerTimers[0], kCheckCommandMs);
+    case State::CheckErrorMode:
+        if (answer.timedOut)
+            return finishCheck(Status::NoAnswer);
         return exchange(State::CheckPin, QStringLiteral("AT+CPIN?"), m_answerTimers[0], kCheckCommandMs);
     case State::CheckPin: {
         const Status status = ModemStatus::fromPin(answer.words, !answer.timedOut);

@@ -489,13 +489,29 @@ void HistoryStore::flush()
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     for (QList<HistoryWrite> batch = nextBatch(); !batch.isEmpty(); batch = nextBatch()) {
+        bool written = true;
         for (const HistoryWrite& write : std::as_const(batch)) {
-            if (!writeOne(db, write))
-                return countPending();
+            if (!(written = writeOne(db, write)))
+                break;
         }
+        if (!takeWrittenOut() || !written)
+            return countPending();
     }
     countPending();
     setProblem({});
+}
+
+// The entries the database took leave the journal, a batch at a time.
+bool HistoryStore::takeWrittenOut()
+{
+    const QList<qint64> written = std::exchange(m_written, {});
+    if (written.isEmpty() || m_journal->remove(written))
+        return true;
+    // Written again later, which their keys make harmless.
+    setProblem(QStringLiteral("the journal cannot be written: %1").arg(m_journal->lastError()));
+    if (!m_retry->isActive())
+        m_retry->start(kRetryMs);
+    return false;
 }
 
 // False when the entries must wait: the database does not take them now.
@@ -527,7 +543,7 @@ void HistoryStore::forget(const HistoryWrite& write)
 {
     m_headRefusals = 0;
     if (write.journalId) {
-        m_journal->remove(write.journalId); // one left is taken again later, by its key
+        m_written.append(write.journalId);
         return;
     }
     QMutexLocker lock(&m_unjournaledMutex);

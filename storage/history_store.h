@@ -217,6 +217,7 @@ private:
     QList<HistoryWrite> nextBatch();
     bool writeOne(QSqlDatabase db, const HistoryWrite& write);
     void forget(const HistoryWrite& write);
+    bool takeWrittenOut();
     void refuse(const HistoryWrite& write, const QString& reason);
     void countPending();
     static bool stillConnected(QSqlDatabase db);
@@ -230,6 +231,7 @@ private:
     bool m_available = false;
     QString m_problem;
     StationJournal* m_journal = nullptr;
+    QList<qint64> m_written; // taken by the database, still in the journal
     QMutex m_unjournaledMutex;
     QList<HistoryWrite> m_unjournaled; // the journal refused them; guarded by m_unjournaledMutex
     int m_headRefusals = 0; // how often the first entry waiting was refused

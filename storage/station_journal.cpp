@@ -202,12 +202,14 @@ bool StationJournal::takeOver(const QString& oldSpoolPath)
     return true;
 }
 
-bool StationJournal::commit(const std::function<bool(QSqlQuery&)>& fill)
+bool StationJournal::commit(const std::function<bool(QSqlQuery&)>& fill, bool durable)
 {
     if (!m_open)
         return false;
     QSqlDatabase db = connection();
     QSqlQuery query(db);
+    // WAL with NORMAL still keeps the commit through a crash of the program.
+    query.exec(durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL"));
     // Immediate: the write lock is taken first, so that two threads never
     // both read and then both wait to write.
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
@@ -312,12 +314,16 @@ bool StationJournal::recordAttemptStart(const Alert& alert, int index, int attem
 {
     if (alert.isTest)
         return true; // a test message is not resumed
-    return commit([&](QSqlQuery& query) {
-        return run(query,
-                   QStringLiteral("UPDATE number SET state = ?, attempt = ?, under_way = 1 "
-                                  "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
-                   {int(NumberState::Sending), attempt, alert.key, dutyIndexOf(alert), index});
-    });
+    // Not durable: lost in a power cut, the number is still not sent and goes
+    // again at start, only without the mark that it may have left.
+    return commit(
+        [&](QSqlQuery& query) {
+            return run(query,
+                       QStringLiteral("UPDATE number SET state = ?, attempt = ?, under_way = 1 "
+                                      "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
+                       {int(NumberState::Sending), attempt, alert.key, dutyIndexOf(alert), index});
+        },
+        false);
 }
 
 bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberReport& number,
@@ -439,11 +445,17 @@ QList<HistoryWrite> StationJournal::waiting(int limit)
     return writes;
 }
 
-bool StationJournal::remove(qint64 journalId)
+bool StationJournal::remove(const QList<qint64>& journalIds)
 {
-    return commit([&](QSqlQuery& query) {
-        return run(query, QStringLiteral("DELETE FROM waiting WHERE id = ?"), {journalId});
-    });
+    return commit(
+        [&](QSqlQuery& query) {
+            for (qint64 id : journalIds) {
+                if (!run(query, QStringLiteral("DELETE FROM waiting WHERE id = ?"), {id}))
+                    return false;
+            }
+            return true;
+        },
+        false);
 }
 
 bool StationJournal::refuse(const HistoryWrite& write, const QString& reason)

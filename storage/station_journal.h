@@ -66,7 +66,9 @@ public:
     // The history entries the member database has not taken, oldest first,
     // each with its journalId and key.
     QList<HistoryWrite> waiting(int limit);
-    bool remove(qint64 journalId);
+    // The database has them. Not durable: an entry that comes back after a
+    // power cut is written again, and its key makes that change nothing.
+    bool remove(const QList<qint64>& journalIds);
     // Moves an entry that the database refuses, whatever is tried, to the
     // refused part, where it is kept for a person to look at.
     bool refuse(const HistoryWrite& write, const QString& reason);
@@ -79,7 +81,9 @@ public:
 private:
     QSqlDatabase connection();
     // Runs fill inside one write transaction; commits when it returns true.
-    bool commit(const std::function<bool(QSqlQuery&)>& fill);
+    // A commit that is not durable survives a crash of the program, not a
+    // power cut: for what can be done again without harm.
+    bool commit(const std::function<bool(QSqlQuery&)>& fill, bool durable = true);
     bool appendEntry(QSqlQuery& query, const HistoryWrite& entry);
     bool forgetIfDone(QSqlQuery& query, const QString& alarmKey);
     bool insertAlert(QSqlQuery& query, const Alert& alert, int dutyIndex, int numbers);

@@ -45,6 +45,11 @@ int count(const QString& location, const QString& sql) { return sqlRows(location
 // The program on the test's member database and simulated devices, started
 // again whenever it was killed.
 struct RunningProgram {
+    RunningProgram(const QString& at, FakeAlarmDevice& alarmDevice, FakeModem& modemDevice)
+        : location(at), alarm(alarmDevice), modem(modemDevice)
+    {
+    }
+
     QString location;
     FakeAlarmDevice& alarm;
     FakeModem& modem;

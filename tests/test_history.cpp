@@ -113,6 +113,7 @@ void TestHistory::acknowledgmentIsRecorded()
     QTRY_COMPARE(rows(program.file.path(), "SELECT found FROM kestravo_alarm ORDER BY rowid"),
                  (QList<QStringList>{{"no name"}, {"not found"}}));
     QCOMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm WHERE acknowledged_at IS NULL").size(), 2);
+    program.showWhatTheAlarmThreadSaid(); // the stop button acknowledges what the window shows
     click(main, "Command_Stop");
     QTRY_COMPARE(rows(program.file.path(), "SELECT 1 FROM kestravo_alarm WHERE acknowledged_at IS NULL").size(), 0);
     program.alarm.sendReport(1);

@@ -47,6 +47,9 @@ private Q_SLOTS:
     void unsolicitedLinesAreNotAnswers();
     void unsolicitedLinesDuringCheckAndSend();
     void notReadyIsShownAndRecorded();
+    void sendErrorsAreRead_data();
+    void sendErrorsAreRead();
+    void modemTroubleInWordsWaitsForTheModem();
 };
 
 void TestModemCheck::checkedAtStart()
@@ -227,4 +230,54 @@ void TestModemCheck::notReadyIsShownAndRecorded()
 }
 
 QTEST_MAIN(TestModemCheck)
+void TestModemCheck::sendErrorsAreRead_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("modemAway"); // else the network refused this message
+    QTest::newRow("no SIM, a number") << "+CMS ERROR: 310" << true;
+    QTest::newRow("no SIM, words") << "+CMS ERROR: SIM not inserted" << true;
+    QTest::newRow("no USIM, words") << "+CMS ERROR: (U)SIM not inserted" << true;
+    QTest::newRow("PIN, words") << "+CMS ERROR: SIM PIN required" << true;
+    QTest::newRow("PUK, words") << "+CME ERROR: SIM PUK required" << true;
+    QTest::newRow("no network, words") << "+CME ERROR: no network service" << true;
+    QTest::newRow("no network, number") << "+CMS ERROR: 331" << true;
+    QTest::newRow("network timeout") << "+CMS ERROR: Network timeout" << true;
+    QTest::newRow("emergency calls only") << "+CME ERROR: network not allowed - emergency calls only" << true;
+    QTest::newRow("memory full") << "+CMS ERROR: memory full" << true;
+    QTest::newRow("memory failure, number") << "+CME ERROR: 23" << true;
+    QTest::newRow("SIM busy") << "+CMS ERROR: 314" << true;
+    QTest::newRow("unknown error, number") << "+CMS ERROR: 500" << false;
+    QTest::newRow("unknown error, words") << "+CMS ERROR: unknown error" << false;
+    QTest::newRow("not allowed") << "+CMS ERROR: operation not allowed" << false;
+    QTest::newRow("words nobody lists") << "+CMS ERROR: the moon is full" << false;
+    QTest::newRow("plain ERROR") << "ERROR" << false;
+}
+
+void TestModemCheck::sendErrorsAreRead()
+{
+    QFETCH(QString, words);
+    QFETCH(bool, modemAway);
+    QCOMPARE(ModemStatus::fromSendError("\r\n" + words + "\r\n") != ModemStatus::State::Ready, modemAway);
+}
+
+void TestModemCheck::modemTroubleInWordsWaitsForTheModem()
+{
+    // A modem that gives its errors in words, whatever AT+CMEE asked: no SIM
+    // for a while, then the SIM is back. No number is given up, each is sent once.
+    Program program({named("5")});
+    program.sender().setRetryDelay(200);
+    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+    program.modem.behaviour.cmsError = "SIM not inserted";
+    program.alarm.sendReport(5);
+    QTRY_VERIFY_WITH_TIMEOUT(program.sender().waitingForModem() == 3, 10000);
+    QTest::qWait(2000); // several waits for the modem
+    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::Ok;
+    QVERIFY(waitUntilIdle(program, 30000));
+    const std::optional<SmsSender::AlertRun> run = program.sender().shownRun();
+    QVERIFY(run);
+    for (const SmsSender::NumberReport& n : run->numbers)
+        QCOMPARE(n.state, SmsSender::NumberState::Sent);
+    QCOMPARE(program.sender().modemStatus().state, ModemStatus::State::Ready);
+}
+
 #include "test_modem_check.moc"

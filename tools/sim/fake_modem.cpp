@@ -145,7 +145,7 @@ void FakeModem::takePdu(const QString& pdu)
             break;
         }
         case SubmitAnswer::Error: answer("\r\nERROR\r\n"); break;
-        case SubmitAnswer::CmsError: answer("\r\n+CMS ERROR: 500\r\n"); break;
+        case SubmitAnswer::CmsError: answer("\r\n+CMS ERROR: " + behaviour.cmsError + "\r\n"); break;
         case SubmitAnswer::None: break;
         }
     });

@@ -43,6 +43,7 @@ public:
         bool deliveryFails = false;  // the report says the message could not be delivered
         bool acknowledgementNeeded = false; // "+CSMS: 1": reports wait for "AT+CNMA"
         int fixedReference = -1;     // every message gets this reference, when set
+        QByteArray cmsError = "500"; // what follows "+CMS ERROR: ", a number or words
     };
 
     struct ReceivedSms {
