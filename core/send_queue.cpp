@@ -104,17 +104,12 @@ bool SendQueue::alarmsPending() const
 std::optional<SendQueue::Pick> SendQueue::nextFirstAttempt() const
 {
     const bool testsWait = alarmsPending();
-    bool firstAttemptsLeft = false; // of alarms' alerts: an escalation waits for them
+    // In arrival order: an escalation, queued when it came due, goes after
+    // the alarms queued before it and before those that came after. A
+    // number that waited for the modem never reached the network: it comes
+    // before the retries, in its alert's place.
     for (const AlertRun& run : m_runs) {
-        if (run.alert.isTest || run.alert.isEscalation)
-            continue;
-        for (const NumberReport& n : run.numbers)
-            firstAttemptsLeft |= n.isFirstTryDue();
-    }
-    // A number that waited for the modem never reached the network: it
-    // comes before the retries, in its alert's place.
-    for (const AlertRun& run : m_runs) {
-        if ((run.alert.isTest && testsWait) || (run.alert.isEscalation && firstAttemptsLeft))
+        if (run.alert.isTest && testsWait)
             continue;
         for (int i = 0; i < Alert::kNumberCount; ++i) {
             if (run.numbers[i].isFirstTryDue())

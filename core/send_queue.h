@@ -13,7 +13,8 @@
 //
 // - Alerts go in arrival order, each one's numbers in turn.
 // - A test message waits while any alarm's alert has something left to send;
-//   an escalation waits for every first attempt of the alarms' alerts.
+//   an escalation, queued when it comes due, waits for the first attempts of
+//   the alerts queued before it, not for those that came after.
 // - A number the network refused is tried again the retry delay after its
 //   failure at the soonest, kMostAttempts tries in all, and only when no
 //   first attempt is left.

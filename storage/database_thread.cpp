@@ -43,6 +43,7 @@ bool DatabaseThread::open(const QString& location, const QString& journalPath, Q
         if (!journalPath.isEmpty() && !m_journal->isOpen() && !m_journal->open(journalPath, oldSpoolPath))
             qWarning("kestravo: cannot open the journal %s: %s", qPrintable(journalPath),
                      qPrintable(m_journal->lastError()));
+        takeKeptDutySettings(); // until the database gives them
         if (!m_store->open(location)) {
             if (error)
                 *error = m_store->lastError();
@@ -246,8 +247,28 @@ void DatabaseThread::readDutySettingsHere()
         DutySettings::read(QSqlDatabase::database(m_store->connectionName(), false), &error);
     if (!settings)
         return; // the ones last read stay
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_dutySettings == *settings && m_dutySettingsRead)
+            return;
+        m_dutySettings = *settings;
+        m_dutySettingsRead = true;
+    }
+    // Kept for a start while the database is away: the duty staff still hear.
+    m_journal->keep(DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(',')));
+    m_journal->keep(DutySettings::kMinutesName, QString::number(settings->escalateMinutes));
+}
+
+void DatabaseThread::takeKeptDutySettings()
+{
+    const QString minutes = m_journal->kept(DutySettings::kMinutesName);
+    if (minutes.isEmpty())
+        return;
+    DutySettings kept;
+    kept.numbers = m_journal->kept(DutySettings::kNumbersName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    kept.escalateMinutes = minutes.toInt();
     QMutexLocker lock(&m_mutex);
-    m_dutySettings = *settings;
+    m_dutySettings = kept;
 }
 
 DutySettings DatabaseThread::dutySettings() const

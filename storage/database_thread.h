@@ -157,6 +157,7 @@ private:
     }
     void afterMemberWork();
     void publishState();
+    void takeKeptDutySettings();
 
     std::unique_ptr<StationJournal> m_journal; // outlives the threads that use it
     WorkerThread m_thread;
@@ -179,5 +180,6 @@ private:
     QHash<QString, int> m_lastReadRooms; // guarded by m_mutex
     DatabaseState m_state;            // guarded by m_mutex
     DutySettings m_dutySettings;      // guarded by m_mutex
+    bool m_dutySettingsRead = false;  // from the database; guarded by m_mutex
     QTimer* m_settingsTimer = nullptr; // lives on m_thread
 };

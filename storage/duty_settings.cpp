@@ -23,11 +23,18 @@ QString DutySettings::text() const
 std::optional<DutySettings> DutySettings::read(QSqlDatabase db, QString* error)
 {
     DutySettings settings;
-    if (!db.tables().contains(kTable))
-        return settings; // nothing stored yet
+    // A connection that is closed, or a server that is away, has not said
+    // that nothing is stored: the settings last read stay.
+    if (!db.isOpen()) {
+        *error = QStringLiteral("the database is not connected");
+        return std::nullopt;
+    }
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT name, value FROM kestravo_setting"))) {
         *error = query.lastError().text();
+        QSqlQuery alive(db);
+        if (alive.exec(QStringLiteral("SELECT 1")) && !db.tables().contains(kTable))
+            return settings; // nothing stored yet
         return std::nullopt;
     }
     while (query.next()) {

@@ -367,6 +367,23 @@ bool StationJournal::append(const HistoryWrite& entry)
     return commit([&](QSqlQuery& query) { return appendEntry(query, entry); });
 }
 
+bool StationJournal::keep(const QString& name, const QString& value)
+{
+    return commit([&](QSqlQuery& query) {
+        return run(query, QStringLiteral("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)"),
+                   {QStringLiteral("kept ") + name, value});
+    });
+}
+
+QString StationJournal::kept(const QString& name)
+{
+    QSqlQuery query(connection());
+    return m_open && run(query, QStringLiteral("SELECT value FROM meta WHERE name = ?"), {QStringLiteral("kept ") + name}) &&
+                   query.next()
+               ? query.value(0).toString()
+               : QString();
+}
+
 StationJournal::State StationJournal::readBack()
 {
     State state;

@@ -63,6 +63,11 @@ public:
     bool recordDelivery(const SendQueue::DeliveryMatch& match, const HistoryWrite& entry);
     bool append(const HistoryWrite& entry);
 
+    // Small values the station keeps between runs (the duty settings last
+    // read, for a start while the server is away); empty when none is kept.
+    bool keep(const QString& name, const QString& value);
+    QString kept(const QString& name);
+
     // The history entries the member database has not taken, oldest first,
     // each with its journalId and key.
     QList<HistoryWrite> waiting(int limit);

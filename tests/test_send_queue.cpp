@@ -92,8 +92,8 @@ void TestSendQueue::order_data()
         << QStringList{"1:0", "1:1", "1:2", "2:0", "2:2"};
     QTest::newRow("a test after every alarm, whenever it came")
         << QList<Alert>{test(-1, a), alarm(1, a, b)} << QStringList{"1:0", "1:1", "-1:0"};
-    QTest::newRow("an escalation after every alarm's first attempts")
-        << QList<Alert>{alarm(1, a), escalation(2, b), alarm(3, c)} << QStringList{"1:0", "3:0", "2:0"};
+    QTest::newRow("an escalation before the alarms that came after it was due")
+        << QList<Alert>{alarm(1, a, b), escalation(2, c), alarm(3, c)} << QStringList{"1:0", "1:1", "2:0", "3:0"};
 }
 
 void TestSendQueue::order()

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void serverThatNeverAnswers();
     void stuckDatabaseThreadLeavesItsEntriesSpooled();
     void stationAloneStillUsesItsFile();
+    void dutyStaffHearWhileTheServerIsAway();
 
 private:
     // One station: the program on the shared database, its main window up.
@@ -421,6 +422,35 @@ void TestSharedDatabase::stuckDatabaseThreadLeavesItsEntriesSpooled()
     resume.dismiss();
     QVERIFY(TestServer::resume());
     thread.reset(); // once the server answers, it ends
+}
+
+void TestSharedDatabase::dutyStaffHearWhileTheServerIsAway()
+{
+    const QString database = TestServer::newDatabase();
+    {
+        Program first(Program::At{database, "duty"});
+        sqlRows(database, "INSERT INTO sms_1 (\"id room\", \"name\", \"phone1\", \"phone2\", \"phone3\", "
+                          "\"data sms\") VALUES ('101', 'Somchai', '0811111111', '--', '--', 'Help')");
+        QString error;
+        QVERIFY2(first.database.saveDutySettings({{"duty_numbers", "0899990001"}, {"escalate_minutes", "2"}}, &error),
+                 qPrintable(error));
+        QVERIFY(first.database.readMembers(5000));
+        // A reading that fails keeps the settings it had.
+        QVERIFY(TestServer::stop());
+        first.database.readMembers(5000);
+        QCOMPARE(first.database.dutySettings().numbers, QStringList{"0899990001"});
+    }
+    // Started while the server is away: the settings kept in the journal escalate.
+    Program again(Program::At{database, "duty"});
+    auto restart = qScopeGuard([] { TestServer::start(); });
+    QCOMPARE(again.database.dutySettings().numbers, QStringList{"0899990001"});
+    again.station->desk.setEscalationMinute(100);
+    again.alarm.sendReport(101);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(again.modem.messages().begin(), again.modem.messages().end(),
+                                         [](const FakeModem::ReceivedSms& sms) {
+                                             return sms.decoded.number == "0899990001";
+                                         }),
+                             20000);
 }
 
 QTEST_MAIN(TestSharedDatabase)

@@ -78,7 +78,7 @@ void FakeModem::runCommand(const QString& command)
             m_enteringPdu = true;
             answer("\r\n> ");
         }
-    } else if (upper == QLatin1String("AT")) {
+    } else if (upper == QLatin1String("AT") || upper == QLatin1String("AT+CMEE=1")) {
         answer("\r\nOK\r\n");
     } else if (upper == QLatin1String("AT+CPIN?")) {
         answer(behaviour.pin.isEmpty() ? QByteArray("\r\n+CME ERROR: 10\r\n")
