@@ -1,6 +1,7 @@
 #include "app/check_command.h"
 
 #include "app/command_line.h"
+#include "app/station_locks.h"
 #include "storage/member_store.h"
 #include "serial/serial_line.h"
 #include "modem/sms_sender.h"
@@ -34,6 +35,13 @@ bool checkDatabase(const QString& location)
 
 bool checkPort(const char* what, const PortMap& ports, int number)
 {
+    // A port the running station holds is left alone: no question of rights,
+    // and no check's command may reach its modem.
+    const QString device = number == PortMap::kAlarmPort ? ports.alarmDevice : ports.modemDevice;
+    if (const std::optional<StationLocks::Holder> holder = StationLocks().holderOf(device)) {
+        line(what, StationLocks::heldBy(*holder), false);
+        return false;
+    }
     SerialLine port(ports);
     port.setPortNumber(number);
     port.open();

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <cstdio>
 
 int runHistoryCommand(const StartOptions& options)
@@ -18,11 +19,14 @@ int runHistoryCommand(const StartOptions& options)
                      qPrintable(members.lastError()));
         return 1;
     }
+    // Only read: the file is left as it lies, and no table is made.
     HistoryStore history;
-    if (!history.open(options.databasePath)) {
+    if (!history.openForReading(options.databasePath, !members.readOnlyReason().isEmpty())) {
         std::fprintf(stderr, "kestravo: cannot read the history: %s\n", qPrintable(history.problem()));
         return 1;
     }
+    history.beginSnapshot();
+    const auto endSnapshot = qScopeGuard([&history] { history.endSnapshot(); });
     QString error;
     if (options.json || options.csvPath.isEmpty()) {
         QFile out;

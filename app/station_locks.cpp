@@ -63,6 +63,21 @@ std::optional<StationLocks::Holder> StationLocks::take(const QString& what)
     return holder;
 }
 
+std::optional<StationLocks::Holder> StationLocks::holderOf(const QString& path)
+{
+    std::optional<Holder> holder = take(canonical(path));
+    m_locks.clear(); // one this call took is let go at once
+    return holder;
+}
+
+QString StationLocks::heldBy(const Holder& holder)
+{
+    return QStringLiteral("%1 ถูกใช้อยู่โดย Kestravo ที่กำลังทำงาน (หมายเลขโปรเซส %2 เริ่มทำงานเมื่อ %3)")
+        .arg(holder.what)
+        .arg(holder.pid)
+        .arg(holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
 QString StationLocks::refusal(const Holder& holder)
 {
     return QStringLiteral("Kestravo อีกชุดหนึ่งกำลังใช้ %1 อยู่ (หมายเลขโปรเซส %2 เริ่มทำงานเมื่อ %3) "

@@ -30,8 +30,14 @@ public:
     // and says who holds it.
     std::optional<Holder> acquire(const QString& databaseLocation, const PortMap& ports);
 
+    // Who holds the file or device at path now, if a running copy does;
+    // nothing is kept locked.
+    std::optional<Holder> holderOf(const QString& path);
+
     // The operator's words for a refused start, in Thai.
     static QString refusal(const Holder& holder);
+    // What a check says of a port or file that a running copy holds, in Thai.
+    static QString heldBy(const Holder& holder);
     static QString defaultFolder();
 
 private:

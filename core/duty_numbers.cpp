@@ -15,6 +15,11 @@ std::optional<QStringList> parse(const QString& text, QString* problem)
             *problem = QStringLiteral("หมายเลข %1 ไม่ใช่หมายเลขโทรศัพท์ 10 หลัก").arg(number);
             return std::nullopt;
         }
+        // Given twice, a phone would get every escalation twice.
+        if (numbers.contains(number)) {
+            *problem = QStringLiteral("หมายเลข %1 ซ้ำกัน ใส่ได้ครั้งเดียว").arg(number);
+            return std::nullopt;
+        }
         numbers.append(number);
     }
     return numbers;

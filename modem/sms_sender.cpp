@@ -440,6 +440,7 @@ void SmsSender::takeReceipt(const ModemExchange::Answer& answer)
                                                  StatusReport::numberKey(n->number)};
             m_queue.awaitReport(awaited);
             m_awaitedThisAttempt.append(awaited);
+            takeEarlyReports(awaited);
         }
     }
     m_okMissing |= answer.timedOut;

@@ -228,6 +228,8 @@ private:
     void takeStatusReport(const QString& pdu);
     void takeStoredReport(int index);
     void takeReportWorkAnswer(const ModemExchange::Answer& answer);
+    void keepEarlyReport(const StatusReport& report);
+    void takeEarlyReports(const SendQueue::AwaitedPart& part);
 
     void openModemLine();
     void exchange(State state, const QString& command, QTimer* timer, int limitMs, bool prompt = false);
@@ -250,6 +252,14 @@ private:
     QDateTime m_attemptStartedAt;
     QList<SendQueue::AwaitedPart> m_awaitedThisAttempt;
     QList<SendQueue::DeliveryMatch> m_reportsAfterAttempt; // reports of its parts that came during it
+    // Reports that matched no part yet: their receipt may not be read yet.
+    struct EarlyReport {
+        StatusReport report;
+        qint64 atMs = 0;
+    };
+    static constexpr int kMostEarlyReports = 50;
+    static constexpr int kEarlyReportMs = 10 * 60 * 1000;
+    QList<EarlyReport> m_earlyReports;
 
     // What the sender knows of the modem.
     ModemStatus m_status;

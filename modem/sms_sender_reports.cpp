@@ -23,11 +23,38 @@ void SmsSender::takeStatusReport(const QString& pdu)
                 m_reportsAfterAttempt.append(*match);
             else
                 Q_EMIT deliveryMatched(*match);
+        } else {
+            keepEarlyReport(*report);
         }
         publish();
         Q_EMIT changed();
     }
     scheduleNext();
+}
+
+// A report can come before the receipt of its part is read: in the same
+// read, or while the modem's OK is awaited. It waits here, a while, for the
+// part it is about.
+void SmsSender::keepEarlyReport(const StatusReport& report)
+{
+    m_earlyReports.append({report, now()});
+    while (m_earlyReports.size() > kMostEarlyReports ||
+           (!m_earlyReports.isEmpty() && now() - m_earlyReports.first().atMs > kEarlyReportMs))
+        m_earlyReports.removeFirst();
+}
+
+void SmsSender::takeEarlyReports(const SendQueue::AwaitedPart& part)
+{
+    for (int i = 0; i < m_earlyReports.size(); ++i) {
+        const StatusReport& report = m_earlyReports.at(i).report;
+        if (QString::number(report.reference) != part.reference ||
+            StatusReport::numberKey(report.recipient) != part.numberKey)
+            continue;
+        if (const std::optional<SendQueue::DeliveryMatch> match = m_queue.takeStatusReport(report))
+            m_reportsAfterAttempt.append(*match); // recorded after its attempt
+        m_earlyReports.removeAt(i);
+        return;
+    }
 }
 
 void SmsSender::takeStoredReport(int index)

@@ -4,6 +4,7 @@
 #include "core/room_key.h"
 
 #include "storage/database_address.h"
+#include "storage/member_store.h"
 #include "storage/station_journal.h"
 #include "core/worker_thread.h"
 
@@ -276,6 +277,49 @@ bool HistoryStore::open(const QString& location, StationJournal* journal)
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     }
     return connectAndFlush();
+}
+
+bool HistoryStore::openForReading(const QString& location, bool asItLies)
+{
+    m_location = location;
+    m_held = true; // nothing recorded is written
+    QString error;
+    const auto address = DatabaseAddress::parse(location, &error);
+    if (!address) {
+        setProblem(error);
+        return false;
+    }
+    m_server = address->isServer();
+    QSqlDatabase db = address->addConnection(m_connectionName);
+    if (!m_server && asItLies)
+        MemberStore::readAsItLies(db, address->path);
+    else if (!m_server)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open()) {
+        setProblem(db.lastError().text());
+        return false;
+    }
+    const QStringList tables = db.tables();
+    m_noTables = !tables.contains(QStringLiteral("kestravo_alarm")) ||
+                 !tables.contains(QStringLiteral("kestravo_sms_attempt"));
+    if (!m_noTables && (!hasColumns(db, QStringLiteral("kestravo_alarm"), kAlarmColumns) ||
+                        !hasColumns(db, QStringLiteral("kestravo_sms_attempt"), kAttemptColumns))) {
+        setProblem(QStringLiteral("the history tables lack columns this program needs"));
+        return false;
+    }
+    return true;
+}
+
+bool HistoryStore::beginSnapshot()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    return query.exec(m_server ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                               : QStringLiteral("BEGIN"));
+}
+
+void HistoryStore::endSnapshot()
+{
+    QSqlQuery(QSqlDatabase::database(m_connectionName, false)).exec(QStringLiteral("COMMIT"));
 }
 
 void HistoryStore::openHeld(const QString& location, StationJournal* journal, const QString& reason)
@@ -681,6 +725,8 @@ QString HistoryStore::attemptsQuery() const
 
 HistoryStore::Page HistoryStore::alarmPage(const Filter& filter, int offset, int limit) const
 {
+    if (m_noTables)
+        return {};
     QVariantList binds;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
@@ -695,6 +741,8 @@ HistoryStore::Page HistoryStore::alarmPage(const Filter& filter, int offset, int
 
 HistoryStore::Page HistoryStore::attemptsOf(const QString& alarmKey) const
 {
+    if (m_noTables)
+        return {};
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
     query.prepare(attemptsQuery());

@@ -133,6 +133,15 @@ public:
     // For a member file that must not be written: every entry waits in the
     // journal, and reason is the problem shown; nothing is written to location.
     void openHeld(const QString& location, StationJournal* journal, const QString& reason);
+    // For a command that only reads: nothing is created or written, and a
+    // database without the history tables reads as an empty history. A file
+    // that must not be written (damaged, read-only) is read as it lies.
+    bool openForReading(const QString& location, bool asItLies);
+    // One consistent view of the history until endSnapshot(): an export
+    // read a page at a time sees no alarm twice while others are recorded.
+    bool beginSnapshot();
+    void endSnapshot();
+
     // These three may be asked from any thread.
     bool isAvailable() const;
     // Empty when every entry is written; otherwise why not.
@@ -226,7 +235,8 @@ private:
     QString m_connectionName;
     QString m_location;
     bool m_server = false;
-    bool m_held = false; // entries wait in the spool: the database must not be written
+    bool m_held = false; // entries wait in the journal: the database must not be written
+    bool m_noTables = false; // opened for reading a database that has no history yet
     DatabaseAddress m_address;
     bool m_available = false;
     QString m_problem;

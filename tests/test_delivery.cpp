@@ -60,7 +60,8 @@ private Q_SLOTS:
     void modemWithoutReportsLeavesSent();
     void receiptWithoutOkIsASend();
     void multipartRetrySendsOnlyTheMissingPart();
-    void earlyReportOfAPartIsKept();
+    void earlyReportIsKept_data();
+    void earlyReportIsKept();
 };
 
 void TestDelivery::reportsAreMatched_data()
@@ -206,25 +207,50 @@ void TestDelivery::multipartRetrySendsOnlyTheMissingPart()
     QCOMPARE(report(form, 1)->text(), kSent + "0811111111 ครั้งที่ 2");
 }
 
-void TestDelivery::earlyReportOfAPartIsKept()
+void TestDelivery::earlyReportIsKept_data()
 {
-    // Part 1's report comes while part 2 waits for its retry: the history
-    // marks part 1 of the first attempt, part 2 of the second, and the
-    // number's message as a whole is delivered.
-    Program program({named("5", "0811111111", "--", "--", QString(200, QLatin1Char('x')))});
+    QTest::addColumn<int>("length"); // of the message: 200 is two parts, 400 three
+    QTest::addColumn<FakeModem::SubmitAnswer>("answer");
+    QTest::addColumn<int>("failures"); // messages that get the answer, after the first
+    QTest::addColumn<int>("deliveryDelayMs");
+    QTest::addColumn<QList<QStringList>>("deliveries"); // attempt, part, delivery
+    QTest::newRow("part 2 refused once, part 1's report during the retry wait")
+        << 200 << FakeModem::SubmitAnswer::CmsError << 1 << 50
+        << QList<QStringList>{{"1", "1", "delivered"}, {"2", "2", "delivered"}};
+    QTest::newRow("three parts, part 1's report before part 3 is taken")
+        << 400 << FakeModem::SubmitAnswer::Ok << 0 << 20
+        << QList<QStringList>{{"1", "1", "delivered"}, {"1", "2", "delivered"}, {"1", "3", "delivered"}};
+    QTest::newRow("the receipt without its OK")
+        << 60 << FakeModem::SubmitAnswer::ReceiptWithoutOk << -1 << 50
+        << QList<QStringList>{{"1", "1", "delivered"}};
+    QTest::newRow("the report in the same read as the receipt")
+        << 60 << FakeModem::SubmitAnswer::Ok << 0 << 0 << QList<QStringList>{{"1", "1", "delivered"}};
+}
+
+void TestDelivery::earlyReportIsKept()
+{
+    // A report that comes before its attempt is recorded is applied to that
+    // attempt's part, and the number's message as a whole is delivered.
+    QFETCH(int, length);
+    QFETCH(FakeModem::SubmitAnswer, answer);
+    QFETCH(int, failures);
+    QFETCH(int, deliveryDelayMs);
+    QFETCH(QList<QStringList>, deliveries);
+    Program program({named("5", "0811111111", "--", "--", QString(length, QLatin1Char('x')))});
     QVERIFY(offerReports(program, FakeModem::Reports::Direct));
     program.sender().setRetryDelay(1500);
-    program.modem.behaviour.deliveryDelayMs = 50;
-    program.modem.behaviour.okBeforeFailures = 1;
-    program.modem.behaviour.failures = 1;
-    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+    program.modem.behaviour.submitDelayMs = 200;
+    program.modem.behaviour.deliveryDelayMs = deliveryDelayMs;
+    program.modem.behaviour.okBeforeFailures = failures >= 0 ? 1 : 0;
+    program.modem.behaviour.failures = failures;
+    program.modem.behaviour.submitAnswer = answer;
     QVERIFY(alarmFor(program, 5));
     QTRY_VERIFY_WITH_TIMEOUT(program.sender().shownRun() &&
                                  program.sender().shownRun()->numbers[0].delivery() == Delivery::Delivered,
                              15000);
     QTRY_COMPARE(sqlRows(program.file.path(), "SELECT attempt, part, delivery FROM kestravo_delivery "
                                               "ORDER BY attempt, part"),
-                 (QList<QStringList>{{"1", "1", "delivered"}, {"2", "2", "delivered"}}));
+                 deliveries);
     const auto page = program.database.withHistory(5000, [](HistoryStore& history) {
         return history.alarmPage({}, 0, 10);
     });

@@ -78,12 +78,14 @@ private Q_SLOTS:
     void shellCommandsNeedNoDisplay();
     void checkTellsWhatIsThere();
     void checkNamesThePortRightsFix();
+    void checkNamesTheStationThatHoldsAPort();
     void refusesFileThatIsNotADatabase();
     void alarmReachesTheModem();
     void waitsForLockedDatabase();
     void printsAndExportsHistory();
     void importsMembersFromTheCommandLine();
     void historyAsJson();
+    void historyOfADamagedFileWritesNothing();
     void setStoresSharedSettings();
 };
 
@@ -181,6 +183,30 @@ void TestProgramBinary::checkNamesThePortRightsFix()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.output.contains(expected), qPrintable(run.output));
     QVERIFY(!run.output.contains("Permission denied"));
+}
+
+void TestProgramBinary::checkNamesTheStationThatHoldsAPort()
+{
+    MemberFile members;
+    members.create({});
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    QProcess station;
+    station.setProcessEnvironment(headless());
+    station.start(KESTRAVO_BINARY, {"--database", members.path(), "--alarm-port", alarm.devicePath(),
+                                    "--modem-port", modem.devicePath()});
+    QVERIFY(station.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(station.processId(), alarm.devicePath()), 10000);
+    const Finished run = runToEnd({"--check", "--database", members.path(), "--alarm-port", alarm.devicePath(),
+                                   "--modem-port", modem.devicePath()},
+                                  withoutDisplay());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.output.contains(QStringLiteral("ถูกใช้อยู่โดย Kestravo ที่กำลังทำงาน (หมายเลขโปรเซส %1")
+                                     .arg(station.processId())),
+             qPrintable(run.output));
+    QVERIFY2(!run.output.contains("dialout"), qPrintable(run.output));
+    station.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(station.state(), QProcess::NotRunning, 15000);
 }
 
 void TestProgramBinary::refusesFileThatIsNotADatabase()
@@ -410,12 +436,41 @@ void TestProgramBinary::setStoresSharedSettings()
     QCOMPARE(stored.exitCode, 0);
     QCOMPARE(stored.output, "duty_numbers=0811111111,0822222222\nescalate_minutes=5\n");
     for (const QString& bad : {QStringLiteral("duty_numbers=0811"), QStringLiteral("escalate_minutes=0"),
+                               QStringLiteral("duty_numbers=0811111111,0811111111"),
                                QStringLiteral("colour=red"), QStringLiteral("duty_numbers")}) {
         const Finished refused = runToEnd(database + QStringList{"--set", bad}, withoutDisplay());
         QCOMPARE(refused.exitCode, 2);
     }
     QCOMPARE(runToEnd(database + QStringList{"--set"}, withoutDisplay()).output,
              "duty_numbers=0811111111,0822222222\nescalate_minutes=5\n");
+}
+
+void TestProgramBinary::historyOfADamagedFileWritesNothing()
+{
+    // A member file with no history whose last pages are damaged: reading
+    // its history makes no table, no -wal beside it, and prints it empty.
+    MemberFile members;
+    members.create({MemberFile::member("3108")});
+    members.execute("CREATE TABLE filler (text TEXT)");
+    members.execute("INSERT INTO filler WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < 400) SELECT hex(randomblob(200)) FROM n");
+    members.execute("PRAGMA journal_mode = DELETE");
+    QFile bytes(members.path());
+    QVERIFY(bytes.open(QIODevice::ReadWrite));
+    QVERIFY(bytes.seek(bytes.size() - 3000));
+    bytes.write(QByteArray(2000, '\xA5'));
+    bytes.close();
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    const QByteArray before = bytes.readAll();
+    bytes.close();
+    for (const QStringList& how : {QStringList{"--json"}, QStringList{}}) {
+        const Finished run = runToEnd(QStringList{"--database", members.path(), "--history"} + how, withoutDisplay());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        QCOMPARE(bytes.readAll(), before);
+        bytes.close();
+        QVERIFY(!QFile::exists(members.path() + "-wal"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramBinary)

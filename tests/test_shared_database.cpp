@@ -41,6 +41,7 @@ private Q_SLOTS:
     void stuckDatabaseThreadLeavesItsEntriesSpooled();
     void stationAloneStillUsesItsFile();
     void dutyStaffHearWhileTheServerIsAway();
+    void twoStationsReportsStayTheirOwn();
 
 private:
     // One station: the program on the shared database, its main window up.
@@ -451,6 +452,33 @@ void TestSharedDatabase::dutyStaffHearWhileTheServerIsAway()
                                              return sms.decoded.number == "0899990001";
                                          }),
                              20000);
+}
+
+void TestSharedDatabase::twoStationsReportsStayTheirOwn()
+{
+    // Both modems number their messages 7 and both send to the same police
+    // number; the network fails station one's and delivers station two's.
+    const QString database = TestServer::newDatabase();
+    Program one(Program::At{database, "one"});
+    Program two(Program::At{database, "two"});
+    sqlRows(database, "INSERT INTO sms_1 (\"id room\", \"name\", \"phone1\", \"phone2\", \"phone3\", "
+                      "\"data sms\") VALUES ('101', 'Somchai', '--', '--', '0191234567', 'Help')");
+    for (Program* station : {&one, &two}) {
+        station->modem.behaviour.fixedReference = 7;
+        station->modem.behaviour.reports = FakeModem::Reports::Direct;
+        station->sender().checkModem(); // sets the reports up
+    }
+    one.modem.behaviour.deliveryFails = true;
+    QTRY_VERIFY_WITH_TIMEOUT(one.sender().modemStatus().reportsOffered && two.sender().modemStatus().reportsOffered &&
+                                 one.sender().activity() == SmsSender::Activity::Idle &&
+                                 two.sender().activity() == SmsSender::Activity::Idle,
+                             10000);
+    for (Program* station : {&one, &two})
+        station->alarm.sendReport(101);
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(database, "SELECT a.station, d.delivery FROM kestravo_delivery d "
+                                                "JOIN kestravo_alarm a ON a.alarm_key = d.alarm_key "
+                                                "ORDER BY a.station"),
+                              (QList<QStringList>{{"one", "failed"}, {"two", "delivered"}}), 20000);
 }
 
 QTEST_MAIN(TestSharedDatabase)
