@@ -4,7 +4,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -45,10 +49,15 @@ std::optional<StationLocks::Holder> StationLocks::acquire(const QString& databas
     return std::nullopt;
 }
 
-std::optional<StationLocks::Holder> StationLocks::take(const QString& what)
+QString StationLocks::lockPathOf(const QString& what) const
 {
     const QByteArray key = QCryptographicHash::hash(what.toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
-    const QString path = QDir(m_folder).filePath(QStringLiteral("kestravo-%1.lock").arg(QString::fromLatin1(key)));
+    return QDir(m_folder).filePath(QStringLiteral("kestravo-%1.lock").arg(QString::fromLatin1(key)));
+}
+
+std::optional<StationLocks::Holder> StationLocks::take(const QString& what)
+{
+    const QString path = lockPathOf(what);
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0); // stale only when its process is gone
     if (lock->tryLock(0)) {
@@ -65,8 +74,20 @@ std::optional<StationLocks::Holder> StationLocks::take(const QString& what)
 
 std::optional<StationLocks::Holder> StationLocks::holderOf(const QString& path)
 {
-    std::optional<Holder> holder = take(canonical(path));
-    m_locks.clear(); // one this call took is let go at once
+    // Only read: a check never takes, nor removes, a station's lock.
+    const QString lockPath = lockPathOf(canonical(path));
+    QLockFile lock(lockPath);
+    Holder holder;
+    holder.what = canonical(path);
+    QString host, application;
+    if (!lock.getLockInfo(&holder.pid, &host, &application) || holder.pid <= 0)
+        return std::nullopt;
+    // The copy that wrote it is still running.
+    const bool alive = ::kill(pid_t(holder.pid), 0) == 0 || errno == EPERM;
+    const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(holder.pid))).fileName();
+    if (!alive || !program.startsWith(QFileInfo(QCoreApplication::applicationFilePath()).fileName()))
+        return std::nullopt;
+    holder.since = QFileInfo(lockPath).lastModified();
     return holder;
 }
 

@@ -42,6 +42,7 @@ public:
 
 private:
     std::optional<Holder> take(const QString& what);
+    QString lockPathOf(const QString& what) const;
 
     QString m_folder;
     std::vector<std::unique_ptr<QLockFile>> m_locks;

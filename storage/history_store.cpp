@@ -259,10 +259,9 @@ HistoryStore::~HistoryStore()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool HistoryStore::open(const QString& location, StationJournal* journal)
+bool HistoryStore::useLocation(const QString& location)
 {
     m_location = location;
-    useJournal(journal);
     QString error;
     const auto address = DatabaseAddress::parse(location, &error);
     if (!address) {
@@ -271,8 +270,16 @@ bool HistoryStore::open(const QString& location, StationJournal* journal)
     }
     m_server = address->isServer();
     m_address = *address;
+    return true;
+}
+
+bool HistoryStore::open(const QString& location, StationJournal* journal)
+{
+    useJournal(journal);
+    if (!useLocation(location))
+        return false;
     if (!QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase db = address->addConnection(m_connectionName);
+        QSqlDatabase db = m_address.addConnection(m_connectionName);
         if (!m_server)
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     }
@@ -281,18 +288,12 @@ bool HistoryStore::open(const QString& location, StationJournal* journal)
 
 bool HistoryStore::openForReading(const QString& location, bool asItLies)
 {
-    m_location = location;
     m_held = true; // nothing recorded is written
-    QString error;
-    const auto address = DatabaseAddress::parse(location, &error);
-    if (!address) {
-        setProblem(error);
+    if (!useLocation(location))
         return false;
-    }
-    m_server = address->isServer();
-    QSqlDatabase db = address->addConnection(m_connectionName);
+    QSqlDatabase db = m_address.addConnection(m_connectionName);
     if (!m_server && asItLies)
-        MemberStore::readAsItLies(db, address->path);
+        MemberStore::readAsItLies(db, m_address.path);
     else if (!m_server)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {

@@ -214,6 +214,7 @@ private:
     static QString alarmsQuery(const Filter& filter, bool server, QVariantList* binds);
     Page readAll(QSqlQuery& query) const;
 
+    bool useLocation(const QString& location);
     bool connectAndFlush();
     void useJournal(StationJournal* journal);
     void setAvailable(bool available);

@@ -6,6 +6,21 @@
 
 using namespace AlertFixture;
 
+namespace {
+
+// Duty numbers 0899990001 and 0899990002, two minutes' delay.
+bool setTwoDutyNumbers(Program& program)
+{
+    QString error;
+    const bool saved = program.database.saveDutySettings(
+        {{"duty_numbers", "0899990001,0899990002"}, {"escalate_minutes", "2"}}, &error);
+    if (!saved)
+        qWarning("%s", qPrintable(error));
+    return saved;
+}
+
+} // namespace
+
 class TestAlertQueue : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -125,11 +140,7 @@ void TestAlertQueue::escalation()
 {
     QFETCH(bool, acknowledged);
     Program program({named("5")});
-    QString error;
-    QVERIFY2(program.database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"},
-                                                {"escalate_minutes", "2"}},
-                                               &error),
-             qPrintable(error));
+    QVERIFY(setTwoDutyNumbers(program));
     program.station->desk.setEscalationMinute(500); // escalation after a second
     program.alarm.sendReport(5);
     QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
@@ -166,11 +177,7 @@ void TestAlertQueue::acknowledgementWithdrawsQueuedEscalation()
     // The modem is away: the escalation waits behind the alarm's own numbers.
     // The stop button withdraws it; the alarm's own SMS still go.
     Program program({named("5")});
-    QString error;
-    QVERIFY2(program.database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"},
-                                                {"escalate_minutes", "2"}},
-                                               &error),
-             qPrintable(error));
+    QVERIFY(setTwoDutyNumbers(program));
     program.station->desk.setEscalationMinute(100);
     program.sender().setRetryDelay(300);
     program.modem.behaviour.answers = false;

@@ -6,6 +6,7 @@
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
 #include "support/member_file.h"
+#include "support/process_devices.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
 #include "support/test_server.h"
@@ -28,16 +29,6 @@ MemberRecord memberOf(int room)
 {
     return MemberFile::member(QString::number(room), QStringLiteral("Somchai"), occupant(room, 1), occupant(room, 2),
                               QStringLiteral("--"), QStringLiteral("Alarm %1").arg(room));
-}
-
-bool holdsDevice(qint64 pid, const QString& device)
-{
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-        if (fd.symLinkTarget() == device)
-            return true;
-    }
-    return false;
 }
 
 int count(const QString& location, const QString& sql) { return sqlRows(location, sql).value(0).value(0).toInt(); }

@@ -5,6 +5,7 @@
 #include "storage/history_store.h"
 #include "support/file_lock.h"
 #include "support/member_file.h"
+#include "support/process_devices.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,16 +56,6 @@ Finished runToEnd(const QStringList& arguments, const QProcessEnvironment& env,
         return {};
     return {process.exitCode(),
             QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
-}
-
-bool holdsDevice(qint64 pid, const QString& device)
-{
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-        if (fd.symLinkTarget() == device)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -200,7 +191,7 @@ void TestProgramBinary::checkNamesTheStationThatHoldsAPort()
     const Finished run = runToEnd({"--check", "--database", members.path(), "--alarm-port", alarm.devicePath(),
                                    "--modem-port", modem.devicePath()},
                                   withoutDisplay());
-    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.exitCode == 1, qPrintable(run.output));
     QVERIFY2(run.output.contains(QStringLiteral("ถูกใช้อยู่โดย Kestravo ที่กำลังทำงาน (หมายเลขโปรเซส %1")
                                      .arg(station.processId())),
              qPrintable(run.output));
