@@ -505,7 +505,6 @@ void SmsSender::record(const AlertRun& run, int index, bool okMissing)
         r.parts = r.report.message.parts.size();
         r.startedAt = m_attemptStartedAt;
         r.messageReference = r.report.references().join(QLatin1Char(','));
-        r.reportAsked = r.report.state == NumberState::Sent && r.report.delivery() != Delivery::NotAsked;
         r.okMissing = okMissing && r.report.state == NumberState::Sent;
         r.awaited = m_awaitedThisAttempt;
     }

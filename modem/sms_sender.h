@@ -98,7 +98,6 @@ public:
         SubmitPdu::Coding coding = SubmitPdu::Coding::Gsm7Bit;
         int parts = 0; // 0 when nothing was encoded
         QString messageReference; // from "+CMGS: n", one for each part, comma separated
-        bool reportAsked = false;
         bool okMissing = false; // "+CMGS: n" came, its "OK" never did
         QDateTime startedAt, verdictAt;
         bool resentAfterRestart = false; // the attempt was under way when the program stopped
