@@ -1,14 +1,18 @@
 #include "app/station_locks.h"
 
 #include "storage/database_address.h"
+#include "storage/private_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +30,38 @@ QString canonical(const QString& path)
                             : QDir(folder).filePath(info.fileName());
 }
 
+// The copy that wrote a lock is running still: its process is there and
+// is this program, not another that took its number since.
+bool isRunningCopy(qint64 pid)
+{
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+    // Another user's process does not show its program: it may be a copy.
+    return program.isEmpty() || program.startsWith(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+bool isOwnPrivateFolder(const QString& path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
 } // namespace
 
 StationLocks::StationLocks(const QString& lockFolder) : m_folder(lockFolder) {}
 
-QString StationLocks::defaultFolder() { return QDir::tempPath(); }
+QString StationLocks::defaultFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isOwnPrivateFolder(runtime))
+        return runtime;
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                               .filePath(QStringLiteral("locks"));
+    PrivateFiles::makeFolder(folder);
+    return folder;
+}
 
 std::optional<StationLocks::Holder> StationLocks::acquire(const QString& databaseLocation,
                                                           const PortMap& ports)
@@ -66,9 +97,13 @@ std::optional<StationLocks::Holder> StationLocks::take(const QString& what)
     }
     Holder holder;
     holder.what = what;
+    holder.lockPath = path;
     QString host, application;
     lock->getLockInfo(&holder.pid, &host, &application);
     holder.since = QFileInfo(path).lastModified();
+    // QLockFile removes the lock of a copy that is gone; one that is still
+    // there could not be removed.
+    holder.cannotTakeOver = lock->error() != QLockFile::LockFailedError || !isRunningCopy(holder.pid);
     return holder;
 }
 
@@ -79,13 +114,9 @@ std::optional<StationLocks::Holder> StationLocks::holderOf(const QString& path)
     QLockFile lock(lockPath);
     Holder holder;
     holder.what = canonical(path);
+    holder.lockPath = lockPath;
     QString host, application;
-    if (!lock.getLockInfo(&holder.pid, &host, &application) || holder.pid <= 0)
-        return std::nullopt;
-    // The copy that wrote it is still running.
-    const bool alive = ::kill(pid_t(holder.pid), 0) == 0 || errno == EPERM;
-    const QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(holder.pid))).fileName();
-    if (!alive || !program.startsWith(QFileInfo(QCoreApplication::applicationFilePath()).fileName()))
+    if (!lock.getLockInfo(&holder.pid, &host, &application) || !isRunningCopy(holder.pid))
         return std::nullopt;
     holder.since = QFileInfo(lockPath).lastModified();
     return holder;
@@ -101,6 +132,18 @@ QString StationLocks::heldBy(const Holder& holder)
 
 QString StationLocks::refusal(const Holder& holder)
 {
+    if (holder.cannotTakeOver && holder.pid <= 0) {
+        return QStringLiteral("ใช้ %1 ไม่ได้: สร้างไฟล์ล็อก %2 ไม่ได้ "
+                              "ให้ตรวจว่าผู้ใช้นี้เขียนโฟลเดอร์ %3 ได้ แล้วเริ่มโปรแกรมใหม่")
+            .arg(holder.what, holder.lockPath, QFileInfo(holder.lockPath).absolutePath());
+    }
+    if (holder.cannotTakeOver) {
+        return QStringLiteral("ใช้ %1 ไม่ได้: มีไฟล์ล็อก %2 ค้างอยู่จาก Kestravo ที่ไม่ได้ทำงานแล้ว "
+                              "(หมายเลขโปรเซส %3) และผู้ใช้นี้ลบไฟล์นั้นไม่ได้ "
+                              "ให้ผู้ดูแลเครื่องลบไฟล์นั้น (เช่น sudo rm \"%2\") แล้วเริ่มโปรแกรมใหม่")
+            .arg(holder.what, holder.lockPath)
+            .arg(holder.pid);
+    }
     return QStringLiteral("Kestravo อีกชุดหนึ่งกำลังใช้ %1 อยู่ (หมายเลขโปรเซส %2 เริ่มทำงานเมื่อ %3) "
                           "จึงไม่เริ่มทำงานซ้ำ")
         .arg(holder.what)

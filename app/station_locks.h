@@ -21,9 +21,13 @@ public:
         QString what; // the file or the device
         qint64 pid = 0;
         QDateTime since;
+        // The lock outlived its copy but cannot be removed (the lock folder
+        // does not let this user); lockPath is the file to remove.
+        bool cannotTakeOver = false;
+        QString lockPath;
     };
 
-    // lockFolder: where the locks are kept, the same for every user.
+    // lockFolder: where the locks are kept.
     explicit StationLocks(const QString& lockFolder = defaultFolder());
 
     // Takes every lock; on the first that another copy holds, gives up all
@@ -38,6 +42,9 @@ public:
     static QString refusal(const Holder& holder);
     // What a check says of a port or file that a running copy holds, in Thai.
     static QString heldBy(const Holder& holder);
+    // Where only this user can write, so that nobody else can plant a lock
+    // that keeps the station from starting: $XDG_RUNTIME_DIR when it is this
+    // user's own (0700), or else a folder in the program's data folder.
     static QString defaultFolder();
 
 private:

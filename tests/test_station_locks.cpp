@@ -2,8 +2,10 @@
 #include "app/station_locks.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,9 @@ private Q_SLOTS:
     void secondStart();
     void lockOfACrashedCopyIsTakenOver();
     void oneLineForBothPortsIsNoConflict();
+    void lockFolderIsThisUsersOwn_data();
+    void lockFolderIsThisUsersOwn();
+    void lockThatCannotBeTakenOverSaysWhatToDo();
 
 private:
     QTemporaryDir m_folder; // where the locks go
@@ -88,6 +93,68 @@ void TestStationLocks::oneLineForBothPortsIsNoConflict()
 {
     StationLocks locks(m_folder.path());
     QVERIFY(!locks.acquire(m_files.filePath("single.sqlite"), {"/dev/null", "/dev/null"}));
+}
+
+void TestStationLocks::lockFolderIsThisUsersOwn_data()
+{
+    QTest::addColumn<QString>("runtimeMode"); // empty: no $XDG_RUNTIME_DIR
+    QTest::addColumn<bool>("inRuntimeFolder");
+    QTest::newRow("this user's runtime folder") << "0700" << true;
+    QTest::newRow("a runtime folder others can write") << "0777" << false;
+    QTest::newRow("no runtime folder") << "" << false;
+}
+
+void TestStationLocks::lockFolderIsThisUsersOwn()
+{
+    QFETCH(QString, runtimeMode);
+    QFETCH(bool, inRuntimeFolder);
+    QTemporaryDir runtime;
+    const QByteArray kept = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&kept] { qputenv("XDG_RUNTIME_DIR", kept); });
+    if (runtimeMode.isEmpty()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        QCOMPARE(::chmod(QFile::encodeName(runtime.path()).constData(), runtimeMode.toUInt(nullptr, 8)), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+    const QString folder = StationLocks::defaultFolder();
+    QCOMPARE(folder == runtime.path(), inRuntimeFolder);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 077, 0u);
+    QCOMPARE(status.st_uid, ::geteuid());
+}
+
+void TestStationLocks::lockThatCannotBeTakenOverSaysWhatToDo()
+{
+    // A copy run by another user (root) left its locks in a folder this
+    // user may not change.
+    QTemporaryDir folder;
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const PortMap ports{folder.filePath("left-a"), folder.filePath("left-m")};
+    const pid_t crashed = ::fork();
+    if (crashed == 0) {
+        StationLocks locks(folder.path());
+        ::_exit(locks.acquire(QStringLiteral("postgresql://kestravo@localhost/m"), ports) ? 1 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(crashed, &status, 0), crashed);
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    const pid_t next = ::fork();
+    if (next == 0) {
+        if (::geteuid() == 0 ? ::setuid(65534) != 0 : ::chmod(QFile::encodeName(folder.path()).constData(), 0555) != 0)
+            ::_exit(2);
+        StationLocks locks(folder.path());
+        const auto holder = locks.acquire(QStringLiteral("postgresql://kestravo@localhost/m"), ports);
+        if (!holder)
+            ::_exit(3);
+        const QString refusal = StationLocks::refusal(*holder);
+        ::_exit(holder->cannotTakeOver && refusal.contains(holder->lockPath) && refusal.contains("sudo rm") ? 0 : 4);
+    }
+    QCOMPARE(::waitpid(next, &status, 0), next);
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStationLocks)
