@@ -7,6 +7,7 @@
 #include "modem/sms_sender.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 #include <cstdio>
@@ -22,14 +23,21 @@ void line(const char* what, const QString& value, bool ok)
 
 bool checkDatabase(const QString& location)
 {
-    MemberStore store;
-    const bool opened = store.open(location);
-    const auto rows = opened && !store.isAway() ? store.loadAll() : std::nullopt;
-    if (!rows) {
+    const std::optional<DatabaseAddress> address = DatabaseAddress::parse(location);
+    if (address && !address->isServer() && !QFileInfo::exists(address->path)) {
+        line("database", QStringLiteral("%1 (not made yet: the station makes it at its start)").arg(address->path), true);
+        return true;
+    }
+    MemberStore store; // only read: a check makes and changes nothing
+    const auto members = store.openForReading(location) ? store.count() : std::nullopt;
+    if (!members) {
         line("database", store.lastError().isEmpty() ? location : store.lastError(), false);
         return false;
     }
-    line("database", QStringLiteral("%1 (%2 members)").arg(store.address().display()).arg(rows->size()), true);
+    QString text = QStringLiteral("%1 (%2 members)").arg(store.address().display()).arg(*members);
+    if (!store.readOnlyReason().isEmpty())
+        text += QStringLiteral(", read-only: %1").arg(store.readOnlyReason());
+    line("database", text, true);
     return true;
 }
 

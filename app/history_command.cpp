@@ -13,8 +13,8 @@
 
 int runHistoryCommand(const StartOptions& options)
 {
-    MemberStore members; // refuses a file that is no member database
-    if (!members.open(options.databasePath) || members.isAway()) {
+    MemberStore members; // refuses a file that is no database; makes nothing
+    if (!members.openForReading(options.databasePath)) {
         std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
                      qPrintable(members.lastError()));
         return 1;

@@ -59,8 +59,11 @@ int runSetCommand(const StartOptions& options)
         std::fprintf(stderr, "kestravo: %s\n", qPrintable(error));
         return 2;
     }
+    // Printing only reads: the file is opened to read, and nothing is made.
     MemberStore members; // refuses a file that is no member database
-    if (!members.open(options.databasePath) || members.isAway()) {
+    const bool opened = values->isEmpty() ? members.openForReading(options.databasePath)
+                                          : members.open(options.databasePath) && !members.isAway();
+    if (!opened) {
         std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
                      qPrintable(members.lastError()));
         return 1;

@@ -227,6 +227,46 @@ bool MemberStore::open(const QString& location)
     return m_address.isServer() ? openServer() : openFile();
 }
 
+bool MemberStore::openForReading(const QString& location)
+{
+    close();
+    m_location = location;
+    m_locked = false;
+    m_away = false;
+    m_readingOnly = true;
+    m_readOnlyReason.clear();
+    QString error;
+    const auto address = DatabaseAddress::parse(location, &error);
+    if (!address)
+        return fail(QStringLiteral("cannot use the database"), error);
+    m_address = *address;
+    if (!m_address.isServer()) {
+        const QFileInfo info(m_address.path);
+        if (!info.exists())
+            return fail(QStringLiteral("no such file"), QStringLiteral("nothing was created"));
+        if (looksLikeOtherFile(m_address.path))
+            return fail(QStringLiteral("not a SQLite database"), QStringLiteral("file left untouched"));
+        if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+            return openFileReadOnly(QStringLiteral("the file cannot be written"));
+    }
+    QSqlDatabase db = m_address.addConnection(m_connectionName);
+    if (!m_address.isServer())
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open())
+        return fail(m_address.isServer() ? QStringLiteral("cannot reach the server") : QStringLiteral("cannot open"),
+                    db.lastError());
+    const QString damage = m_address.isServer() ? QString() : damageOf(db);
+    if (!damage.isEmpty()) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        return openFileReadOnly(QStringLiteral("the file is damaged: %1").arg(damage));
+    }
+    const std::optional<bool> exists = tableExists();
+    m_ready = exists.value_or(false);
+    return exists.has_value();
+}
+
 bool MemberStore::openFile()
 {
     const QString& path = m_address.path;
@@ -269,7 +309,7 @@ bool MemberStore::openFileReadOnly(const QString& reason)
         return fail(QStringLiteral("cannot open"), db.lastError());
     m_readOnlyReason = reason;
     m_ready = tableExists().value_or(false);
-    if (!m_ready)
+    if (!m_ready && !m_readingOnly)
         return fail(QStringLiteral("cannot read table sms_1"), reason);
     return true;
 }
@@ -385,8 +425,8 @@ void MemberStore::close()
 
 bool MemberStore::makeTableReady()
 {
-    if (!m_readOnlyReason.isEmpty())
-        return m_ready; // nothing is made in a file that must not be written
+    if (!m_readOnlyReason.isEmpty() || m_readingOnly)
+        return m_ready; // nothing is made in a database that must not be written
     if (!m_ready && !m_away)
         m_ready = ensureTable();
     return m_ready;
@@ -514,6 +554,19 @@ void MemberStore::ensureRoomIndex()
     query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
     query.exec(sqliteDialect().createRoomIndex);
     query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
+}
+
+std::optional<qint64> MemberStore::count()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!makeTableReady() || !query.exec(QStringLiteral("SELECT count(*) FROM sms_1")) || !query.next()) {
+        if (m_ready)
+            failQuery(QStringLiteral("cannot read table sms_1"), query.lastError());
+        else if (m_lastError.isEmpty())
+            fail(QStringLiteral("no table sms_1"), QStringLiteral("not a member database"));
+        return std::nullopt;
+    }
+    return query.value(0).toLongLong();
 }
 
 std::optional<QVector<StoredMember>> MemberStore::loadAll()

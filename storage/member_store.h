@@ -38,6 +38,11 @@ public:
     // A location of the form postgresql://user@host:port/dbname opens the
     // server instead; a server that cannot be reached now leaves the store away.
     bool open(const QString& location);
+    // Opens only to read, for the commands that print: nothing is made or
+    // changed, on a file or on a server (no file, table, index or column),
+    // and no copy is kept. A missing file is refused; a file without the
+    // table opens with isReady() false.
+    bool openForReading(const QString& location);
     void close();
 
     // Makes sure the table is there; true once the store can be used.
@@ -65,6 +70,8 @@ public:
     // another program (or the history) writes to the file. None on a server.
     std::optional<qint64> dataVersion();
 
+    // How many rows the table holds.
+    std::optional<qint64> count();
     // All rows in the order the table holds them.
     std::optional<QVector<StoredMember>> loadAll();
     // The rows loadAll() read last; on a server reached at no time since the
@@ -138,6 +145,7 @@ private:
     bool m_ready = false;
     bool m_locked = false;
     bool m_away = false;
+    bool m_readingOnly = false; // opened by openForReading()
     QString m_readOnlyReason;
     bool m_serverExtrasMissing = false;
     QVector<StoredMember> m_lastRead;

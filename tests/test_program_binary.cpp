@@ -76,7 +76,8 @@ private Q_SLOTS:
     void printsAndExportsHistory();
     void importsMembersFromTheCommandLine();
     void historyAsJson();
-    void historyOfADamagedFileWritesNothing();
+    void readingCommandsWriteNothing_data();
+    void readingCommandsWriteNothing();
     void setStoresSharedSettings();
 };
 
@@ -436,31 +437,62 @@ void TestProgramBinary::setStoresSharedSettings()
              "duty_numbers=0811111111,0822222222\nescalate_minutes=5\n");
 }
 
-void TestProgramBinary::historyOfADamagedFileWritesNothing()
+void TestProgramBinary::readingCommandsWriteNothing_data()
 {
-    // A member file with no history whose last pages are damaged: reading
-    // its history makes no table, no -wal beside it, and prints it empty.
+    QTest::addColumn<QString>("file"); // how the member file is
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("output"); // what stdout begins with, when it succeeds
+    const QList<QPair<QString, QStringList>> commands{
+        {"history as JSON", {"--history", "--json"}},
+        {"history as CSV", {"--history"}},
+        {"check", {"--check", "--alarm-port", "/dev/null", "--modem-port", "/dev/null"}},
+        {"settings", {"--set"}},
+    };
+    for (const auto& [name, command] : commands) {
+        const bool history = command.first() == "--history";
+        const QString json = command.contains("--json") ? "{\"alarms\": [" : "";
+        QTest::addRow("damaged, %s", qPrintable(name)) << "damaged" << command << (history ? json : QString());
+        QTest::addRow("no history, %s", qPrintable(name)) << "members only" << command << (history ? json : QString());
+        QTest::addRow("missing, %s", qPrintable(name)) << "missing" << command << QString();
+    }
+}
+
+void TestProgramBinary::readingCommandsWriteNothing()
+{
+    // Commands that only print open the file to read: no table is made, no
+    // -wal beside it, nothing is changed, and a missing file is not created.
+    QFETCH(QString, file);
+    QFETCH(QStringList, command);
+    QFETCH(QString, output);
     MemberFile members;
-    members.create({MemberFile::member("3108")});
-    members.execute("CREATE TABLE filler (text TEXT)");
-    members.execute("INSERT INTO filler WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                    "WHERE i < 400) SELECT hex(randomblob(200)) FROM n");
-    members.execute("PRAGMA journal_mode = DELETE");
-    QFile bytes(members.path());
-    QVERIFY(bytes.open(QIODevice::ReadWrite));
-    QVERIFY(bytes.seek(bytes.size() - 3000));
-    bytes.write(QByteArray(2000, '\xA5'));
-    bytes.close();
-    QVERIFY(bytes.open(QIODevice::ReadOnly));
-    const QByteArray before = bytes.readAll();
-    bytes.close();
-    for (const QStringList& how : {QStringList{"--json"}, QStringList{}}) {
-        const Finished run = runToEnd(QStringList{"--database", members.path(), "--history"} + how, withoutDisplay());
-        QCOMPARE(run.exitCode, 0);
-        QVERIFY(bytes.open(QIODevice::ReadOnly));
-        QCOMPARE(bytes.readAll(), before);
-        bytes.close();
-        QVERIFY(!QFile::exists(members.path() + "-wal"));
+    if (file != "missing") {
+        members.create({MemberFile::member("3108")});
+        members.execute("PRAGMA journal_mode = DELETE");
+    }
+    if (file == "damaged") {
+        // Its last pages overwritten.
+        members.execute("CREATE TABLE filler (text TEXT)");
+        members.execute("INSERT INTO filler WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < 400) SELECT hex(randomblob(200)) FROM n");
+        QFile bytes(members.path());
+        QVERIFY(bytes.open(QIODevice::ReadWrite));
+        QVERIFY(bytes.seek(bytes.size() - 3000));
+        bytes.write(QByteArray(2000, '\xA5'));
+    }
+    auto contents = [&members] {
+        QFile bytes(members.path());
+        return bytes.open(QIODevice::ReadOnly) ? bytes.readAll() : QByteArray("(none)");
+    };
+    const QByteArray before = contents();
+    const QStringList folderBefore = QDir(QFileInfo(members.path()).absolutePath()).entryList(QDir::Files);
+    const Finished run = runToEnd(QStringList{"--database", members.path()} + command, withoutDisplay());
+    QCOMPARE(contents(), before);
+    QCOMPARE(QDir(QFileInfo(members.path()).absolutePath()).entryList(QDir::Files), folderBefore);
+    if (file == "missing" && command.first() != "--check") {
+        QCOMPARE(run.exitCode, 1);
+    } else if (command.first() != "--check") {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.output.startsWith(output), qPrintable(run.output));
     }
 }
 
