@@ -1,6 +1,7 @@
 #include "app/check_command.h"
 
 #include "app/command_line.h"
+#include "app/server_watchdog.h"
 #include "app/station_locks.h"
 #include "storage/member_store.h"
 #include "serial/serial_line.h"
@@ -28,6 +29,7 @@ bool checkDatabase(const QString& location)
         line("database", QStringLiteral("%1 (not made yet: the station makes it at its start)").arg(address->path), true);
         return true;
     }
+    const ServerWatchdog watchdog(location);
     MemberStore store; // only read: a check makes and changes nothing
     const auto members = store.openForReading(location) ? store.count() : std::nullopt;
     if (!members) {

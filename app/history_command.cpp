@@ -1,6 +1,7 @@
 #include "app/history_command.h"
 
 #include "app/command_line.h"
+#include "app/server_watchdog.h"
 #include "storage/history_csv.h"
 #include "storage/history_json.h"
 #include "storage/history_store.h"
@@ -13,6 +14,7 @@
 
 int runHistoryCommand(const StartOptions& options)
 {
+    ServerWatchdog watchdog(options.databasePath);
     MemberStore members; // refuses a file that is no database; makes nothing
     if (!members.openForReading(options.databasePath)) {
         std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
@@ -29,8 +31,9 @@ int runHistoryCommand(const StartOptions& options)
     const auto endSnapshot = qScopeGuard([&history] { history.endSnapshot(); });
     QString error;
     if (options.json || options.csvPath.isEmpty()) {
-        QFile out;
-        out.open(stdout, QIODevice::WriteOnly);
+        QFile standardOutput;
+        standardOutput.open(stdout, QIODevice::WriteOnly);
+        WatchedOutput out(standardOutput, watchdog);
         const int written = options.json ? HistoryJson::write(history, options.historyFilter, out, &error)
                                          : HistoryCsv::write(history, options.historyFilter, out, false, &error);
         if (written < 0) {
@@ -40,8 +43,9 @@ int runHistoryCommand(const StartOptions& options)
         return 0;
     }
     QSaveFile file(options.csvPath);
+    WatchedOutput out(file, watchdog);
     const int rows = file.open(QIODevice::WriteOnly)
-                         ? HistoryCsv::write(history, options.historyFilter, file, true, &error)
+                         ? HistoryCsv::write(history, options.historyFilter, out, true, &error)
                          : -1;
     if (rows < 0 || !file.commit()) {
         std::fprintf(stderr, "kestravo: cannot write %s: %s\n", qPrintable(options.csvPath),

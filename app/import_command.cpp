@@ -1,6 +1,7 @@
 #include "app/import_command.h"
 
 #include "app/command_line.h"
+#include "app/server_watchdog.h"
 #include "storage/mdb_member_file.h"
 #include "storage/member_store.h"
 #include "storage/member_import.h"
@@ -9,6 +10,7 @@
 
 int runImportCommand(const StartOptions& options)
 {
+    ServerWatchdog watchdog(options.databasePath);
     MemberStore store;
     if (!store.open(options.databasePath) || !store.makeTableReady()) {
         std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
@@ -25,7 +27,8 @@ int runImportCommand(const StartOptions& options)
     const auto stored = store.loadAll();
     const MemberImport::Plan plan = MemberImport::plan(stored.value_or(QVector<StoredMember>{}),
                                                        contents.rows);
-    if (!stored || !store.insertAll(plan.toImport)) {
+    watchdog.beat(); // the .mdb file may have taken a while
+    if (!stored || !store.insertAll(plan.toImport, [&watchdog](int) { watchdog.beat(); })) {
         std::fprintf(stderr, "kestravo: nothing imported: %s\n", qPrintable(store.lastError()));
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "app/set_command.h"
 
 #include "app/command_line.h"
+#include "app/server_watchdog.h"
 #include "storage/duty_settings.h"
 #include "storage/member_store.h"
 #include "core/duty_numbers.h"
@@ -59,6 +60,7 @@ int runSetCommand(const StartOptions& options)
         std::fprintf(stderr, "kestravo: %s\n", qPrintable(error));
         return 2;
     }
+    const ServerWatchdog watchdog(options.databasePath);
     // Printing only reads: the file is opened to read, and nothing is made.
     MemberStore members; // refuses a file that is no member database
     const bool opened = values->isEmpty() ? members.openForReading(options.databasePath)

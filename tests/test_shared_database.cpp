@@ -6,12 +6,14 @@
 #include "registry/member_panel.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
+#include "support/freezing_relay.h"
 #include "support/test_server.h"
 #include "support/typing.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void stationAloneStillUsesItsFile();
     void dutyStaffHearWhileTheServerIsAway();
     void twoStationsReportsStayTheirOwn();
+    void shellCommandsEndWhenTheServerStopsAnswering_data();
+    void shellCommandsEndWhenTheServerStopsAnswering();
 
 private:
     // One station: the program on the shared database, its main window up.
@@ -479,6 +483,61 @@ void TestSharedDatabase::twoStationsReportsStayTheirOwn()
                                                 "JOIN kestravo_alarm a ON a.alarm_key = d.alarm_key "
                                                 "ORDER BY a.station"),
                               (QList<QStringList>{{"one", "failed"}, {"two", "delivered"}}), 20000);
+}
+
+void TestSharedDatabase::shellCommandsEndWhenTheServerStopsAnswering_data()
+{
+    // How many times the server says "ready" on a connection before the
+    // relay goes silent: at the first query, amid the driver's own set-up,
+    // and amid the command's queries (each command's connections see 7 to
+    // 16 when nothing freezes).
+    QTest::addColumn<int>("readyBeforeFreezing");
+    QTest::newRow("silent once connected") << 1;
+    QTest::newRow("silent amid the set-up") << 3;
+    QTest::newRow("silent amid the queries") << 6;
+}
+
+void TestSharedDatabase::shellCommandsEndWhenTheServerStopsAnswering()
+{
+    QFETCH(int, readyBeforeFreezing);
+    const QString database = TestServer::newDatabase();
+    // The tables are there: the commands get as far as they can.
+    QProcess setUp;
+    setUp.start(KESTRAVO_BINARY, {"--database", database, "--set", "escalate_minutes=3"});
+    QVERIFY(setUp.waitForFinished(15000));
+    QCOMPARE(setUp.exitCode(), 0);
+
+    FreezingRelay relay(quint16(qEnvironmentVariableIntValue("PGPORT")), readyBeforeFreezing);
+    const QString throughRelay = QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+                                     .arg(qEnvironmentVariable("PGUSER"))
+                                     .arg(relay.port())
+                                     .arg(DatabaseAddress::parse(database)->databaseName);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGSSLMODE", "disable");
+    env.insert("PGGSSENCMODE", "disable");
+    const QList<QStringList> commands{
+        {"--history", "--json"},
+        {"--check", "--alarm-port", "/dev/null", "--modem-port", "/dev/null"},
+        {"--set"},
+        {"--set", "escalate_minutes=4"},
+    };
+    std::vector<std::unique_ptr<QProcess>> running;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QStringList& command : commands) {
+        running.push_back(std::make_unique<QProcess>());
+        running.back()->setProcessEnvironment(env);
+        running.back()->start(KESTRAVO_BINARY, QStringList{"--database", throughRelay} + command);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(running.begin(), running.end(),
+                                         [](const auto& p) { return p->state() == QProcess::NotRunning; }),
+                             20000);
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+    for (const auto& process : running) {
+        const QString said = QString::fromUtf8(process->readAllStandardError());
+        QVERIFY2(process->exitCode() != 0, qPrintable(process->arguments().join(' ')));
+        QVERIFY2(said.contains(QStringLiteral("127.0.0.1:%1").arg(relay.port())), qPrintable(said));
+    }
 }
 
 QTEST_MAIN(TestSharedDatabase)
