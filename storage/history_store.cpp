@@ -314,8 +314,10 @@ bool HistoryStore::openForReading(const QString& location, bool asItLies)
 bool HistoryStore::beginSnapshot()
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    return query.exec(m_server ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                               : QStringLiteral("BEGIN"));
+    if (m_server)
+        return query.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    // SQLite's moment is that of the first read, made here.
+    return query.exec(QStringLiteral("BEGIN")) && query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
 
 void HistoryStore::endSnapshot()

@@ -6,6 +6,7 @@
 #include "support/typing.h"
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
+#include "storage/history_json.h"
 #include "storage/history_store.h"
 #include "storage/station_journal.h"
 #include "support/sql_rows.h"
@@ -13,6 +14,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -67,6 +71,7 @@ private Q_SLOTS:
     void openHistoryLeavesMembersWritable();
     void deliveryReportAfterRestart();
     void journalPlayedTwiceChangesNothing();
+    void exportReadsOneMoment();
 
 private:
     QTemporaryDir m_dataHome; // where the station's journal goes
@@ -409,6 +414,76 @@ void TestHistory::journalPlayedTwiceChangesNothing()
     }
     QCOMPARE(written[0], (QList<QStringList>{{"1"}, {"1"}, {"1"}, {"1"}, {"1"}, {"1"}, {"delivered"}, {"1"}}));
     QCOMPARE(written[1], written[0]);
+}
+
+namespace {
+
+// Output that runs something once the first alarm is written: the export
+// has read its first page by then.
+class OutputThatInterrupts : public QIODevice {
+public:
+    explicit OutputThatInterrupts(std::function<void()> interruption) : m_interruption(std::move(interruption))
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray written;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        written.append(data, size);
+        if (m_interruption && written.contains("\"room\"")) {
+            const std::function<void()> interruption = std::exchange(m_interruption, nullptr);
+            interruption();
+        }
+        return size;
+    }
+
+private:
+    std::function<void()> m_interruption;
+};
+
+} // namespace
+
+void TestHistory::exportReadsOneMoment()
+{
+    // Alarms recorded while an export pages through the history, newest
+    // first, would push the rows of the next pages down: the export reads
+    // one moment, and shows no alarm twice.
+    MemberFile file;
+    file.create({});
+    file.execute("PRAGMA journal_mode = WAL"); // as the station leaves it: readers never stop writers
+    HistoryStore station;
+    QVERIFY(station.open(file.path()));
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    constexpr int kBefore = 1200; // more than two pages
+    for (int i = 0; i < kBefore; ++i)
+        station.recordAlarm(alarmAt(QString::number(i), start.addSecs(i)));
+    QTRY_COMPARE_WITH_TIMEOUT(station.pendingCount(), 0, 30000);
+
+    HistoryStore reader;
+    QVERIFY(reader.openForReading(file.path(), false));
+    QVERIFY(reader.beginSnapshot());
+    bool recordedMeanwhile = false;
+    OutputThatInterrupts out([&] {
+        for (int i = 0; i < 3; ++i)
+            station.recordAlarm(alarmAt("new", QDateTime::currentDateTime()));
+        recordedMeanwhile = QTest::qWaitFor([&] { return station.pendingCount() == 0; }, 5000);
+    });
+    QString error;
+    QCOMPARE(HistoryJson::write(reader, {}, out, &error), kBefore);
+    reader.endSnapshot();
+    QVERIFY(recordedMeanwhile);
+    QCOMPARE(rows(file.path(), "SELECT COUNT(*) FROM kestravo_alarm").value(0).value(0), QString::number(kBefore + 3));
+
+    QSet<QString> rooms; // each alarm of the moment has a room of its own
+    const QJsonArray alarms = QJsonDocument::fromJson(out.written).object().value("alarms").toArray();
+    for (const QJsonValue& alarm : alarms)
+        rooms.insert(alarm.toObject().value("room").toString());
+    QCOMPARE(alarms.size(), kBefore);
+    QCOMPARE(rooms.size(), kBefore);
+    QVERIFY(!rooms.contains("new"));
 }
 
 QTEST_MAIN(TestHistory)
