@@ -1,6 +1,8 @@
 #include "pdu/gsm_alphabet.h"
 
 #include <QHash>
+#include <algorithm>
+#include <iterator>
 
 namespace GsmAlphabet {
 
@@ -77,6 +79,27 @@ QVector<quint8> toSeptets(const QString& text)
     for (const QChar c : text)
         septets += septetsOf(c).value_or(QVector<quint8>{});
     return septets;
+}
+
+QString fromSeptets(const QVector<quint8>& septets)
+{
+    QString text;
+    text.reserve(septets.size());
+    for (int i = 0; i < septets.size(); ++i) {
+        const quint8 septet = septets.at(i) & 0x7F;
+        if (septet != kEscape) {
+            text += QChar(kDefault[septet]);
+            continue;
+        }
+        if (++i >= septets.size())
+            break; // an escape at the very end stands for nothing
+        const quint8 extended = septets.at(i) & 0x7F;
+        const Extension* found = std::find_if(std::begin(kExtension), std::end(kExtension),
+                                              [extended](const Extension& e) { return e.septet == extended; });
+        text += found != std::end(kExtension) ? QChar(found->character)
+                                              : QChar(extended == kEscape ? u' ' : kDefault[extended]);
+    }
+    return text;
 }
 
 } // namespace GsmAlphabet

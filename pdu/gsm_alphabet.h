@@ -18,4 +18,9 @@ bool holdsAll(const QString& text);
 // The text as septets; only for a text that holdsAll().
 QVector<quint8> toSeptets(const QString& text);
 
+// The text of septets: an escape and the septet after it read from the
+// extension table; an extension the table does not hold reads as the
+// default alphabet's character, as 3GPP TS 23.038 asks.
+QString fromSeptets(const QVector<quint8>& septets);
+
 } // namespace GsmAlphabet

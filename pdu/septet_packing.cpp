@@ -13,3 +13,19 @@ QByteArray packSeptets(const QVector<quint8>& septets, int fillBits)
     }
     return octets;
 }
+
+QVector<quint8> unpackSeptets(const QByteArray& octets, int fillBits, int count)
+{
+    QVector<quint8> septets;
+    septets.reserve(count);
+    int bit = fillBits;
+    for (int n = 0; n < count && (bit + 7) <= octets.size() * 8; ++n) {
+        quint8 septet = 0;
+        for (int i = 0; i < 7; ++i, ++bit) {
+            if (quint8(octets.at(bit / 8)) & (1 << (bit % 8)))
+                septet |= quint8(1 << i);
+        }
+        septets.append(septet);
+    }
+    return septets;
+}

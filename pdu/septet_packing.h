@@ -7,3 +7,6 @@
 // first septet in the lowest bits of the first octet. fillBits zero bits come
 // first, so that septets after a user-data header start on a septet boundary.
 QByteArray packSeptets(const QVector<quint8>& septets, int fillBits = 0);
+
+// The reverse: count septets from octets, after fillBits bits.
+QVector<quint8> unpackSeptets(const QByteArray& octets, int fillBits, int count);
