@@ -98,6 +98,7 @@ void AlertDesk::escalateDue()
                 continue;
             }
             alarm.escalatedAt = now;
+            alarm.escalatedTo = settings.numbers;
             escalated.append(alarm);
         }
         if (!anyLeft)
@@ -188,6 +189,24 @@ void AlertDesk::acknowledge(const QStringList& alarmKeys)
     if (postToOwnThread(this, [this, alerts] { finishAcknowledging(alerts); }))
         return;
     finishAcknowledging(alerts);
+}
+
+void AlertDesk::acknowledgeByReply(const QString& alarmKey, const QString& number, const QDateTime& at)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const Alert& alarm : std::as_const(m_unacknowledged)) {
+            if (alarm.key == alarmKey)
+                m_lastReply = ReplyAcknowledgement{alarm.caption(), number, at};
+        }
+    }
+    acknowledge({alarmKey});
+}
+
+std::optional<AlertDesk::ReplyAcknowledgement> AlertDesk::lastReplyAcknowledgement() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastReply;
 }
 
 void AlertDesk::finishAcknowledging(const QList<Alert>& alerts)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QMutex>
 #include <QObject>
+#include <optional>
 
 class DatabaseThread;
 class SmsSender;
@@ -53,6 +54,16 @@ public:
     // since stays. Their escalation SMS not yet started are withdrawn.
     void acknowledge(const QStringList& alarmKeys);
     void acknowledgeAll();
+    // A reply from a phone acknowledged the alarm: as the stop button for
+    // that alarm alone, and the display says who and when.
+    void acknowledgeByReply(const QString& alarmKey, const QString& number, const QDateTime& at);
+    struct ReplyAcknowledgement {
+        QString caption; // the alarm's, "3108 Somchai Jaidee"
+        QString number;
+        QDateTime at;
+    };
+    // The latest alarm a reply acknowledged; nothing before the first.
+    std::optional<ReplyAcknowledgement> lastReplyAcknowledgement() const;
     // The alarms and alerts a journal kept, before any new report: the alarms
     // go back on the desk, the alerts to the sender in their order.
     void resume(const QList<Alert>& unacknowledged, QList<SendQueue::KeptAlert> queued,
@@ -102,4 +113,5 @@ private:
     QList<Alert> m_unacknowledged; // guarded by m_mutex
     QString m_lookupProblem;       // guarded by m_mutex
     Resumed m_resumed;             // guarded by m_mutex
+    std::optional<ReplyAcknowledgement> m_lastReply; // guarded by m_mutex
 };

@@ -42,8 +42,15 @@ std::optional<QMap<QString, QString>> parseAssignments(const QStringList& assign
                 return std::nullopt;
             }
             values.insert(name, QString::number(minutes));
+        } else if (name == DutySettings::kAckWordsName) {
+            QStringList words;
+            for (const QString& word : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                if (!word.trimmed().isEmpty())
+                    words.append(word.trimmed());
+            }
+            values.insert(name, words.join(QLatin1Char(',')));
         } else {
-            *error = QStringLiteral("unknown setting %1 (duty_numbers, escalate_minutes)").arg(name);
+            *error = QStringLiteral("unknown setting %1 (duty_numbers, escalate_minutes, ack_words)").arg(name);
             return std::nullopt;
         }
     }

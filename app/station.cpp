@@ -48,11 +48,12 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
           [&] { return std::make_unique<AlarmSide>(databaseThread, portMap); })),
       database(databaseThread), ports(portMap), name(nameOf(stationName)), givenName(stationName),
       history(databaseThread.history()), watch(m_alarmSide->watch), sender(m_alarmSide->sender),
-      desk(m_alarmSide->desk)
+      desk(m_alarmSide->desk), replies(m_alarmSide->replies)
 {
     m_recorder = std::make_unique<StationRecorder>(databaseThread.journal(), history, name);
     keepRecords();
     desk.setStationName(name);
+    m_alarmThread.runAndWait([this] { replies.setStationName(name); });
     QObject::connect(&sender, &SmsSender::modemChecked, &sender,
                      [this](const ModemStatus& status, const ModemStatus& previous) {
                          // A change between ready and not ready, and a first check that fails.
@@ -112,6 +113,17 @@ void Station::keepRecords()
     QObject::connect(&sender, &SmsSender::deliveryMatched, &sender,
                      [recorder](const SendQueue::DeliveryMatch& match) { recorder->deliveryMatched(match); },
                      direct);
+    // A message leaves the modem only once the journal holds it.
+    PhoneReplies* phoneReplies = &replies;
+    sender.setIncomingKeeper([recorder, phoneReplies](const QString& pdu) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const std::optional<qint64> id = recorder->received(pdu, now);
+        if (id)
+            phoneReplies->takePart(*id, pdu, now);
+        return id.has_value();
+    });
+    QObject::connect(&replies, &PhoneReplies::handled, &replies,
+                     [recorder](const PhoneReplies::Handled& handled) { recorder->replyHandled(handled); }, direct);
 }
 
 Station::~Station()
@@ -146,6 +158,9 @@ void Station::start()
     // What a run stopped before it finished goes on first, before any new report.
     const StationJournal::State kept = database.journal().readBack();
     desk.resume(kept.unacknowledged, kept.queued, kept.awaited);
+    // Messages read before the stop and not yet handled: their parts wait again.
+    for (const StationJournal::ReceivedPart& part : database.journal().receivedParts())
+        replies.takePart(part.id, part.pdu, part.readAt);
     watch.start();
     database.start();
     sender.checkModem();

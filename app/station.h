@@ -5,6 +5,7 @@
 #include "alarm/alarm_sound.h"
 #include "alarm/alarm_watch.h"
 #include "alarm/alert_desk.h"
+#include "alarm/phone_replies.h"
 #include "storage/database_thread.h"
 #include "storage/history_store.h"
 #include "serial/port_map.h"
@@ -56,10 +57,11 @@ private:
     // The services of the alarm thread, made, run and destroyed on it.
     struct AlarmSide {
         AlarmSide(DatabaseThread& database, const PortMap& ports)
-            : watch(ports), sender(ports), desk(database, sender) {}
+            : watch(ports), sender(ports), desk(database, sender), replies(desk, sender, database) {}
         AlarmWatch watch;
         SmsSender sender;
         AlertDesk desk;
+        PhoneReplies replies;
     };
     WorkerThread m_alarmThread;
     std::unique_ptr<AlarmSide> m_alarmSide;
@@ -75,5 +77,6 @@ public:
     AlarmWatch& watch;
     SmsSender& sender;
     AlertDesk& desk;
+    PhoneReplies& replies;
     AlarmSound sound;
 };

@@ -65,6 +65,19 @@ void StationRecorder::deliveryMatched(const SendQueue::DeliveryMatch& match)
     hand(m_journal.recordDelivery(match, write), write);
 }
 
+std::optional<qint64> StationRecorder::received(const QString& pdu, const QDateTime& readAt)
+{
+    return m_journal.keepReceived(pdu, readAt);
+}
+
+void StationRecorder::replyHandled(const PhoneReplies::Handled& handled)
+{
+    const HistoryWrite write = HistoryStore::receivedWrite({m_station, QDateTime::currentDateTime(),
+                                                            handled.originator, handled.centreTime, handled.text,
+                                                            handled.outcome, handled.alarmKeys});
+    hand(m_journal.finishReceived(handled.partIds, write), write);
+}
+
 void StationRecorder::event(const HistoryStore::EventEntry& entry)
 {
     m_history.recordEvent(entry);

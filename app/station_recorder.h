@@ -2,11 +2,13 @@
 
 #include "core/alert.h"
 #include "core/send_queue.h"
+#include "alarm/phone_replies.h"
 #include "modem/sms_sender.h"
 #include "storage/history_store.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class StationJournal;
 
@@ -28,6 +30,10 @@ public:
     void attemptStarting(const Alert& alert, int index, int attempt);
     void attemptRecorded(const SmsSender::AttemptRecord& record);
     void deliveryMatched(const SendQueue::DeliveryMatch& match);
+    // A message the modem stored, kept before the modem's copy goes; its
+    // id, or nothing when the journal cannot take it now (the modem keeps it).
+    std::optional<qint64> received(const QString& pdu, const QDateTime& readAt);
+    void replyHandled(const PhoneReplies::Handled& handled);
     void event(const HistoryStore::EventEntry& entry);
 
 private:

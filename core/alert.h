@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One alarm as it was decided when its report was read: the room the device
@@ -21,8 +22,10 @@ struct Alert {
     bool fromLastRead = false;
     // Reports of the same room that came while the alarm was not acknowledged.
     int repeats = 0;
-    // When the alarm went to the duty numbers; invalid until then.
+    // When the alarm went to the duty numbers, and to which; invalid and
+    // empty until then (the numbers are not kept across a restart).
     QDateTime escalatedAt;
+    QStringList escalatedTo;
     // An escalation: the alarm's message to one duty number, whose place in
     // the duty list is dutyIndex. Its key is the alarm's.
     bool isEscalation = false;

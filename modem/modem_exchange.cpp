@@ -62,7 +62,8 @@ void ModemExchange::takeText(const QString& text)
 
 void ModemExchange::scanUnsolicited(const QString& text)
 {
-    static const QRegularExpression storedReport(QStringLiteral("^\\+CDSI:\\s*\"?([^\",]*)\"?\\s*,\\s*(\\d+)"));
+    static const QRegularExpression stored(
+        QStringLiteral("^\\+C(?:DSI|MTI):\\s*\"?([^\",]*)\"?\\s*,\\s*(\\d+)"));
     m_scanned += text;
     for (;;) {
         const int end = m_scanned.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
@@ -77,8 +78,8 @@ void ModemExchange::scanUnsolicited(const QString& text)
             Q_EMIT statusReportArrived(line);
         } else if (line.startsWith(QLatin1String("+CDS:"))) {
             m_reportPduFollows = true;
-        } else if (const auto match = storedReport.match(line); match.hasMatch()) {
-            Q_EMIT storedReportAnnounced(match.captured(1), match.captured(2).toInt());
+        } else if (const auto match = stored.match(line); match.hasMatch()) {
+            Q_EMIT storedAnnounced(match.captured(1), match.captured(2).toInt());
         }
     }
     if (m_scanned.size() > kMostScanned)

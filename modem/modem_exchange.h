@@ -39,8 +39,9 @@ Q_SIGNALS:
     void finished(const ModemExchange::Answer& answer);
     // "+CDS: n" and the report's PDU, as hexadecimal text.
     void statusReportArrived(const QString& pdu);
-    // "+CDSI: mem,index": a report stored in the modem's memory.
-    void storedReportAnnounced(const QString& memory, int index);
+    // "+CDSI: mem,index" or "+CMTI: mem,index": a status report or a
+    // message stored in the modem's memory.
+    void storedAnnounced(const QString& memory, int index);
 
 private:
     void takeArrivedText();

@@ -30,8 +30,8 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
             ++m_acksDue; // the modem waits for it, whatever the report says
         takeStatusReport(pdu);
     });
-    connect(m_exchange, &ModemExchange::storedReportAnnounced, this,
-            [this](const QString&, int index) { takeStoredReport(index); });
+    connect(m_exchange, &ModemExchange::storedAnnounced, this,
+            [this](const QString&, int index) { takeStoredAnnouncement(index); });
 
     const char* pauseNames[] = {"Timer_Chk_Hex_1", "Timer_Chk_Hex", "Timer_Chk_Hex_3"};
     const char* answerNames[] = {"Timer_sms_1", "Timer_sms_2", "Timer_sms_3"};
@@ -50,6 +50,13 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
     m_checkTimer = addOneShotTimer(this, "Timer_modem_check");
     m_checkTimer->setInterval(kCheckIntervalMs);
     connect(m_checkTimer, &QTimer::timeout, this, &SmsSender::checkModem);
+    m_listTimer = addOneShotTimer(this, "Timer_list_stored");
+    m_listTimer->setInterval(kListIntervalMs);
+    connect(m_listTimer, &QTimer::timeout, this, [this] {
+        m_listWanted = true;
+        m_listTimer->start();
+        scheduleNext();
+    });
     m_clock.start();
 }
 
@@ -87,6 +94,8 @@ bool SmsSender::checking() const
     case State::CheckSignal:
     case State::CheckReportsOffered:
     case State::CheckReportsOn:
+    case State::CheckStorageOffered:
+    case State::CheckStorage:
     case State::CheckService: return true;
     default: return false;
     }
@@ -94,7 +103,8 @@ bool SmsSender::checking() const
 
 bool SmsSender::readingReports() const
 {
-    return m_state == State::Acknowledge || m_state == State::ReadStored || m_state == State::DeleteStored;
+    return m_state == State::Acknowledge || m_state == State::ReadStored || m_state == State::DeleteStored ||
+           m_state == State::ListStored;
 }
 
 SmsSender::Activity SmsSender::activityNow() const
@@ -171,15 +181,25 @@ void SmsSender::withdrawEscalations(const QString& alarmKey)
 
 void SmsSender::enqueueTest(const QString& number, const QString& text)
 {
-    if (postToOwnThread(this, [this, number, text] { enqueueTest(number, text); }))
+    enqueueOwn(number, text, QStringLiteral("SMS ทดสอบ"), QStringLiteral("ทดสอบ"));
+}
+
+void SmsSender::enqueueNotice(const QString& number, const QString& text, const QString& caption)
+{
+    enqueueOwn(number, text, caption, caption);
+}
+
+void SmsSender::enqueueOwn(const QString& number, const QString& text, const QString& room, const QString& name)
+{
+    if (postToOwnThread(this, [this, number, text, room, name] { enqueueOwn(number, text, room, name); }))
         return;
     Alert test;
     test.id = --m_nextTestId; // alarms count up from 1, tests down from -1
     test.key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     test.isTest = true;
     test.readAt = QDateTime::currentDateTime();
-    test.reportedRoom = QStringLiteral("SMS ทดสอบ");
-    test.member = StoredMember{0, {QString(), QStringLiteral("ทดสอบ"), QString(), number,
+    test.reportedRoom = room;
+    test.member = StoredMember{0, {QString(), name, QString(), number,
                                    QString(), QString(), text}};
     enqueue(test);
 }
@@ -191,6 +211,17 @@ void SmsSender::setCheckInterval(int ms)
     m_checkTimer->setInterval(ms);
     if (m_checkTimer->isActive())
         m_checkTimer->start();
+}
+
+void SmsSender::setIncomingKeeper(IncomingKeeper keeper) { m_keepIncoming = std::move(keeper); }
+
+void SmsSender::setListInterval(int ms)
+{
+    if (postToOwnThread(this, [this, ms] { setListInterval(ms); }))
+        return;
+    m_listTimer->setInterval(ms);
+    if (m_listTimer->isActive())
+        m_listTimer->start();
 }
 
 void SmsSender::checkModem()
@@ -234,7 +265,7 @@ void SmsSender::startNext()
         enter(State::Idle);
         return;
     }
-    if (startFirstAttempt() || startReportWork() || startDueRetry() || startDueCheck())
+    if (startAcknowledgement() || startFirstAttempt() || startReportWork() || startDueRetry() || startDueCheck())
         return;
     enter(State::Idle);
 }

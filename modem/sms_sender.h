@@ -10,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <functional>
 #include <QMutex>
 #include <optional>
 #include <QList>
@@ -27,16 +28,22 @@ class SerialLine;
 // matched to their numbers. A queued alert starts by itself when the one
 // before it ends: nobody needs to be at the station. While nothing is to be
 // sent it checks every few minutes that the modem could send (readiness
-// check, which also sets up the status reports); an alert waits for a check
-// no longer than the one exchange under way. It lives on the alarm thread;
-// the SMS window only shows what it publishes.
+// check, which also sets up the status reports and the storage of incoming
+// messages); an alert waits for a check no longer than the one exchange under
+// way. Incoming messages are read from the modem's storage when announced,
+// and the whole storage is listed after each check and every few minutes,
+// since an announcement can be missed; each message read is handed to the
+// keeper and deleted from the modem only once the keeper has it. It lives on
+// the alarm thread; the SMS window only shows what it publishes.
 //
 // Its states (State below; enter() is the one place where they change).
 // From Idle, and at the end of PauseAfterAttempt, startNext() takes the first
-// of these that applies: a first attempt (SendQueue::nextFirstAttempt), a
-// status report to acknowledge or read, a retry that is due
-// (SendQueue::dueRetry), a readiness check wanted; else it stays Idle. While
-// the modem is away it stays Idle until the modem's wait is over.
+// of these that applies: an acknowledgement the modem waits for ("AT+CNMA":
+// a modem left waiting passes nothing more on), a first attempt
+// (SendQueue::nextFirstAttempt), a stored report or message to read or
+// delete, or a listing due, a retry that is due (SendQueue::dueRetry), a
+// readiness check wanted; else it stays Idle. While the modem is away it
+// stays Idle until the modem's wait is over.
 //
 //   Idle <------------------------------------------------------------+
 //    |  enqueue, checkModem, a report, the retry or modem timer        |
@@ -48,11 +55,11 @@ class SerialLine;
 //    |     any end (sent, refused, modem away)                         |
 //    |     -> PauseAfterAttempt (500 ms) -> startNext() ---------------+
 //    |                                                                 |
-//    +--> Acknowledge, or ReadStored -> DeleteStored ----------------->+
+//    +--> Acknowledge, ReadStored, DeleteStored or ListStored -------->+
 //    |                                                                 |
 //    +--> CheckAt -> CheckErrorMode -> CheckPin -> CheckRegistration   |
-//          -> CheckSignal -> CheckReportsOffered -> CheckReportsOn     |
-//          -> CheckService                                             |
+//          -> CheckSignal -> CheckStorageOffered -> CheckStorage       |
+//          -> CheckReportsOffered -> CheckReportsOn -> CheckService    |
 //          (ends early on a fault; an alert that comes meanwhile ----->+
 //           ends it after the exchange under way)
 //
@@ -78,6 +85,11 @@ public:
     static constexpr int kMostAttempts = SendQueue::kMostAttempts;
     static constexpr int kCheckCommandMs = 5000;
     static constexpr int kCheckIntervalMs = 5 * 60 * 1000;
+    static constexpr int kListIntervalMs = 3 * 60 * 1000;
+
+    // Takes a message the modem stored (its PDU, an SMS-DELIVER), on the
+    // sender's thread; true once it is kept, so that the modem's copy may go.
+    using IncomingKeeper = std::function<bool(const QString& pdu)>;
 
     using NumberState = ::NumberState;
     using Delivery = ::Delivery;
@@ -124,9 +136,15 @@ public:
     // A test message to one number. It waits while any alert has something
     // left to send, one queued after it included.
     void enqueueTest(const QString& number, const QString& text);
+    // A message of the station's own (an answer to a phone) to one number,
+    // sent and shown as a test message is, under caption.
+    void enqueueNotice(const QString& number, const QString& text, const QString& caption);
 
     ModemStatus modemStatus() const;
     void setCheckInterval(int ms);
+    // Set before the sender starts, from its thread's owner.
+    void setIncomingKeeper(IncomingKeeper keeper);
+    void setListInterval(int ms);
 
     // Alerts queued or being sent, retries still due included.
     bool isBusy() const;
@@ -172,8 +190,9 @@ Q_SIGNALS:
 
 private:
     enum class State { Idle, PauseBeforeAttempt, WakeUp, PduMode, Prompt, Submit, PauseAfterAttempt,
-                       CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckReportsOffered,
-                       CheckReportsOn, CheckService, Acknowledge, ReadStored, DeleteStored, ShutDown };
+                       CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckStorageOffered,
+                       CheckStorage, CheckReportsOffered, CheckReportsOn, CheckService, Acknowledge, ReadStored,
+                       DeleteStored, ListStored, ShutDown };
     using AttemptEnd = SendQueue::AttemptEnd;
     // Brings a modem in text entry back to commands.
     static constexpr char kEscape = 27;
@@ -204,7 +223,11 @@ private:
     bool startFirstAttempt();
     bool startDueRetry();
     bool startDueCheck();
+    bool startAcknowledgement();
     bool startReportWork();
+
+    // A message of the station's own: a test, or a notice.
+    void enqueueOwn(const QString& number, const QString& text, const QString& room, const QString& name);
 
     // An attempt.
     void startAttempt(const SendQueue::Pick& pick);
@@ -225,8 +248,10 @@ private:
 
     // Status reports.
     void takeStatusReport(const QString& pdu);
-    void takeStoredReport(int index);
+    void takeStoredAnnouncement(int index);
     void takeReportWorkAnswer(const ModemExchange::Answer& answer);
+    // A PDU read from the modem's storage; true when the modem's copy may go.
+    bool takeStoredPdu(int status, const QString& pdu);
     void keepEarlyReport(const StatusReport& report);
     void takeEarlyReports(const SendQueue::AwaitedPart& part);
 
@@ -272,7 +297,11 @@ private:
     bool m_reportsOn = false;
     bool m_reportAckNeeded = false;
     int m_acksDue = 0; // "+CDS" reports not yet acknowledged
-    QList<int> m_storedReports; // "+CDSI" indexes to read and delete
+    // Stored reports and messages: announced ones to read, read ones to delete.
+    QList<int> m_storedToRead;
+    QList<int> m_storedToDelete;
+    bool m_listWanted = false;
+    IncomingKeeper m_keepIncoming;
     int m_nextTestId = 0;
     bool m_stopping = false;
 
@@ -284,4 +313,5 @@ private:
     QTimer* m_pauseTimer = nullptr;
     QTimer* m_retryTimer = nullptr;
     QTimer* m_checkTimer = nullptr;
+    QTimer* m_listTimer = nullptr;
 };

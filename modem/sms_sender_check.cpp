@@ -71,10 +71,24 @@ void SmsSender::takeCheckAnswer(const ModemExchange::Answer& answer)
                                               : ModemStatus::fromSignal(answer.words, &m_checkSignal);
         if (status != Status::Ready)
             return finishCheck(status);
-        // A modem that was away, or plugged in again, forgot how to pass reports on.
+        // A modem that was away, or plugged in again, forgot where to keep
+        // messages and how to pass reports on.
+        return exchange(State::CheckStorageOffered, QStringLiteral("AT+CPMS=?"), m_answerTimers[0],
+                        kCheckCommandMs);
+    }
+    case State::CheckStorageOffered: {
+        const auto storage = answer.timedOut || answer.verdict != ModemReply::Verdict::Ok
+                                 ? std::nullopt
+                                 : ReportRouting::storageCommandFor(answer.words);
+        if (storage)
+            return exchange(State::CheckStorage, *storage, m_answerTimers[0], kCheckCommandMs);
+        // The modem's own choice of storage serves.
         return exchange(State::CheckReportsOffered, QStringLiteral("AT+CNMI=?"), m_answerTimers[0],
                         kCheckCommandMs);
     }
+    case State::CheckStorage:
+        return exchange(State::CheckReportsOffered, QStringLiteral("AT+CNMI=?"), m_answerTimers[0],
+                        kCheckCommandMs);
     case State::CheckReportsOffered: {
         const auto routing = answer.timedOut || answer.verdict != ModemReply::Verdict::Ok
                                  ? std::nullopt
@@ -108,6 +122,11 @@ void SmsSender::finishCheck(ModemStatus::State status)
     m_status.words = m_checkWords.join(QStringLiteral(" | "));
     m_status.reportsOffered = status != ModemStatus::State::Ready || m_reportsOn;
     m_checkTimer->start();
+    if (status == ModemStatus::State::Ready) {
+        // What came while nobody listened, or was never announced.
+        m_listWanted = true;
+        m_listTimer->start();
+    }
     publish();
     Q_EMIT modemChecked(m_status, previous);
     enter(State::Idle);

@@ -1,7 +1,10 @@
-// The status reports that the modem passes on: each one is matched to its
-// message, acknowledged when the modem asks for it, and a stored one is read
-// and deleted, between alerts.
+// The status reports and messages that the modem passes on: each report is
+// matched to its message and acknowledged when the modem asks for it; what
+// the modem stored is read and deleted between alerts, a message only once
+// the keeper has it.
 #include "modem/sms_sender.h"
+
+#include "pdu/deliver_pdu.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -57,43 +60,105 @@ void SmsSender::takeEarlyReports(const SendQueue::AwaitedPart& part)
     }
 }
 
-void SmsSender::takeStoredReport(int index)
+void SmsSender::takeStoredAnnouncement(int index)
 {
-    if (m_state == State::ShutDown || m_storedReports.contains(index))
+    if (m_state == State::ShutDown || m_storedToRead.contains(index))
         return;
-    m_storedReports.append(index);
+    m_storedToRead.append(index);
     scheduleNext();
 }
 
-// Reports come between alerts: an acknowledgement the modem waits for, then
-// stored reports, each read and deleted.
+// The modem stops passing reports and messages on until it has its
+// acknowledgement: it goes right after the exchange under way.
+bool SmsSender::startAcknowledgement()
+{
+    if (m_acksDue == 0)
+        return false;
+    --m_acksDue;
+    openModemLine();
+    exchange(State::Acknowledge, QStringLiteral("AT+CNMA"), m_answerTimers[0], kCheckCommandMs);
+    return true;
+}
+
+// Between alerts: what was read is deleted first, so that a full storage
+// takes messages again; then what was announced is read, then the whole
+// storage is listed when that is due.
 bool SmsSender::startReportWork()
 {
-    if (m_acksDue == 0 && m_storedReports.isEmpty())
-        return false;
-    openModemLine();
-    if (m_acksDue > 0) {
-        --m_acksDue;
-        exchange(State::Acknowledge, QStringLiteral("AT+CNMA"), m_answerTimers[0], kCheckCommandMs);
-    } else {
-        exchange(State::ReadStored, QStringLiteral("AT+CMGR=%1").arg(m_storedReports.first()),
+    if (!m_storedToDelete.isEmpty()) {
+        openModemLine();
+        exchange(State::DeleteStored, QStringLiteral("AT+CMGD=%1").arg(m_storedToDelete.first()),
                  m_answerTimers[0], kCheckCommandMs);
+    } else if (!m_storedToRead.isEmpty()) {
+        openModemLine();
+        exchange(State::ReadStored, QStringLiteral("AT+CMGR=%1").arg(m_storedToRead.first()), m_answerTimers[0],
+                 kCheckCommandMs);
+    } else if (m_listWanted) {
+        m_listWanted = false;
+        openModemLine();
+        // 4: all of them, read or not ("ALL" in text mode).
+        exchange(State::ListStored, QStringLiteral("AT+CMGL=4"), m_answerTimers[0], kCheckCommandMs);
+    } else {
+        return false;
     }
     return true;
 }
 
 void SmsSender::takeReportWorkAnswer(const ModemExchange::Answer& answer)
 {
-    if (m_state == State::ReadStored) {
-        const int header = answer.lines.indexOf(QRegularExpression(QStringLiteral("^\\+CMGR:.*")));
-        if (header >= 0 && header + 1 < answer.lines.size())
-            takeStatusReport(answer.lines.at(header + 1));
-        if (!answer.timedOut)
-            return exchange(State::DeleteStored, QStringLiteral("AT+CMGD=%1").arg(m_storedReports.first()),
-                            m_answerTimers[0], kCheckCommandMs);
+    static const QRegularExpression readHeader(QStringLiteral("^\\+CMGR:\\s*(\\d+)"));
+    static const QRegularExpression listHeader(QStringLiteral("^\\+CMGL:\\s*(\\d+)\\s*,\\s*(\\d+)"));
+    switch (m_state) {
+    case State::ReadStored: {
+        // One that cannot be read now is not tried for ever: the listing finds it.
+        const int index = m_storedToRead.takeFirst();
+        for (int i = 0; !answer.timedOut && i + 1 < answer.lines.size(); ++i) {
+            const QRegularExpressionMatch header = readHeader.match(answer.lines.at(i));
+            if (!header.hasMatch())
+                continue;
+            if (takeStoredPdu(header.captured(1).toInt(), answer.lines.at(i + 1)))
+                m_storedToDelete.append(index);
+            break;
+        }
+        break;
     }
-    if ((m_state == State::DeleteStored || answer.timedOut) && !m_storedReports.isEmpty())
-        m_storedReports.removeFirst(); // one that cannot be read is not tried for ever
+    case State::ListStored:
+        for (int i = 0; i + 1 < answer.lines.size(); ++i) {
+            const QRegularExpressionMatch header = listHeader.match(answer.lines.at(i));
+            if (!header.hasMatch())
+                continue;
+            const int index = header.captured(1).toInt();
+            if (takeStoredPdu(header.captured(2).toInt(), answer.lines.at(++i)) && !m_storedToDelete.contains(index))
+                m_storedToDelete.append(index);
+            m_storedToRead.removeAll(index);
+        }
+        break;
+    case State::DeleteStored:
+        // Deleted, or left for the next listing to find and delete.
+        m_storedToDelete.removeFirst();
+        break;
+    default:
+        break;
+    }
     enter(State::Idle);
     scheduleNext();
+}
+
+bool SmsSender::takeStoredPdu(int status, const QString& pdu)
+{
+    // 0 and 1: received, unread or read; 2 and 3 are messages stored to
+    // send, not the station's to delete.
+    constexpr int kReceivedRead = 1;
+    if (status > kReceivedRead)
+        return false;
+    switch (storedPduKind(pdu)) {
+    case StoredPduKind::StatusReport:
+        takeStatusReport(pdu);
+        return true;
+    case StoredPduKind::Deliver:
+        return !m_keepIncoming || m_keepIncoming(pdu);
+    case StoredPduKind::Other:
+        return true; // nothing anybody can read: it would only fill the storage
+    }
+    return false;
 }

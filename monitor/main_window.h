@@ -81,6 +81,9 @@ private:
     void showAlarm(const Alert& alert);
     void showFoundRecord(const Alert& alert);
     void showUnacknowledged();
+    // "3108 Somchai Jaidee รับทราบโดย 0812345678 เวลา 02:14" for an alarm a
+    // reply acknowledged lately; empty otherwise.
+    QString latestReplyNote() const;
     void loadMembers();
     void followChangesElsewhere();
     void showProblems();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -25,6 +26,9 @@ const QString kReports = QStringLiteral(" ×%1"); // how many reports the room s
 const QString kEscalated = QStringLiteral(" (แจ้งผู้ดูแลแล้ว)");
 // Read before the program last stopped, and not acknowledged then.
 const QString kResumed = QStringLiteral(" (ต่อจากก่อนปิดโปรแกรม)");
+// Somebody who was alerted replied from the phone.
+const QString kAcknowledgedByReply = QStringLiteral("รับทราบโดย %1 เวลา %2");
+constexpr int kReplyNoteSecs = 10 * 60; // how long the desk tells of it
 } // namespace
 
 void MainWindow::pollAlarmLine() { m_watch.poll(); }
@@ -90,10 +94,30 @@ void MainWindow::showUnacknowledged()
     }
     if (alarms.size() > kListedAlarms)
         lines.append(kMoreAlarms.arg(alarms.size() - kListedAlarms));
+    const QString replyNote = latestReplyNote();
+    if (!replyNote.isEmpty())
+        lines.append(replyNote);
     m_alarmList->setText(lines.join(QLatin1Char('\n')));
     m_alarmList->setToolTip(lines.join(QLatin1Char('\n')));
-    if (alarms.isEmpty() && m_stop->isVisible())
+    if (alarms.isEmpty() && m_stop->isVisible()) {
         acknowledgeAlarms();
+        if (!replyNote.isEmpty()) {
+            // The last alarm was acknowledged from a phone: the desk says by whom.
+            const std::optional<AlertDesk::ReplyAcknowledgement> reply = m_desk.lastReplyAcknowledgement();
+            m_situation->setText(kAcknowledgedByReply.arg(reply->number, reply->at.toString(QStringLiteral("HH:mm"))));
+            m_situation->setToolTip(replyNote);
+            statusBar()->showMessage(replyNote);
+        }
+    }
+}
+
+QString MainWindow::latestReplyNote() const
+{
+    const std::optional<AlertDesk::ReplyAcknowledgement> reply = m_desk.lastReplyAcknowledgement();
+    if (!reply || reply->at.secsTo(QDateTime::currentDateTime()) > kReplyNoteSecs)
+        return {};
+    return reply->caption + QLatin1Char(' ') +
+           kAcknowledgedByReply.arg(reply->number, reply->at.toString(QStringLiteral("HH:mm")));
 }
 
 void MainWindow::showIntrusion()

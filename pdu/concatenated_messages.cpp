@@ -2,12 +2,14 @@
 
 #include "pdu/number_key.h"
 
-std::optional<ConcatenatedMessages::Message> ConcatenatedMessages::add(const DeliverPdu& pdu, qint64 nowMs)
+std::optional<ConcatenatedMessages::Message> ConcatenatedMessages::add(const DeliverPdu& pdu, qint64 nowMs,
+                                                                       qint64 tag)
 {
     if (!pdu.part || pdu.part->count <= 1) {
         Waiting single;
         single.count = 1;
         single.parts.insert(1, pdu);
+        single.tags.append(tag);
         return joined(single);
     }
     // The same sender in any form: a network may give the number either way.
@@ -15,9 +17,10 @@ std::optional<ConcatenatedMessages::Message> ConcatenatedMessages::add(const Del
     const QString key = QStringLiteral("%1|%2|%3").arg(sender).arg(pdu.part->reference).arg(pdu.part->count);
     auto found = m_waiting.find(key);
     if (found == m_waiting.end())
-        found = m_waiting.insert(key, Waiting{nowMs, pdu.part->count, {}});
+        found = m_waiting.insert(key, Waiting{nowMs, pdu.part->count, {}, {}});
     if (!found->parts.contains(pdu.part->number))
         found->parts.insert(pdu.part->number, pdu);
+    found->tags.append(tag);
     if (found->parts.size() < found->count)
         return std::nullopt;
     const Message message = joined(*found);
@@ -47,6 +50,7 @@ ConcatenatedMessages::Message ConcatenatedMessages::joined(const Waiting& waitin
     message.namedOriginator = first.namedOriginator;
     message.centreTime = first.centreTime;
     message.complete = waiting.parts.size() >= waiting.count;
+    message.tags = waiting.tags;
     for (int number = 1; number <= waiting.count; ++number) {
         const auto part = waiting.parts.constFind(number);
         message.text += part != waiting.parts.constEnd() ? part->text : QString(QChar(kMissingPart));

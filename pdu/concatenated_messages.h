@@ -22,11 +22,13 @@ public:
         QDateTime centreTime; // of its first part
         QString text;
         bool complete = true;
+        QList<qint64> tags; // those its parts were added with, in the order they came
     };
 
     // A message of one part comes back at once; a part, once every part
-    // of its message has come. A part that came already is ignored.
-    std::optional<Message> add(const DeliverPdu& pdu, qint64 nowMs);
+    // of its message has come. A part that came already adds only its tag.
+    // tag: the caller's name for the part (where it keeps it).
+    std::optional<Message> add(const DeliverPdu& pdu, qint64 nowMs, qint64 tag = 0);
     // The messages whose first part came kWaitMs or more ago.
     QList<Message> takeOverdue(qint64 nowMs);
     int waitingMessages() const { return int(m_waiting.size()); }
@@ -36,6 +38,7 @@ private:
         qint64 firstAtMs = 0;
         int count = 0;
         QMap<int, DeliverPdu> parts; // by part number
+        QList<qint64> tags;
     };
     static Message joined(const Waiting& waiting);
 

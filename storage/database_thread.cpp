@@ -257,6 +257,7 @@ void DatabaseThread::readDutySettingsHere()
     // Kept for a start while the database is away: the duty staff still hear.
     m_journal->keep(DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(',')));
     m_journal->keep(DutySettings::kMinutesName, QString::number(settings->escalateMinutes));
+    m_journal->keep(DutySettings::kAckWordsName, settings->ackWords.join(QLatin1Char(',')));
 }
 
 void DatabaseThread::takeKeptDutySettings()
@@ -267,6 +268,7 @@ void DatabaseThread::takeKeptDutySettings()
     DutySettings kept;
     kept.numbers = m_journal->kept(DutySettings::kNumbersName).split(QLatin1Char(','), Qt::SkipEmptyParts);
     kept.escalateMinutes = minutes.toInt();
+    kept.ackWords = m_journal->kept(DutySettings::kAckWordsName).split(QLatin1Char(','), Qt::SkipEmptyParts);
     QMutexLocker lock(&m_mutex);
     m_dutySettings = kept;
 }

@@ -15,9 +15,10 @@ const QString kUpsert = QStringLiteral(
 
 QString DutySettings::text() const
 {
-    return QStringLiteral("%1=%2\n%3=%4\n")
+    return QStringLiteral("%1=%2\n%3=%4\n%5=%6\n")
         .arg(kNumbersName, numbers.join(QLatin1Char(',')), kMinutesName)
-        .arg(escalateMinutes);
+        .arg(escalateMinutes)
+        .arg(kAckWordsName, ackWords.join(QLatin1Char(',')));
 }
 
 std::optional<DutySettings> DutySettings::read(QSqlDatabase db, QString* error)
@@ -46,6 +47,8 @@ std::optional<DutySettings> DutySettings::read(QSqlDatabase db, QString* error)
         const int minutes = value.toInt(&ok);
         if (name == kMinutesName && ok && minutes >= 0)
             settings.escalateMinutes = minutes;
+        if (name == kAckWordsName)
+            settings.ackWords = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     return settings;
 }

@@ -13,16 +13,19 @@ struct DutySettings {
     static constexpr int kDefaultEscalateMinutes = 3;
     static inline const QString kNumbersName = QStringLiteral("duty_numbers");
     static inline const QString kMinutesName = QStringLiteral("escalate_minutes");
+    static inline const QString kAckWordsName = QStringLiteral("ack_words");
 
     QStringList numbers;
     int escalateMinutes = kDefaultEscalateMinutes;
+    // Words that acknowledge an alarm in a reply, besides the built-in ones.
+    QStringList ackWords;
 
     bool operator==(const DutySettings& other) const
     {
-        return numbers == other.numbers && escalateMinutes == other.escalateMinutes;
+        return numbers == other.numbers && escalateMinutes == other.escalateMinutes && ackWords == other.ackWords;
     }
 
-    // "duty_numbers=..." and "escalate_minutes=..." lines, as --set prints them.
+    // "name=value" lines, as --set prints them.
     QString text() const;
 
     // The settings stored in db; the defaults when none are. Nothing when

@@ -58,7 +58,7 @@ QJsonObject attemptOf(const QVariantList& row)
     return attempt;
 }
 
-QJsonObject alarmOf(const QVariantList& row, const QJsonArray& attempts)
+QJsonObject alarmOf(const QVariantList& row, const QJsonArray& attempts, const QString& acknowledgedBy)
 {
     QJsonObject alarm;
     alarm.insert(QStringLiteral("read_at"), row.value(ReadAt).toString());
@@ -73,6 +73,7 @@ QJsonObject alarmOf(const QVariantList& row, const QJsonArray& attempts)
     }
     alarm.insert(QStringLiteral("station"), row.value(Station).toString());
     alarm.insert(QStringLiteral("acknowledged_at"), textOrNull(row.value(Acknowledged)));
+    alarm.insert(QStringLiteral("acknowledged_by"), textOrNull(acknowledgedBy));
     alarm.insert(QStringLiteral("repeats"), row.value(Repeats).toInt());
     alarm.insert(QStringLiteral("escalated_at"), textOrNull(row.value(EscalatedAt)));
     alarm.insert(QStringLiteral("attempts"), attempts);
@@ -104,7 +105,9 @@ int write(const HistoryStore& history, const HistoryStore::Filter& filter, QIODe
             QJsonArray attempts;
             for (const QVariantList& attempt : attemptRows.rows)
                 attempts.append(attemptOf(attempt));
-            const QByteArray text = QJsonDocument(alarmOf(row, attempts)).toJson(QJsonDocument::Compact);
+            const QString key = row.value(Key).toString();
+            const QByteArray text =
+                QJsonDocument(alarmOf(row, attempts, history.acknowledgedBy(key))).toJson(QJsonDocument::Compact);
             if (out.write(written == 0 ? "\n" : ",\n") < 0 || out.write(text) < 0) {
                 *error = out.errorString();
                 return -1;

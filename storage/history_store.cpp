@@ -56,6 +56,14 @@ const QString kCreateRepeats = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS kestravo_alarm_repeat (alarm_key TEXT, at TEXT, at_utc TEXT)");
 const QString kCreateEscalations = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS kestravo_escalation (alarm_key TEXT, at TEXT, at_utc TEXT, numbers TEXT)");
+// Messages that phones sent the station, and what came of each; an
+// acknowledgement names its alarm.
+const QString kCreateReceived = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS kestravo_received (station TEXT, received_at TEXT, received_at_utc TEXT, "
+    "originator TEXT, centre_time TEXT, text TEXT, outcome TEXT, alarm_key TEXT)");
+const QString kInsertReceived = QStringLiteral(
+    "INSERT INTO kestravo_received (station, received_at, received_at_utc, originator, centre_time, text, "
+    "outcome, alarm_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
 const QStringList kDeliveryColumns = {"alarm_key", "position", "attempt", "part", "number", "number_key",
                                       "reference", "delivery", "status", "delivered_at", "reported_at"};
 
@@ -301,6 +309,7 @@ bool HistoryStore::openForReading(const QString& location, bool asItLies)
         return false;
     }
     const QStringList tables = db.tables();
+    m_hasReceived = tables.contains(QStringLiteral("kestravo_received"));
     m_noTables = !tables.contains(QStringLiteral("kestravo_alarm")) ||
                  !tables.contains(QStringLiteral("kestravo_sms_attempt"));
     if (!m_noTables && (!hasColumns(db, QStringLiteral("kestravo_alarm"), kAlarmColumns) ||
@@ -380,12 +389,14 @@ bool HistoryStore::ensureTables(QString* error)
           std::pair{QStringLiteral("kestravo_delivery"), createDeliveries(m_server)},
           std::pair{QStringLiteral("kestravo_alarm_repeat"), kCreateRepeats},
           std::pair{QStringLiteral("kestravo_escalation"), kCreateEscalations},
+          std::pair{QStringLiteral("kestravo_received"), kCreateReceived},
           std::pair{QStringLiteral("kestravo_history_applied"), kCreateApplied}}) {
         if (!existing.contains(table) && !query.exec(create)) {
             *error = query.lastError().text();
             return false;
         }
     }
+    m_hasReceived = true;
     const QStringList order = m_server ? QStringList{QStringLiteral("entry_id")} : QStringList{};
     if (!hasColumns(db, QStringLiteral("kestravo_alarm"), kAlarmColumns + order) ||
         !hasColumns(db, QStringLiteral("kestravo_sms_attempt"), kAttemptColumns + order) ||
@@ -457,6 +468,18 @@ HistoryWrite HistoryStore::escalationWrite(const QString& alarmKey, const QDateT
 {
     return HistoryWrite::of(QStringLiteral("INSERT INTO kestravo_escalation (alarm_key, at, at_utc, numbers) VALUES (?, ?, ?, ?)"),
               {alarmKey, timeText(at), utcText(at), numbers.join(QLatin1Char(','))});
+}
+
+HistoryWrite HistoryStore::receivedWrite(const ReceivedEntry& e)
+{
+    HistoryWrite write;
+    const QVariantList common{e.station, timeText(e.receivedAt), utcText(e.receivedAt), e.originator,
+                              timeText(e.centreTime), e.text, e.outcome};
+    if (e.alarmKeys.isEmpty())
+        write.statements.append({kInsertReceived, common + QVariantList{QVariant()}});
+    for (const QString& key : e.alarmKeys)
+        write.statements.append({kInsertReceived, common + QVariantList{key}});
+    return write;
 }
 
 HistoryWrite HistoryStore::eventWrite(const EventEntry& e)
@@ -740,6 +763,21 @@ HistoryStore::Page HistoryStore::alarmPage(const Filter& filter, int offset, int
     query.addBindValue(offset);
     query.exec();
     return readAll(query);
+}
+
+QString HistoryStore::acknowledgedBy(const QString& alarmKey) const
+{
+    // A history of an earlier version has no received messages: nobody
+    // acknowledged from a phone there. (A failed statement would end a
+    // server's snapshot.)
+    if (m_noTables || !m_hasReceived)
+        return {};
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(QStringLiteral("SELECT originator FROM kestravo_received WHERE alarm_key = ? AND outcome = ? "
+                                 "ORDER BY received_at_utc LIMIT 1"));
+    query.addBindValue(alarmKey);
+    query.addBindValue(kAcknowledgedByReply);
+    return query.exec() && query.next() ? query.value(0).toString() : QString();
 }
 
 HistoryStore::Page HistoryStore::attemptsOf(const QString& alarmKey) const

@@ -87,6 +87,18 @@ public:
         QString words; // the modem's
     };
 
+    // A message a phone sent the station, and what came of it: outcome is
+    // one of the kReply... below; alarmKeys, the alarms it acknowledged.
+    struct ReceivedEntry {
+        QString station;
+        QDateTime receivedAt;
+        QString originator;
+        QDateTime centreTime;
+        QString text;
+        QString outcome;
+        QStringList alarmKeys;
+    };
+
     struct Filter {
         QDate from, to; // inclusive, local days; invalid for no limit
         QString room;
@@ -113,6 +125,10 @@ public:
     static inline const QString kModemReady = QStringLiteral("modem ready");
     static inline const QString kTestSms = QStringLiteral("test sms");
     static inline const QString kModemNoReports = QStringLiteral("modem gives no delivery reports");
+    static inline const QString kAcknowledgedByReply = QStringLiteral("acknowledged");
+    static inline const QString kStatusAnswered = QStringLiteral("status answered");
+    static inline const QString kStatusNotAnswered = QStringLiteral("status not answered"); // asked again too soon
+    static inline const QString kReplyIgnored = QStringLiteral("ignored"); // no alarm, a stranger, a notice
 
     static constexpr int kBusyTimeoutMs = 100;
     // An entry that the database refuses this many times, for a reason that
@@ -171,6 +187,7 @@ public:
     static HistoryWrite repeatWrite(const QString& alarmKey, const QDateTime& at);
     static HistoryWrite escalationWrite(const QString& alarmKey, const QDateTime& at, const QStringList& numbers);
     static HistoryWrite eventWrite(const EventEntry& entry);
+    static HistoryWrite receivedWrite(const ReceivedEntry& entry);
     // An entry was put in the journal: it is written when the database takes it.
     void journaled();
     // An entry the caller could not put in the journal: tried there again,
@@ -190,6 +207,9 @@ public:
     QSqlQuery selectAlarms(const Filter& filter, bool forwardOnly = true) const;
     static QStringList alarmColumns();
     QString attemptsQuery() const; // one bound value: the alarm's key
+    // The number whose reply acknowledged the alarm; empty when the stop
+    // button did, or nobody yet.
+    QString acknowledgedBy(const QString& alarmKey) const;
 
     // One page of selectAlarms(), as values: the reading ends before it
     // returns, so that no reading stays open between pages and the file's
@@ -238,6 +258,7 @@ private:
     bool m_server = false;
     bool m_held = false; // entries wait in the journal: the database must not be written
     bool m_noTables = false; // opened for reading a database that has no history yet
+    bool m_hasReceived = false; // the history keeps received messages
     DatabaseAddress m_address;
     bool m_available = false;
     QString m_problem;

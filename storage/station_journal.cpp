@@ -36,6 +36,10 @@ const QStringList kSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS awaited (alarm_key TEXT NOT NULL, position INTEGER NOT NULL, "
                    "attempt INTEGER NOT NULL, part INTEGER NOT NULL, reference TEXT, number_key TEXT, "
                    "sent_at TEXT, PRIMARY KEY (alarm_key, position, attempt, part))"),
+    // Messages read from the modem and not yet handled: the modem's copy
+    // is deleted once they are here.
+    QStringLiteral("CREATE TABLE IF NOT EXISTS received (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "pdu TEXT NOT NULL, read_at TEXT NOT NULL)"),
 };
 
 // A number whose state is one of these still has something to do.
@@ -365,6 +369,41 @@ bool StationJournal::recordDelivery(const SendQueue::DeliveryMatch& match, const
 bool StationJournal::append(const HistoryWrite& entry)
 {
     return commit([&](QSqlQuery& query) { return appendEntry(query, entry); });
+}
+
+std::optional<qint64> StationJournal::keepReceived(const QString& pdu, const QDateTime& readAt)
+{
+    qint64 id = 0;
+    const bool kept = commit([&](QSqlQuery& query) {
+        if (!run(query, QStringLiteral("INSERT INTO received (pdu, read_at) VALUES (?, ?)"), {pdu, timeText(readAt)}))
+            return false;
+        id = query.lastInsertId().toLongLong();
+        return true;
+    });
+    return kept ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QList<StationJournal::ReceivedPart> StationJournal::receivedParts()
+{
+    QList<ReceivedPart> parts;
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!m_open || !run(query, QStringLiteral("SELECT id, pdu, read_at FROM received ORDER BY id"), {}))
+        return parts;
+    while (query.next())
+        parts.append({query.value(0).toLongLong(), query.value(1).toString(), timeOf(query.value(2).toString())});
+    return parts;
+}
+
+bool StationJournal::finishReceived(const QList<qint64>& ids, const HistoryWrite& entry)
+{
+    return commit([&](QSqlQuery& query) {
+        for (const qint64 id : ids) {
+            if (!run(query, QStringLiteral("DELETE FROM received WHERE id = ?"), {id}))
+                return false;
+        }
+        return appendEntry(query, entry);
+    });
 }
 
 bool StationJournal::keep(const QString& name, const QString& value)

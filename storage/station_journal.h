@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 
@@ -62,6 +63,19 @@ public:
                        const QList<SendQueue::AwaitedPart>& awaited, const HistoryWrite& entry);
     bool recordDelivery(const SendQueue::DeliveryMatch& match, const HistoryWrite& entry);
     bool append(const HistoryWrite& entry);
+
+    // A message read from the modem, kept before the modem's copy goes;
+    // its id, or nothing when the disk refused it.
+    std::optional<qint64> keepReceived(const QString& pdu, const QDateTime& readAt);
+    struct ReceivedPart {
+        qint64 id = 0;
+        QString pdu;
+        QDateTime readAt;
+    };
+    // The messages kept and not yet handled, in the order they were read.
+    QList<ReceivedPart> receivedParts();
+    // The message these parts make was handled: they go, and its history entry comes.
+    bool finishReceived(const QList<qint64>& ids, const HistoryWrite& entry);
 
     // Small values the station keeps between runs (the duty settings last
     // read, for a start while the server is away); empty when none is kept.

@@ -188,7 +188,10 @@ void TestProgramBinary::checkNamesTheStationThatHoldsAPort()
     station.start(KESTRAVO_BINARY, {"--database", members.path(), "--alarm-port", alarm.devicePath(),
                                     "--modem-port", modem.devicePath()});
     QVERIFY(station.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(station.processId(), alarm.devicePath()), 10000);
+    // Its locks (member file and both ports) are taken before it opens anything.
+    QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(station.processId(), alarm.devicePath()) &&
+                                 QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).entryList({"kestravo-*.lock"}).size() == 3,
+                             10000);
     const Finished run = runToEnd({"--check", "--database", members.path(), "--alarm-port", alarm.devicePath(),
                                    "--modem-port", modem.devicePath()},
                                   withoutDisplay());

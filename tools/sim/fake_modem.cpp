@@ -91,23 +91,40 @@ void FakeModem::runCommand(const QString& command)
         answer(behaviour.reports == Reports::Direct ? "\r\n+CNMI: (0-2),(0-3),(0,2),(0,1),(0,1)\r\n\r\nOK\r\n"
                                                    : "\r\n+CNMI: (0-2),(0-3),(0,2),(0,2),(0,1)\r\n\r\nOK\r\n");
     } else if (upper.startsWith(QLatin1String("AT+CNMI=")) && behaviour.reports != Reports::Off) {
+        m_messagesRouted = upper.mid(8).split(QLatin1Char(',')).value(1).toInt();
         m_reportsRouted = upper.mid(8).split(QLatin1Char(',')).value(3).toInt();
         answer("\r\nOK\r\n");
+    } else if (upper == QLatin1String("AT+CPMS=?")) {
+        answer("\r\n+CPMS: (\"SM\",\"ME\"),(\"SM\",\"ME\"),(\"SM\",\"ME\")\r\n\r\nOK\r\n");
+    } else if (upper.startsWith(QLatin1String("AT+CPMS="))) {
+        const QString used = QStringLiteral("%1,%2").arg(m_stored.size()).arg(behaviour.storageSize);
+        answer(QStringLiteral("\r\n+CPMS: %1,%1,%1\r\n\r\nOK\r\n").arg(used).toLatin1());
+    } else if (upper == QLatin1String("AT+CMGL=4")) {
+        QByteArray listing = "\r\n";
+        for (auto it = m_stored.begin(); it != m_stored.end(); ++it) {
+            listing += storedLine("+CMGL", it.key());
+            it->status = 1;
+        }
+        answer(listing + "\r\nOK\r\n");
     } else if (upper == QLatin1String("AT+CSMS?")) {
         answer(behaviour.acknowledgementNeeded ? "\r\n+CSMS: 1,1,1,1\r\n\r\nOK\r\n"
                                                : "\r\n+CSMS: 0,1,1,1\r\n\r\nOK\r\n");
     } else if (upper == QLatin1String("AT+CNMA")) {
         answer("\r\nOK\r\n");
     } else if (upper.startsWith(QLatin1String("AT+CMGR="))) {
-        const QString pdu = readStored(upper.mid(8).toInt());
-        answer(pdu.isEmpty() ? QByteArray("\r\n+CMS ERROR: 321\r\n")
-                             : QStringLiteral("\r\n+CMGR: 0,,%1\r\n%2\r\n\r\nOK\r\n")
-                                   .arg(pdu.size() / 2 - 1 - QByteArray::fromHex(pdu.left(2).toLatin1()).at(0))
-                                   .arg(pdu)
-                                   .toLatin1());
+        const int index = upper.mid(8).toInt();
+        if (!m_stored.contains(index)) {
+            answer("\r\n+CMS ERROR: 321\r\n");
+        } else {
+            answer("\r\n" + storedLine("+CMGR", index) + "\r\nOK\r\n");
+            m_stored[index].status = 1;
+        }
     } else if (upper.startsWith(QLatin1String("AT+CMGD="))) {
         m_stored.remove(upper.mid(8).toInt());
         answer("\r\nOK\r\n");
+        // Room again: the network passes on what it kept.
+        while (!m_heldByNetwork.isEmpty() && m_stored.size() < behaviour.storageSize)
+            storeIncoming(m_heldByNetwork.takeFirst(), true);
     } else {
         answer("\r\nERROR\r\n");
     }
@@ -170,15 +187,61 @@ void FakeModem::reportLater(int reference, const QString& recipient)
         if (m_reportsRouted == 1) {
             const int length = pdu.size() / 2 - 1 - QByteArray::fromHex(pdu.left(2).toLatin1()).at(0);
             answer(QStringLiteral("\r\n+CDS: %1\r\n%2\r\n").arg(length).arg(pdu).toLatin1());
-        } else {
-            m_stored.insert(m_nextStored, pdu);
-            answer(QStringLiteral("\r\n+CDSI: \"SM\",%1\r\n").arg(m_nextStored++).toLatin1());
+        } else if (const int index = store(pdu); index > 0) {
+            answer(QStringLiteral("\r\n+CDSI: \"SM\",%1\r\n").arg(index).toLatin1());
         }
         Q_EMIT statusReportSent(recipient, !behaviour.deliveryFails);
     });
 }
 
-QString FakeModem::readStored(int index) { return m_stored.value(index); }
+void FakeModem::receiveSms(const QString& from, const QString& text, const DeliverPduBuilder::Options& options)
+{
+    for (const QString& pdu : DeliverPduBuilder::build(from, text, options))
+        storeIncoming(pdu, behaviour.announceMessages);
+}
+
+void FakeModem::fillStorage()
+{
+    while (m_stored.size() < behaviour.storageSize)
+        store(DeliverPduBuilder::build("0800000000", QStringLiteral("โปรโมชั่น")).first());
+}
+
+void FakeModem::storeIncoming(const QString& pdu, bool announce)
+{
+    const int index = store(pdu);
+    if (index < 0) {
+        m_heldByNetwork.append(pdu);
+        return;
+    }
+    if (announce && m_messagesRouted == 1)
+        answer(QStringLiteral("\r\n+CMTI: \"SM\",%1\r\n").arg(index).toLatin1());
+}
+
+int FakeModem::store(const QString& pdu)
+{
+    if (m_stored.size() >= behaviour.storageSize)
+        return -1;
+    int index = 1;
+    while (m_stored.contains(index))
+        ++index;
+    m_stored.insert(index, {pdu, 0});
+    return index;
+}
+
+// "+CMGR: stat,,length" or "+CMGL: index,stat,,length", and the PDU; the
+// length leaves out the service centre's address.
+QByteArray FakeModem::storedLine(const char* command, int index) const
+{
+    const Stored& stored = m_stored[index];
+    const int length = stored.pdu.size() / 2 - 1 - QByteArray::fromHex(stored.pdu.left(2).toLatin1()).at(0);
+    const QString where = QByteArray(command) == "+CMGL" ? QStringLiteral("%1,").arg(index) : QString();
+    return QStringLiteral("%1: %2%3,,%4\r\n%5\r\n")
+        .arg(QLatin1String(command), where)
+        .arg(stored.status)
+        .arg(length)
+        .arg(stored.pdu)
+        .toLatin1();
+}
 
 void FakeModem::clearLog()
 {

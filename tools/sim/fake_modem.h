@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deliver_pdu_builder.h"
 #include "pdu_decoder.h"
 #include "pty_pair.h"
 
@@ -15,7 +16,10 @@ class QSocketNotifier;
 // and a PDU ended by Ctrl-Z with "+CMGS: mr" and OK after a delay. Each answer
 // can be made to fail for tests. When set up with "AT+CNMI", it passes on a
 // status report for each message that asked for one, at once ("+CDS") or
-// stored ("+CDSI", read with "AT+CMGR" and deleted with "AT+CMGD").
+// stored ("+CDSI", read with "AT+CMGR" and deleted with "AT+CMGD"). Messages
+// that phones send it (receiveSms) go to its storage and are announced
+// ("+CMTI"); "AT+CMGL=4" lists the storage. A full storage takes nothing:
+// the network keeps what comes until a deletion makes room.
 class FakeModem : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +48,8 @@ public:
         bool acknowledgementNeeded = false; // "+CSMS: 1": reports wait for "AT+CNMA"
         int fixedReference = -1;     // every message gets this reference, when set
         QByteArray cmsError = "500"; // what follows "+CMS ERROR: ", a number or words
+        int storageSize = 20;        // messages and reports the storage holds
+        bool announceMessages = true; // false: "+CMTI" is lost, only a listing finds them
     };
 
     struct ReceivedSms {
@@ -67,6 +73,14 @@ public:
     void clearLog();
     // Text the modem sends of its own accord, such as a status report.
     void sendUnsolicited(const QByteArray& text) { answer(text); }
+    // A phone's message reaches the modem: one PDU per part, each stored
+    // and announced as the station set the modem up.
+    void receiveSms(const QString& from, const QString& text, const DeliverPduBuilder::Options& options = {});
+    // Fills the storage with other senders' messages, announcing none.
+    void fillStorage();
+    int storedCount() const { return int(m_stored.size()); }
+    // Messages the network keeps until the storage has room.
+    int heldByNetwork() const { return int(m_heldByNetwork.size()); }
 
 Q_SIGNALS:
     void smsReceived(const FakeModem::ReceivedSms& sms);
@@ -80,7 +94,9 @@ private:
     void takePdu(const QString& pdu);
     void answer(const QByteArray& text);
     void reportLater(int reference, const QString& recipient);
-    QString readStored(int index);
+    void storeIncoming(const QString& pdu, bool announce);
+    int store(const QString& pdu); // its index, or -1 when the storage is full
+    QByteArray storedLine(const char* command, int index) const;
 
     PtyPair m_pty;
     QSocketNotifier* m_notifier = nullptr;
@@ -91,8 +107,13 @@ private:
     int m_announcedLength = 0;
     int m_nextReference = 1;
     int m_reportsRouted = 0; // the <ds> of "AT+CNMI": 0 none, 1 at once, 2 stored
-    QMap<int, QString> m_stored; // stored reports by index
-    int m_nextStored = 1;
+    int m_messagesRouted = 0; // the <mt>: 1 stores and announces
+    struct Stored {
+        QString pdu;
+        int status = 0; // 0 received unread, 1 read
+    };
+    QMap<int, Stored> m_stored; // reports and messages by index
+    QStringList m_heldByNetwork;
     int m_bytesWhileBusy = 0;
     QStringList m_commands;
     QVector<ReceivedSms> m_messages;

@@ -1,0 +1,171 @@
+#include "alarm/phone_replies.h"
+
+#include "alarm/alert_desk.h"
+#include "core/reply_reading.h"
+#include "core/room_key.h"
+#include "modem/sms_sender.h"
+#include "pdu/number_key.h"
+#include "storage/database_thread.h"
+#include "storage/history_store.h"
+
+#include <QTimer>
+
+namespace {
+const QString kNoticeCaption = QStringLiteral("SMS ตอบกลับ");
+
+QString clockTime(const QDateTime& at) { return at.toString(QStringLiteral("HH:mm")); }
+
+bool holdsNumber(const QStringList& numbers, const QString& key)
+{
+    for (const QString& number : numbers) {
+        if (!number.isEmpty() && numberKey(number) == key)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+PhoneReplies::PhoneReplies(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent)
+    : QObject(parent), m_desk(desk), m_sender(sender), m_database(database)
+{
+    m_clock.start();
+    m_overdueTimer = new QTimer(this);
+    m_overdueTimer->setInterval(kOverdueCheckMs);
+    connect(m_overdueTimer, &QTimer::timeout, this, &PhoneReplies::takeOverdue);
+}
+
+void PhoneReplies::setStationName(const QString& name) { m_station = name; }
+
+void PhoneReplies::takePart(qint64 id, const QString& pdu, const QDateTime& readAt)
+{
+    // Not inside the modem's reading: what a reply does may queue SMS.
+    QMetaObject::invokeMethod(this, [this, id, pdu, readAt] {
+        const std::optional<DeliverPdu> part = DeliverPdu::decode(pdu);
+        if (!part) {
+            Q_EMIT handled({{id}, QString(), readAt, pdu, HistoryStore::kReplyIgnored, {}});
+            return;
+        }
+        // A part read before a restart waits no longer for the rest than it would have.
+        const qint64 readAtMs = m_clock.elapsed() - std::max<qint64>(0, readAt.msecsTo(QDateTime::currentDateTime()));
+        if (const std::optional<ConcatenatedMessages::Message> message = m_joiner.add(*part, readAtMs, id))
+            handle(*message);
+        else
+            m_overdueTimer->start();
+    }, Qt::QueuedConnection);
+}
+
+void PhoneReplies::takeOverdue()
+{
+    for (const ConcatenatedMessages::Message& message : m_joiner.takeOverdue(m_clock.elapsed()))
+        handle(message);
+    if (m_joiner.waitingMessages() == 0)
+        m_overdueTimer->stop();
+}
+
+void PhoneReplies::handle(const ConcatenatedMessages::Message& message)
+{
+    Handled result{message.tags, message.originator, message.centreTime, message.text,
+                   HistoryStore::kReplyIgnored, {}};
+    // A network's notice, or no sender to answer: never answered, so that
+    // two machines cannot answer each other for ever.
+    if (message.namedOriginator || numberKey(message.originator).isEmpty()) {
+        Q_EMIT handled(result);
+        return;
+    }
+    const DutySettings settings = m_database.dutySettings();
+    const QString key = numberKey(message.originator);
+    const bool isDuty = holdsNumber(settings.numbers, key);
+    const ReplyReading::Reading reading = ReplyReading::read(message.text, settings.ackWords);
+    switch (reading.kind) {
+    case ReplyReading::Kind::Acknowledge:
+        result = acknowledge(message, reading.room);
+        break;
+    case ReplyReading::Kind::AcknowledgeAll:
+        if (isDuty) {
+            for (const Alert& alarm : m_desk.unacknowledged()) {
+                m_desk.acknowledgeByReply(alarm.key, message.originator, QDateTime::currentDateTime());
+                result.alarmKeys.append(alarm.key);
+            }
+            result.outcome = HistoryStore::kAcknowledgedByReply;
+        }
+        break;
+    case ReplyReading::Kind::Status:
+        if (isDuty) {
+            const qint64 now = m_clock.elapsed();
+            const auto last = m_statusAnsweredAtMs.constFind(key);
+            if (last != m_statusAnsweredAtMs.constEnd() && now - *last < kStatusEveryMs) {
+                result.outcome = HistoryStore::kStatusNotAnswered;
+            } else {
+                m_statusAnsweredAtMs.insert(key, now);
+                m_sender.enqueueNotice(message.originator, statusText(), kNoticeCaption);
+                result.outcome = HistoryStore::kStatusAnswered;
+            }
+        }
+        break;
+    case ReplyReading::Kind::Other:
+        break;
+    }
+    Q_EMIT handled(result);
+}
+
+PhoneReplies::Handled PhoneReplies::acknowledge(const ConcatenatedMessages::Message& message, const QString& room)
+{
+    Handled result{message.tags, message.originator, message.centreTime, message.text,
+                   HistoryStore::kReplyIgnored, {}};
+    const QString key = numberKey(message.originator);
+    const DutySettings settings = m_database.dutySettings();
+    // The latest alarm this number was alerted for.
+    const QList<Alert> alarms = m_desk.unacknowledged();
+    for (auto alarm = alarms.crbegin(); alarm != alarms.crend(); ++alarm) {
+        if (!room.isEmpty() && RoomKey::of(alarm->reportedRoom) != RoomKey::of(room))
+            continue;
+        QStringList alerted{alarm->number(0), alarm->number(1), alarm->number(2)};
+        if (alarm->escalatedAt.isValid())
+            alerted += alarm->escalatedTo.isEmpty() ? settings.numbers : alarm->escalatedTo;
+        if (!holdsNumber(alerted, key))
+            continue;
+        const QDateTime at = QDateTime::currentDateTime();
+        m_desk.acknowledgeByReply(alarm->key, message.originator, at);
+        result.outcome = HistoryStore::kAcknowledgedByReply;
+        result.alarmKeys = {alarm->key};
+        if (alarm->escalatedAt.isValid()) {
+            QStringList others;
+            for (const QString& number : alarm->escalatedTo.isEmpty() ? settings.numbers : alarm->escalatedTo) {
+                if (numberKey(number) != key)
+                    others.append(number);
+            }
+            tellOtherDutyNumbers(alarm->reportedRoom, message.originator, at, others);
+        }
+        return result;
+    }
+    return result;
+}
+
+void PhoneReplies::tellOtherDutyNumbers(const QString& room, const QString& by, const QDateTime& at,
+                                        const QStringList& dutyNumbers)
+{
+    const QString text = QStringLiteral("ห้อง %1 รับทราบแล้วโดย %2 เวลา %3").arg(room, by, clockTime(at));
+    for (const QString& number : dutyNumbers)
+        m_sender.enqueueNotice(number, text, kNoticeCaption);
+}
+
+QString PhoneReplies::statusText() const
+{
+    const QList<Alert> alarms = m_desk.unacknowledged();
+    QStringList lines{QStringLiteral("สถานี %1").arg(m_station)};
+    if (alarms.isEmpty()) {
+        lines.append(QStringLiteral("ไม่มีสัญญาณเตือนค้าง"));
+    } else {
+        lines.append(QStringLiteral("สัญญาณเตือนค้าง %1 ห้อง:").arg(alarms.size()));
+        for (const Alert& alarm : alarms) {
+            lines.append(alarm.repeats > 0 ? QStringLiteral("%1 %2 ซ้ำ %3").arg(alarm.reportedRoom, clockTime(alarm.readAt))
+                                                 .arg(alarm.repeats)
+                                           : QStringLiteral("%1 %2").arg(alarm.reportedRoom, clockTime(alarm.readAt)));
+        }
+    }
+    const ModemStatus modem = m_sender.modemStatus();
+    lines.append(modem.signal >= 0 ? QStringLiteral("สัญญาณโมเด็ม %1/31").arg(modem.signal)
+                                   : QStringLiteral("สัญญาณโมเด็ม: ไม่ทราบ"));
+    lines.append(QStringLiteral("ข้อความรอส่ง %1").arg(m_sender.waitingAlerts().size()));
+    return lines.join(QLatin1Char('\n'));
+}
