@@ -424,12 +424,14 @@ void TestProgramBinary::setStoresSharedSettings()
     const QStringList database{"--database", members.path()};
     const Finished shown = runToEnd(database + QStringList{"--set"}, withoutDisplay());
     QCOMPARE(shown.exitCode, 0);
-    QCOMPARE(shown.output, "duty_numbers=\nescalate_minutes=3\n");
+    QCOMPARE(shown.output, "duty_numbers=\nescalate_minutes=3\nack_words=\n");
     const Finished stored = runToEnd(database + QStringList{"--set", "duty_numbers=0811111111, 0822222222",
-                                                            "--set", "escalate_minutes=5"},
+                                                            "--set", "escalate_minutes=5",
+                                                            "--set", QStringLiteral("ack_words=ได้ , เรียบร้อย,")},
                                      withoutDisplay());
     QCOMPARE(stored.exitCode, 0);
-    QCOMPARE(stored.output, "duty_numbers=0811111111,0822222222\nescalate_minutes=5\n");
+    QCOMPARE(stored.output, QStringLiteral("duty_numbers=0811111111,0822222222\nescalate_minutes=5\n"
+                                           "ack_words=ได้,เรียบร้อย\n"));
     for (const QString& bad : {QStringLiteral("duty_numbers=0811"), QStringLiteral("escalate_minutes=0"),
                                QStringLiteral("duty_numbers=0811111111,0811111111"),
                                QStringLiteral("colour=red"), QStringLiteral("duty_numbers")}) {
@@ -437,7 +439,7 @@ void TestProgramBinary::setStoresSharedSettings()
         QCOMPARE(refused.exitCode, 2);
     }
     QCOMPARE(runToEnd(database + QStringList{"--set"}, withoutDisplay()).output,
-             "duty_numbers=0811111111,0822222222\nescalate_minutes=5\n");
+             QStringLiteral("duty_numbers=0811111111,0822222222\nescalate_minutes=5\nack_words=ได้,เรียบร้อย\n"));
 }
 
 void TestProgramBinary::readingCommandsWriteNothing_data()

@@ -1,11 +1,16 @@
 // The simulator's window drives the whole road: its alarm button gives an SMS
-// on its own modem side, and its choices change how the modem answers.
+// on its own modem side, its reply box acknowledges the alarm, and its
+// choices change how the modem answers. A third-party SMS tool (Debian's
+// gammu) talks to its modem as to a real one.
 #include "alert_fixture.h"
 #include "sim_window.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 using namespace AlertFixture;
 
@@ -14,6 +19,8 @@ class TestSimulator : public QObject {
 private Q_SLOTS:
     void alarmButtonEndsInAnSms();
     void choicesChangeTheModem();
+    void replyBoxAcknowledges();
+    void thirdPartyClientTalksToTheModem();
 };
 
 void TestSimulator::alarmButtonEndsInAnSms()
@@ -40,6 +47,72 @@ void TestSimulator::choicesChangeTheModem()
     Q_EMIT sim->activated(1); // PIN needed
     QCOMPARE(modem.behaviour.pin, QStringLiteral("SIM PIN"));
     QCOMPARE(int(modem.behaviour.submitAnswer), int(FakeModem::SubmitAnswer::CmsError));
+}
+
+void TestSimulator::replyBoxAcknowledges()
+{
+    Program program({named("3108")});
+    program.modem.behaviour.reports = FakeModem::Reports::Direct; // messages announced
+    program.sender().checkModem();
+    SimWindow window(program.alarm, program.modem);
+    click(&window, "SendAlarm");
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
+    Program::child<QLineEdit>(&window, "ReplyFrom")->setText("0822222222");
+    Program::child<QLineEdit>(&window, "ReplyText")->setText(QStringLiteral("รับ 3108"));
+    click(&window, "SendReply");
+    QTRY_VERIFY_WITH_TIMEOUT(program.station->desk.unacknowledged().isEmpty(), 10000);
+}
+
+namespace {
+
+// Runs gammu with the simulated modem as its phone, while this process's
+// modem answers; its output, or nothing when it failed.
+std::optional<QString> gammu(const QString& config, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("gammu"), QStringList{"-c", config} + arguments);
+    if (!process.waitForStarted(5000) ||
+        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("gammu %s: %s", qPrintable(arguments.join(' ')), qPrintable(output));
+        return std::nullopt;
+    }
+    return output;
+}
+
+} // namespace
+
+void TestSimulator::thirdPartyClientTalksToTheModem()
+{
+    FakeModem modem;
+    QVERIFY(modem.isValid());
+    QTemporaryDir dir;
+    const QString config = dir.filePath("gammurc");
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[gammu]\ndevice = %1\nconnection = at\n").arg(modem.devicePath()).toUtf8());
+    file.close();
+
+    const std::optional<QString> identity = gammu(config, {"identify"});
+    QVERIFY(identity);
+    QVERIFY2(identity->contains("Kestravo") && identity->contains("356938035643809"), qPrintable(*identity));
+
+    const std::optional<QString> sent = gammu(config, {"sendsms", "TEXT", "0899999999", "-report", "-text", "hello"});
+    QVERIFY(sent);
+    QCOMPARE(modem.messages().size(), 1);
+    QCOMPARE(modem.messages().first().decoded.number, QStringLiteral("0899999999"));
+    QCOMPARE(modem.messages().first().decoded.text, QStringLiteral("hello"));
+    QVERIFY(modem.messages().first().decoded.statusReportRequested);
+
+    modem.receiveSms("0811111111", QStringLiteral("รับ 3108"));
+    const std::optional<QString> listed = gammu(config, {"getallsms"});
+    QVERIFY(listed);
+    QVERIFY2(listed->contains(QStringLiteral("รับ 3108")) && listed->contains("0811111111"), qPrintable(*listed));
 }
 
 QTEST_MAIN(TestSimulator)

@@ -9,6 +9,21 @@ namespace {
 constexpr char kCarriageReturn = 13;
 constexpr char kCtrlZ = 26;
 constexpr char kEscape = 27;
+
+// What the modem tells of itself, as SMS tools ask for it (3GPP TS 27.007 5).
+const QMap<QString, QByteArray>& identity()
+{
+    static const QMap<QString, QByteArray> answers{
+        {QStringLiteral("ATI"), "Kestravo simulated GSM modem"},
+        {QStringLiteral("AT+CGMI"), "Kestravo"},
+        {QStringLiteral("AT+CGMM"), "KSIM-1"},
+        {QStringLiteral("AT+CGMR"), "1.0"},
+        {QStringLiteral("AT+CGSN"), "356938035643809"},
+        {QStringLiteral("AT+CIMI"), "520031234567890"},
+        {QStringLiteral("AT+CSCA?"), "+CSCA: \"+66890000000\",145"},
+    };
+    return answers;
+}
 } // namespace
 
 FakeModem::FakeModem(QObject* parent) : QObject(parent)
@@ -70,7 +85,27 @@ void FakeModem::runCommand(const QString& command)
 {
     m_commands.append(command);
     const QString upper = command.toUpper();
-    if (upper == QLatin1String("AT+CMGF=0")) {
+    if (const auto known = identity().constFind(upper); known != identity().constEnd()) {
+        answer("\r\n" + *known + "\r\n\r\nOK\r\n");
+    } else if (upper == QLatin1String("ATE0") || upper == QLatin1String("ATE1")) {
+        behaviour.echo = upper.endsWith(QLatin1Char('1'));
+        answer("\r\nOK\r\n");
+    } else if (upper.startsWith(QLatin1String("ATD"))) {
+        m_call = Call{command.mid(3).remove(QLatin1Char(';')).trimmed(), QDateTime::currentDateTime()};
+        m_calls.append(m_call->number);
+        answer("\r\nOK\r\n");
+    } else if (upper == QLatin1String("ATH") || upper == QLatin1String("AT+CHUP")) {
+        if (m_call)
+            m_hangUps.append(QStringLiteral("%1 %2").arg(m_call->number).arg(m_call->since.secsTo(QDateTime::currentDateTime())));
+        m_call.reset();
+        answer("\r\nOK\r\n");
+    } else if (upper == QLatin1String("AT+CHUP=?")) {
+        answer("\r\nOK\r\n");
+    } else if (upper == QLatin1String("AT+CLCC")) {
+        // Outgoing, ringing at the far end (alerting), voice.
+        answer(m_call ? QStringLiteral("\r\n+CLCC: 1,0,3,0,0,\"%1\",129\r\n\r\nOK\r\n").arg(m_call->number).toLatin1()
+                      : QByteArray("\r\nOK\r\n"));
+    } else if (upper == QLatin1String("AT+CMGF=0")) {
         answer(behaviour.acceptPduMode ? "\r\nOK\r\n" : "\r\nERROR\r\n");
     } else if (upper.startsWith(QLatin1String("AT+CMGS="))) {
         m_announcedLength = upper.mid(8).toInt();

@@ -4,7 +4,9 @@
 #include "pdu_decoder.h"
 #include "pty_pair.h"
 
+#include <QDateTime>
 #include <QMap>
+#include <optional>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -79,6 +81,9 @@ public:
     // Fills the storage with other senders' messages, announcing none.
     void fillStorage();
     int storedCount() const { return int(m_stored.size()); }
+    // Voice calls: the numbers dialled ("ATD"), and each hang-up as "NUMBER SECONDS".
+    const QStringList& calls() const { return m_calls; }
+    const QStringList& hangUps() const { return m_hangUps; }
     // Messages the network keeps until the storage has room.
     int heldByNetwork() const { return int(m_heldByNetwork.size()); }
 
@@ -114,6 +119,13 @@ private:
     };
     QMap<int, Stored> m_stored; // reports and messages by index
     QStringList m_heldByNetwork;
+    struct Call {
+        QString number;
+        QDateTime since;
+    };
+    std::optional<Call> m_call;
+    QStringList m_calls;
+    QStringList m_hangUps;
     int m_bytesWhileBusy = 0;
     QStringList m_commands;
     QVector<ReceivedSms> m_messages;

@@ -27,6 +27,10 @@ const char* const kHelp =
     "modem delivery MS|fail|off|stored\n"
     "                    status reports: MS after the network took the message,\n"
     "                    saying it failed, none, or stored for the program to read\n"
+    "modem storage full  fill the modem's message storage with other senders' messages\n"
+    "modem incoming lost messages that come are stored but not announced\n"
+    "modem incoming on   announced again\n"
+    "reply NUMBER TEXT   a phone sends the modem a message (several parts when long)\n"
     "device correct|wrong|none\n"
     "                    how a device answers a room-number frame\n"
     "quit\n";
@@ -36,6 +40,14 @@ void applyModemCommand(FakeModem& modem, const QStringList& words)
     const QString what = words.value(1);
     const QString value = words.value(2);
     FakeModem::Behaviour& b = modem.behaviour;
+    if (what == QLatin1String("storage")) {
+        modem.fillStorage();
+        return;
+    }
+    if (what == QLatin1String("incoming")) {
+        b.announceMessages = value != QLatin1String("lost");
+        return;
+    }
     if (what == QLatin1String("delay")) {
         b.submitDelayMs = value.toInt();
         return;
@@ -80,6 +92,9 @@ void applyModemCommand(FakeModem& modem, const QStringList& words)
     fresh.reports = b.reports;
     fresh.deliveryDelayMs = b.deliveryDelayMs;
     fresh.deliveryFails = b.deliveryFails;
+    fresh.announceMessages = b.announceMessages;
+    fresh.storageSize = b.storageSize;
+    fresh.echo = b.echo;
     b = fresh;
     if (words.size() > 2)
         modem.behaviour.failures = words.value(2).toInt();
@@ -107,6 +122,8 @@ QString runCommand(const QString& line, FakeAlarmDevice& device, FakeModem& mode
         device.send(line.section(QLatin1Char(' '), 1).toLatin1());
     else if (verb == QLatin1String("modem"))
         applyModemCommand(modem, words);
+    else if (verb == QLatin1String("reply") && words.size() > 2)
+        modem.receiveSms(words.value(1), line.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty));
     else if (verb == QLatin1String("device"))
         device.frameAnswer = words.value(1) == QLatin1String("wrong") ? FakeAlarmDevice::FrameAnswer::Wrong
                            : words.value(1) == QLatin1String("none")  ? FakeAlarmDevice::FrameAnswer::None

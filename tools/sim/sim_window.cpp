@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,6 +53,27 @@ SimWindow::SimWindow(FakeAlarmDevice& device, FakeModem& modem, QWidget* parent)
               {{"delivered after 5 s", "modem delivery 5000"}, {"delivered at once", "modem delivery 200"},
                {"delivery failed", "modem delivery fail"}, {"stored in the modem", "modem delivery stored"},
                {"none", "modem delivery off"}});
+    addChoice(form, QStringLiteral("incoming messages"), "ModemIncoming",
+              {{"announced", "modem incoming on"}, {"not announced", "modem incoming lost"},
+               {"storage full", "modem storage full"}});
+
+    // A phone's reply to the station.
+    m_replyFrom = new QLineEdit(QStringLiteral("0811111111"), this);
+    m_replyFrom->setObjectName(QStringLiteral("ReplyFrom"));
+    m_replyText = new QLineEdit(QStringLiteral("รับ"), this);
+    m_replyText->setObjectName(QStringLiteral("ReplyText"));
+    auto* reply = new QPushButton(QStringLiteral("reply"), this);
+    reply->setObjectName(QStringLiteral("SendReply"));
+    connect(reply, &QPushButton::clicked, this, [this] {
+        if (!m_replyFrom->text().trimmed().isEmpty() && !m_replyText->text().trimmed().isEmpty())
+            run(QStringLiteral("reply %1 %2").arg(m_replyFrom->text().trimmed(), m_replyText->text()));
+    });
+    auto* replyRow = new QHBoxLayout;
+    replyRow->addWidget(m_replyFrom);
+    replyRow->addWidget(m_replyText, 1);
+    replyRow->addWidget(reply);
+    form->addRow(QStringLiteral("reply from"), replyRow);
+
     addChoice(form, QStringLiteral("room-number device"), "DeviceAnswer",
               {{"answers correctly", "device correct"}, {"answers wrongly", "device wrong"},
                {"does not answer", "device none"}});

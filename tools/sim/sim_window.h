@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 class FakeAlarmDevice;
@@ -23,4 +24,6 @@ private:
     FakeModem& m_modem;
     QSpinBox* m_room = nullptr;
     QPlainTextEdit* m_log = nullptr;
+    QLineEdit* m_replyFrom = nullptr;
+    QLineEdit* m_replyText = nullptr;
 };
