@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -95,8 +96,19 @@ void TestSimulator::thirdPartyClientTalksToTheModem()
     const QString config = dir.filePath("gammurc");
     QFile file(config);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[gammu]\ndevice = %1\nconnection = at\n").arg(modem.devicePath()).toUtf8());
+    const QString log = dir.filePath("gammu.log");
+    file.write(QStringLiteral("[gammu]\ndevice = %1\nconnection = at\nlogfile = %2\nlogformat = textall\n")
+                   .arg(modem.devicePath(), log)
+                   .toUtf8());
     file.close();
+    // What gammu and the modem said, when something fails.
+    const auto showLog = qScopeGuard([&log] {
+        if (QTest::currentTestFailed()) {
+            QFile said(log);
+            if (said.open(QIODevice::ReadOnly))
+                qWarning("%s", said.readAll().right(6000).constData());
+        }
+    });
 
     const std::optional<QString> identity = gammu(config, {"identify"});
     QVERIFY(identity);

@@ -21,6 +21,8 @@ const QMap<QString, QByteArray>& identity()
         {QStringLiteral("AT+CGSN"), "356938035643809"},
         {QStringLiteral("AT+CIMI"), "520031234567890"},
         {QStringLiteral("AT+CSCA?"), "+CSCA: \"+66890000000\",145"},
+        {QStringLiteral("AT+CFUN?"), "+CFUN: 1"},
+        {QStringLiteral("AT+CFUN=?"), "+CFUN: (0,1,4),(0,1)"},
     };
     return answers;
 }
@@ -99,6 +101,8 @@ void FakeModem::runCommand(const QString& command)
             m_hangUps.append(QStringLiteral("%1 %2").arg(m_call->number).arg(m_call->since.secsTo(QDateTime::currentDateTime())));
         m_call.reset();
         answer("\r\nOK\r\n");
+    } else if (upper.startsWith(QLatin1String("AT+CFUN="))) {
+        answer("\r\nOK\r\n"); // full functionality, the only one simulated
     } else if (upper == QLatin1String("AT+CHUP=?")) {
         answer("\r\nOK\r\n");
     } else if (upper == QLatin1String("AT+CLCC")) {

@@ -38,10 +38,12 @@ DecodedSms decodeSubmitPdu(const QString& hex)
         return result;
     const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
     result.ok = true;
-    result.statusReportRequested = (quint8(bytes.at(1)) & 0x20) != 0; // after the empty service centre
+    // After the service centre's address (empty when the modem's own is used).
+    const int first = 1 + quint8(bytes.at(0));
+    result.statusReportRequested = (quint8(bytes.at(first)) & 0x20) != 0;
     result.number = fromGammuUnicode(sms.Number);
-    // Type of address: after the empty service-centre field, first octet, TP-MR and length.
-    result.numberType = quint8(bytes.at(4));
+    // Type of address: after the first octet, TP-MR and the address length.
+    result.numberType = quint8(bytes.at(first + 3));
     switch (sms.Coding) {
     case SMS_Coding_Default_No_Compression: result.coding = QStringLiteral("gsm7"); break;
     case SMS_Coding_Unicode_No_Compression: result.coding = QStringLiteral("ucs2"); break;
