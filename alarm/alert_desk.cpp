@@ -123,6 +123,7 @@ void AlertDesk::escalate(Alert& alarm, const DutySettings& settings)
         duty.isEscalation = true;
         duty.dutyIndex = i;
         duty.escalatedAt = alarm.escalatedAt;
+        duty.callSeconds = settings.escalateCall ? settings.callSeconds : 0;
         MemberRecord record = alarm.member ? alarm.member->record : MemberRecord{};
         record.phone1 = settings.numbers.at(i);
         record.phone2 = record.phone3 = QString();

@@ -42,6 +42,22 @@ std::optional<QMap<QString, QString>> parseAssignments(const QStringList& assign
                 return std::nullopt;
             }
             values.insert(name, QString::number(minutes));
+        } else if (name == DutySettings::kCallName) {
+            if (value != QLatin1String("0") && value != QLatin1String("1")) {
+                *error = QStringLiteral("escalate_call: 1 to call the duty numbers after their SMS, 0 not to: %1").arg(value);
+                return std::nullopt;
+            }
+            values.insert(name, value);
+        } else if (name == DutySettings::kCallSecondsName) {
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > DutySettings::kMostCallSeconds) {
+                *error = QStringLiteral("call_seconds: a whole number of seconds from 1 to %1: %2")
+                             .arg(DutySettings::kMostCallSeconds)
+                             .arg(value);
+                return std::nullopt;
+            }
+            values.insert(name, QString::number(seconds));
         } else if (name == DutySettings::kAckWordsName) {
             QStringList words;
             for (const QString& word : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -50,7 +66,9 @@ std::optional<QMap<QString, QString>> parseAssignments(const QStringList& assign
             }
             values.insert(name, words.join(QLatin1Char(',')));
         } else {
-            *error = QStringLiteral("unknown setting %1 (duty_numbers, escalate_minutes, ack_words)").arg(name);
+            *error = QStringLiteral("unknown setting %1 (duty_numbers, escalate_minutes, ack_words, escalate_call, "
+                                    "call_seconds)")
+                         .arg(name);
             return std::nullopt;
         }
     }

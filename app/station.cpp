@@ -122,6 +122,8 @@ void Station::keepRecords()
             phoneReplies->takePart(*id, pdu, now);
         return id.has_value();
     });
+    QObject::connect(&sender, &SmsSender::callRecorded, &sender,
+                     [recorder](const SmsSender::CallRecord& record) { recorder->callRecorded(record); }, direct);
     QObject::connect(&replies, &PhoneReplies::handled, &replies,
                      [recorder](const PhoneReplies::Handled& handled) { recorder->replyHandled(handled); }, direct);
 }

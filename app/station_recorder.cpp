@@ -78,6 +78,23 @@ void StationRecorder::replyHandled(const PhoneReplies::Handled& handled)
     hand(m_journal.finishReceived(handled.partIds, write), write);
 }
 
+void StationRecorder::callRecorded(const SmsSender::CallRecord& record)
+{
+    HistoryStore::AttemptEntry entry;
+    entry.alarmKey = record.alert.key;
+    entry.number = record.number;
+    entry.position = record.alert.position(0);
+    entry.attempt = record.attempt;
+    entry.coding = HistoryStore::kCallCoding;
+    entry.verdict = record.made ? HistoryStore::kCalled : HistoryStore::kCallFailed;
+    entry.final = true;
+    entry.modemWords = record.modemWords;
+    entry.startedAt = record.startedAt;
+    entry.verdictAt = record.endedAt;
+    const HistoryWrite write = HistoryStore::attemptWrite(entry);
+    hand(m_journal.append(write), write);
+}
+
 void StationRecorder::event(const HistoryStore::EventEntry& entry)
 {
     m_history.recordEvent(entry);

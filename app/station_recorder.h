@@ -34,6 +34,7 @@ public:
     // id, or nothing when the journal cannot take it now (the modem keeps it).
     std::optional<qint64> received(const QString& pdu, const QDateTime& readAt);
     void replyHandled(const PhoneReplies::Handled& handled);
+    void callRecorded(const SmsSender::CallRecord& record);
     void event(const HistoryStore::EventEntry& entry);
 
 private:

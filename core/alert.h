@@ -30,6 +30,9 @@ struct Alert {
     // the duty list is dutyIndex. Its key is the alarm's.
     bool isEscalation = false;
     int dutyIndex = 0;
+    // An escalation: once its SMS is sent, the number is called and rings
+    // this long; 0 for no call.
+    int callSeconds = 0;
     // Read back from the station's journal at start: the program had stopped
     // before the alarm was acknowledged.
     bool resumed = false;

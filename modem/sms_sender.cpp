@@ -50,6 +50,8 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
     m_checkTimer = addOneShotTimer(this, "Timer_modem_check");
     m_checkTimer->setInterval(kCheckIntervalMs);
     connect(m_checkTimer, &QTimer::timeout, this, &SmsSender::checkModem);
+    m_ringTimer = addOneShotTimer(this, "Timer_ring");
+    connect(m_ringTimer, &QTimer::timeout, this, &SmsSender::hangUpNow);
     m_listTimer = addOneShotTimer(this, "Timer_list_stored");
     m_listTimer->setInterval(kListIntervalMs);
     connect(m_listTimer, &QTimer::timeout, this, [this] {
@@ -101,6 +103,12 @@ bool SmsSender::checking() const
     }
 }
 
+bool SmsSender::calling() const
+{
+    return m_state == State::Dial || m_state == State::Ringing || m_state == State::HangUp ||
+           m_state == State::HangUpPlain;
+}
+
 bool SmsSender::readingReports() const
 {
     return m_state == State::Acknowledge || m_state == State::ReadStored || m_state == State::DeleteStored ||
@@ -142,6 +150,8 @@ void SmsSender::enqueue(const Alert& alert)
     Q_EMIT changed();
     if (checking())
         m_checkAbandoned = true; // the exchange under way ends it
+    if (m_state == State::Ringing)
+        hangUpNow(); // a call never holds an alert up
     scheduleNext();
 }
 
@@ -166,6 +176,12 @@ void SmsSender::withdrawEscalations(const QString& alarmKey)
         return;
     if (m_state == State::ShutDown)
         return;
+    // The alarm was acknowledged: nobody needs waking for it any more.
+    m_calls.erase(std::remove_if(m_calls.begin(), m_calls.end(),
+                                 [&](const CallRecord& call) { return call.alert.key == alarmKey; }),
+                  m_calls.end());
+    if (m_state == State::Ringing && m_call && m_call->alert.key == alarmKey)
+        hangUpNow();
     const QList<SendQueue::Pick> withdrawn = m_queue.withdrawEscalations(alarmKey);
     for (const SendQueue::Pick& pick : withdrawn) {
         const AlertRun& run = *m_queue.runOf(pick.alertId);
@@ -265,7 +281,8 @@ void SmsSender::startNext()
         enter(State::Idle);
         return;
     }
-    if (startAcknowledgement() || startFirstAttempt() || startReportWork() || startDueRetry() || startDueCheck())
+    if (startAcknowledgement() || startFirstAttempt() || startReportWork() || startDueRetry() || startCall() ||
+        startDueCheck())
         return;
     enter(State::Idle);
 }
@@ -397,6 +414,8 @@ void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
 {
     if (checking())
         takeCheckAnswer(answer);
+    else if (calling())
+        takeCallAnswer(answer);
     else if (readingReports())
         takeReportWorkAnswer(answer);
     else if (attempting())
@@ -498,6 +517,8 @@ void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
     }
     if (m_queue.endAttempt(end, now()))
         m_checkWanted = true; // back: set up again and say how it stands
+    if (run && end == AttemptEnd::Sent && run->alert.isEscalation && run->alert.callSeconds > 0)
+        queueCall(*run, pick.index);
     if (run) {
         record(*run, pick.index, m_okMissing);
         run->numbers[pick.index].resentAfterRestart = false; // the one attempt made again is recorded
@@ -640,11 +661,14 @@ void SmsSender::shutdown()
     }
     // Between "AT+CMGS=" and the end of its PDU the modem takes bytes as text.
     const bool textEntryPossible = m_state == State::Prompt || m_state == State::Submit;
+    const bool callUnderWay = m_state == State::Dial || m_state == State::Ringing;
     enter(State::ShutDown);
     m_exchange->cancel();
     for (QTimer* timer : findChildren<QTimer*>())
         timer->stop();
     if (textEntryPossible && m_line->isOpen())
         m_line->writeByte(kEscape);
+    if (callUnderWay && m_line->isOpen())
+        m_line->writeBytes(command(QStringLiteral("ATH"))); // nobody is left ringing
     m_line->close();
 }

@@ -43,7 +43,10 @@ class SerialLine;
 // (SendQueue::nextFirstAttempt), a stored report or message to read or
 // delete, or a listing due, a retry that is due (SendQueue::dueRetry), a
 // readiness check wanted; else it stays Idle. While the modem is away it
-// stays Idle until the modem's wait is over.
+// stays Idle until the modem's wait is over. An escalation that asks for it
+// calls its number once its SMS is sent: after the retries that are due,
+// ringing for the alert's callSeconds, and hung up at once when a new alert
+// comes or its alarm is acknowledged (the calls not yet made are dropped).
 //
 //   Idle <------------------------------------------------------------+
 //    |  enqueue, checkModem, a report, the retry or modem timer        |
@@ -56,6 +59,8 @@ class SerialLine;
 //    |     -> PauseAfterAttempt (500 ms) -> startNext() ---------------+
 //    |                                                                 |
 //    +--> Acknowledge, ReadStored, DeleteStored or ListStored -------->+
+//    |                                                                 |
+//    +--> Dial -> Ringing -> HangUp [-> HangUpPlain] ----------------->+
 //    |                                                                 |
 //    +--> CheckAt -> CheckErrorMode -> CheckPin -> CheckRegistration   |
 //          -> CheckSignal -> CheckStorageOffered -> CheckStorage       |
@@ -101,6 +106,16 @@ public:
     // before an attempt.
     enum class Activity { Idle, Preparing, AwaitingModem, PausingBetweenNumbers, AwaitingRetry, Checking,
                           ModemAway, ReadingReports };
+
+    // A call to a duty number after its escalation SMS.
+    struct CallRecord {
+        Alert alert;
+        QString number;
+        int attempt = 0; // after the SMS attempts of its number
+        bool made = false; // the modem dialled it; false: it could not
+        QString modemWords;
+        QDateTime startedAt, endedAt;
+    };
 
     // One number's attempt as it ended, or its rejection (attempt 0).
     struct AttemptRecord {
@@ -187,12 +202,13 @@ Q_SIGNALS:
     // still queued also show it in shownRun(). Reports that match no part
     // awaiting one are left.
     void deliveryMatched(const SendQueue::DeliveryMatch& match);
+    void callRecorded(const SmsSender::CallRecord& record);
 
 private:
     enum class State { Idle, PauseBeforeAttempt, WakeUp, PduMode, Prompt, Submit, PauseAfterAttempt,
                        CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckStorageOffered,
                        CheckStorage, CheckReportsOffered, CheckReportsOn, CheckService, Acknowledge, ReadStored,
-                       DeleteStored, ListStored, ShutDown };
+                       DeleteStored, ListStored, Dial, Ringing, HangUp, HangUpPlain, ShutDown };
     using AttemptEnd = SendQueue::AttemptEnd;
     // Brings a modem in text entry back to commands.
     static constexpr char kEscape = 27;
@@ -212,6 +228,7 @@ private:
     bool attempting() const;
     bool checking() const;
     bool readingReports() const;
+    bool calling() const;
     Activity activityNow() const;
     void publish();
     int msLeftNow() const;
@@ -225,6 +242,13 @@ private:
     bool startDueCheck();
     bool startAcknowledgement();
     bool startReportWork();
+
+    // Calls.
+    void queueCall(const AlertRun& run, int index);
+    bool startCall();
+    void takeCallAnswer(const ModemExchange::Answer& answer);
+    void hangUpNow();
+    void finishCall();
 
     // A message of the station's own: a test, or a notice.
     void enqueueOwn(const QString& number, const QString& text, const QString& room, const QString& name);
@@ -302,6 +326,9 @@ private:
     QList<int> m_storedToDelete;
     bool m_listWanted = false;
     IncomingKeeper m_keepIncoming;
+    // Calls to make, and the one under way.
+    QList<CallRecord> m_calls;
+    std::optional<CallRecord> m_call;
     int m_nextTestId = 0;
     bool m_stopping = false;
 
@@ -314,4 +341,5 @@ private:
     QTimer* m_retryTimer = nullptr;
     QTimer* m_checkTimer = nullptr;
     QTimer* m_listTimer = nullptr;
+    QTimer* m_ringTimer = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ui/thai_fonts.h"
 #include "core/duty_numbers.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -41,6 +42,16 @@ DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent
     m_minutes->setRange(1, kMostMinutes);
     m_minutes->setValue(std::max(1, settings.escalateMinutes));
     m_minutes->setSuffix(QStringLiteral(" นาที"));
+    m_call = new QCheckBox(QStringLiteral("โทรหาผู้ดูแลหลังส่ง SMS"), this);
+    m_call->setObjectName(QStringLiteral("Check_escalate_call"));
+    m_call->setChecked(settings.escalateCall);
+    m_callSeconds = new QSpinBox(this);
+    m_callSeconds->setObjectName(QStringLiteral("Spin_call_seconds"));
+    m_callSeconds->setRange(1, DutySettings::kMostCallSeconds);
+    m_callSeconds->setValue(settings.callSeconds);
+    m_callSeconds->setSuffix(QStringLiteral(" วินาที"));
+    m_callSeconds->setEnabled(settings.escalateCall);
+    connect(m_call, &QCheckBox::toggled, m_callSeconds, &QWidget::setEnabled);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* save = buttons->addButton(QStringLiteral("บันทึก"), QDialogButtonBox::AcceptRole);
@@ -54,6 +65,8 @@ DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent
     form->addRow(explanation);
     form->addRow(QStringLiteral("หมายเลขผู้ดูแล (คั่นด้วย ,)"), m_numbers);
     form->addRow(QStringLiteral("แจ้งเมื่อไม่มีผู้รับทราบภายใน"), m_minutes);
+    form->addRow(m_call);
+    form->addRow(QStringLiteral("ให้โทรศัพท์ดังนาน"), m_callSeconds);
     form->addRow(buttons);
     resize(520, sizeHint().height());
 }
@@ -68,7 +81,9 @@ void DutySettingsWindow::saveSettings()
         return;
     }
     const QMap<QString, QString> values{{DutySettings::kNumbersName, numbers->join(QLatin1Char(','))},
-                                        {DutySettings::kMinutesName, QString::number(m_minutes->value())}};
+                                        {DutySettings::kMinutesName, QString::number(m_minutes->value())},
+                                        {DutySettings::kCallName, m_call->isChecked() ? "1" : "0"},
+                                        {DutySettings::kCallSecondsName, QString::number(m_callSeconds->value())}};
     if (!m_database.saveDutySettings(values, &problem)) {
         OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNotSaved + QLatin1Char('\n') + problem);
         return;

@@ -4,6 +4,7 @@
 
 class DatabaseThread;
 class QLineEdit;
+class QCheckBox;
 class QSpinBox;
 
 // "ตั้งค่าการแจ้งผู้ดูแล": the duty numbers that hear of an alarm nobody at
@@ -21,4 +22,6 @@ private:
     DatabaseThread& m_database;
     QLineEdit* m_numbers = nullptr;
     QSpinBox* m_minutes = nullptr;
+    QCheckBox* m_call = nullptr;
+    QSpinBox* m_callSeconds = nullptr;
 };

@@ -258,6 +258,8 @@ void DatabaseThread::readDutySettingsHere()
     m_journal->keep(DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(',')));
     m_journal->keep(DutySettings::kMinutesName, QString::number(settings->escalateMinutes));
     m_journal->keep(DutySettings::kAckWordsName, settings->ackWords.join(QLatin1Char(',')));
+    m_journal->keep(DutySettings::kCallName, settings->escalateCall ? QStringLiteral("1") : QStringLiteral("0"));
+    m_journal->keep(DutySettings::kCallSecondsName, QString::number(settings->callSeconds));
 }
 
 void DatabaseThread::takeKeptDutySettings()
@@ -269,6 +271,10 @@ void DatabaseThread::takeKeptDutySettings()
     kept.numbers = m_journal->kept(DutySettings::kNumbersName).split(QLatin1Char(','), Qt::SkipEmptyParts);
     kept.escalateMinutes = minutes.toInt();
     kept.ackWords = m_journal->kept(DutySettings::kAckWordsName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    kept.escalateCall = m_journal->kept(DutySettings::kCallName) == QLatin1String("1");
+    kept.callSeconds = m_journal->kept(DutySettings::kCallSecondsName).toInt();
+    if (kept.callSeconds <= 0)
+        kept.callSeconds = DutySettings::kDefaultCallSeconds;
     QMutexLocker lock(&m_mutex);
     m_dutySettings = kept;
 }

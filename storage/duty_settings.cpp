@@ -15,10 +15,13 @@ const QString kUpsert = QStringLiteral(
 
 QString DutySettings::text() const
 {
-    return QStringLiteral("%1=%2\n%3=%4\n%5=%6\n")
+    return QStringLiteral("%1=%2\n%3=%4\n%5=%6\n%7=%8\n%9=%10\n")
         .arg(kNumbersName, numbers.join(QLatin1Char(',')), kMinutesName)
         .arg(escalateMinutes)
-        .arg(kAckWordsName, ackWords.join(QLatin1Char(',')));
+        .arg(kAckWordsName, ackWords.join(QLatin1Char(',')), kCallName)
+        .arg(escalateCall ? 1 : 0)
+        .arg(kCallSecondsName)
+        .arg(callSeconds);
 }
 
 std::optional<DutySettings> DutySettings::read(QSqlDatabase db, QString* error)
@@ -49,6 +52,10 @@ std::optional<DutySettings> DutySettings::read(QSqlDatabase db, QString* error)
             settings.escalateMinutes = minutes;
         if (name == kAckWordsName)
             settings.ackWords = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (name == kCallName)
+            settings.escalateCall = value == QLatin1String("1");
+        if (name == kCallSecondsName && ok && minutes > 0 && minutes <= kMostCallSeconds)
+            settings.callSeconds = minutes;
     }
     return settings;
 }

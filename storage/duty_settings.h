@@ -14,15 +14,24 @@ struct DutySettings {
     static inline const QString kNumbersName = QStringLiteral("duty_numbers");
     static inline const QString kMinutesName = QStringLiteral("escalate_minutes");
     static inline const QString kAckWordsName = QStringLiteral("ack_words");
+    static inline const QString kCallName = QStringLiteral("escalate_call");
+    static inline const QString kCallSecondsName = QStringLiteral("call_seconds");
+    static constexpr int kDefaultCallSeconds = 30;
+    static constexpr int kMostCallSeconds = 120;
 
     QStringList numbers;
     int escalateMinutes = kDefaultEscalateMinutes;
     // Words that acknowledge an alarm in a reply, besides the built-in ones.
     QStringList ackWords;
+    // The escalation also calls each duty number after its SMS, ringing
+    // for callSeconds.
+    bool escalateCall = false;
+    int callSeconds = kDefaultCallSeconds;
 
     bool operator==(const DutySettings& other) const
     {
-        return numbers == other.numbers && escalateMinutes == other.escalateMinutes && ackWords == other.ackWords;
+        return numbers == other.numbers && escalateMinutes == other.escalateMinutes && ackWords == other.ackWords &&
+               escalateCall == other.escalateCall && callSeconds == other.callSeconds;
     }
 
     // "name=value" lines, as --set prints them.

@@ -47,6 +47,10 @@ QString verdictText(const QString& verdict)
         return QStringLiteral("ถึงผู้รับแล้ว");
     if (verdict == HistoryStore::kDeliveryFailed)
         return QStringLiteral("ส่งแล้วแต่ไม่ถึงผู้รับ");
+    if (verdict == HistoryStore::kCalled)
+        return QStringLiteral("โทรแล้ว");
+    if (verdict == HistoryStore::kCallFailed)
+        return QStringLiteral("โทรไม่ติด");
     return verdict;
 }
 

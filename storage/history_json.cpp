@@ -36,6 +36,10 @@ QJsonValue verdictOf(const QString& verdict)
         return QStringLiteral("invalid_number");
     if (verdict == HistoryStore::kWaitingForModem)
         return QStringLiteral("waiting_for_modem");
+    if (verdict == HistoryStore::kCalled)
+        return QStringLiteral("called");
+    if (verdict == HistoryStore::kCallFailed)
+        return QStringLiteral("call_failed");
     return verdict;
 }
 

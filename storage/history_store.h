@@ -54,7 +54,7 @@ public:
         int attempt = 0;    // 0 for a number rejected before any attempt
         QString coding;     // "gsm7", "ucs2", empty when nothing was sent
         int parts = 0;
-        QString verdict;    // kSent, kNotSent, kNoNumber, kNotTenDigits, kWaitingForModem
+        QString verdict;    // kSent, kNotSent, kNoNumber, kNotTenDigits, kWaitingForModem; kCalled, kCallFailed
         bool final = true;  // no further attempt follows for this number
         QString modemWords;
         QString messageReference; // each part's, comma separated
@@ -115,6 +115,10 @@ public:
     static inline const QString kWaitingForModem = QStringLiteral("waiting for modem");
     // An escalation SMS not yet started when its alarm was acknowledged.
     static inline const QString kWithdrawn = QStringLiteral("withdrawn");
+    // A call to a duty number after its escalation SMS (coding "call").
+    static inline const QString kCalled = QStringLiteral("called");
+    static inline const QString kCallFailed = QStringLiteral("call failed");
+    static inline const QString kCallCoding = QStringLiteral("call");
     // Deliveries; kDelivered and kDeliveryFailed also stand for a sent
     // number's outcome in the alarm list.
     static inline const QString kPending = QStringLiteral("pending");

@@ -66,7 +66,8 @@ QByteArray alertBody(const Alert& alert)
                      {"room", alert.reportedRoom},
                      {"fromLastRead", alert.fromLastRead},
                      {"isEscalation", alert.isEscalation},
-                     {"dutyIndex", alert.dutyIndex}};
+                     {"dutyIndex", alert.dutyIndex},
+                     {"callSeconds", alert.callSeconds}};
     if (alert.member) {
         const MemberRecord& r = alert.member->record;
         body.insert("member", QJsonObject{{"rowId", QString::number(alert.member->rowId)},
@@ -91,6 +92,7 @@ Alert alertOf(const QByteArray& text)
     alert.fromLastRead = body["fromLastRead"].toBool();
     alert.isEscalation = body["isEscalation"].toBool();
     alert.dutyIndex = body["dutyIndex"].toInt();
+    alert.callSeconds = body["callSeconds"].toInt();
     alert.resumed = true;
     if (body.contains("member")) {
         const QJsonObject m = body["member"].toObject();

@@ -9,11 +9,12 @@ using namespace AlertFixture;
 namespace {
 
 // Duty numbers 0899990001 and 0899990002, two minutes' delay.
-bool setTwoDutyNumbers(Program& program)
+bool setTwoDutyNumbers(Program& program, const QMap<QString, QString>& more = {})
 {
     QString error;
-    const bool saved = program.database.saveDutySettings(
-        {{"duty_numbers", "0899990001,0899990002"}, {"escalate_minutes", "2"}}, &error);
+    QMap<QString, QString> values{{"duty_numbers", "0899990001,0899990002"}, {"escalate_minutes", "2"}};
+    values.insert(more);
+    const bool saved = program.database.saveDutySettings(values, &error);
     if (!saved)
         qWarning("%s", qPrintable(error));
     return saved;
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void chatteringRoomSendsOneAlert();
     void escalation_data();
     void escalation();
+    void escalationCalls_data();
+    void escalationCalls();
     void acknowledgementWithdrawsQueuedEscalation();
 };
 
@@ -192,6 +195,45 @@ void TestAlertQueue::acknowledgementWithdrawsQueuedEscalation()
     QTRY_COMPARE(sqlRows(program.file.path(), "SELECT position, verdict FROM kestravo_sms_attempt "
                                               "WHERE position >= 4 ORDER BY position"),
                  (QList<QStringList>{{"4", "withdrawn"}, {"5", "withdrawn"}}));
+}
+
+void TestAlertQueue::escalationCalls_data()
+{
+    QTest::addColumn<bool>("acknowledgedDuringTheFirstCall");
+    QTest::newRow("each rings to the limit") << false;
+    QTest::newRow("an acknowledgement stops them") << true;
+}
+
+void TestAlertQueue::escalationCalls()
+{
+    QFETCH(bool, acknowledgedDuringTheFirstCall);
+    Program program({named("5")});
+    QVERIFY(setTwoDutyNumbers(program, {{"escalate_call", "1"}, {"call_seconds", "2"}}));
+    program.station->desk.setEscalationMinute(100);
+    program.alarm.sendReport(5);
+    QTRY_VERIFY_WITH_TIMEOUT(!program.modem.calls().isEmpty(), 20000);
+    // Only once both duty numbers have their SMS.
+    QStringList numbers = sentTo(program);
+    numbers.removeDuplicates();
+    QCOMPARE(numbers, (QStringList{"0811111111", "0822222222", "0191919191", "0899990001", "0899990002"}));
+    QCOMPARE(program.modem.calls(), QStringList{"0899990001"});
+    if (acknowledgedDuringTheFirstCall)
+        program.station->desk.acknowledgeAll();
+    QTRY_COMPARE_WITH_TIMEOUT(program.modem.hangUps().size(), acknowledgedDuringTheFirstCall ? 1 : 2, 10000);
+    QVERIFY(waitUntilIdle(program, 5000));
+    QTest::qWait(500);
+    if (acknowledgedDuringTheFirstCall) {
+        QCOMPARE(program.modem.calls(), QStringList{"0899990001"});
+        QCOMPARE(program.modem.hangUps(), QStringList{"0899990001 0"}); // at once, not after 2 s
+    } else {
+        QCOMPARE(program.modem.calls(), (QStringList{"0899990001", "0899990002"}));
+        QCOMPARE(program.modem.hangUps(), (QStringList{"0899990001 2", "0899990002 2"}));
+    }
+    QTRY_COMPARE(sqlRows(program.file.path(), "SELECT position, attempt, verdict, modem_words FROM kestravo_sms_attempt "
+                                              "WHERE coding = 'call' ORDER BY position"),
+                 acknowledgedDuringTheFirstCall
+                     ? (QList<QStringList>{{"4", "2", "called", "OK"}})
+                     : (QList<QStringList>{{"4", "2", "called", "OK"}, {"5", "2", "called", "OK"}}));
 }
 
 QTEST_MAIN(TestAlertQueue)

@@ -424,22 +424,24 @@ void TestProgramBinary::setStoresSharedSettings()
     const QStringList database{"--database", members.path()};
     const Finished shown = runToEnd(database + QStringList{"--set"}, withoutDisplay());
     QCOMPARE(shown.exitCode, 0);
-    QCOMPARE(shown.output, "duty_numbers=\nescalate_minutes=3\nack_words=\n");
+    QCOMPARE(shown.output, "duty_numbers=\nescalate_minutes=3\nack_words=\nescalate_call=0\ncall_seconds=30\n");
     const Finished stored = runToEnd(database + QStringList{"--set", "duty_numbers=0811111111, 0822222222",
                                                             "--set", "escalate_minutes=5",
-                                                            "--set", QStringLiteral("ack_words=ได้ , เรียบร้อย,")},
+                                                            "--set", QStringLiteral("ack_words=ได้ , เรียบร้อย,"),
+                                                            "--set", "escalate_call=1", "--set", "call_seconds=45"},
                                      withoutDisplay());
     QCOMPARE(stored.exitCode, 0);
-    QCOMPARE(stored.output, QStringLiteral("duty_numbers=0811111111,0822222222\nescalate_minutes=5\n"
-                                           "ack_words=ได้,เรียบร้อย\n"));
+    const QString all = QStringLiteral("duty_numbers=0811111111,0822222222\nescalate_minutes=5\n"
+                                       "ack_words=ได้,เรียบร้อย\nescalate_call=1\ncall_seconds=45\n");
+    QCOMPARE(stored.output, all);
     for (const QString& bad : {QStringLiteral("duty_numbers=0811"), QStringLiteral("escalate_minutes=0"),
+                               QStringLiteral("escalate_call=yes"), QStringLiteral("call_seconds=500"),
                                QStringLiteral("duty_numbers=0811111111,0811111111"),
                                QStringLiteral("colour=red"), QStringLiteral("duty_numbers")}) {
         const Finished refused = runToEnd(database + QStringList{"--set", bad}, withoutDisplay());
         QCOMPARE(refused.exitCode, 2);
     }
-    QCOMPARE(runToEnd(database + QStringList{"--set"}, withoutDisplay()).output,
-             QStringLiteral("duty_numbers=0811111111,0822222222\nescalate_minutes=5\nack_words=ได้,เรียบร้อย\n"));
+    QCOMPARE(runToEnd(database + QStringList{"--set"}, withoutDisplay()).output, all);
 }
 
 void TestProgramBinary::readingCommandsWriteNothing_data()
