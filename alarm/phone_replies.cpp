@@ -28,6 +28,13 @@ bool holdsNumber(const QStringList& numbers, const QString& key)
 PhoneReplies::PhoneReplies(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent)
     : QObject(parent), m_desk(desk), m_sender(sender), m_database(database)
 {
+    // What the windows show: kept before anybody hears of it.
+    connect(this, &PhoneReplies::handled, this, [this](const Handled& handled) {
+        QMutexLocker lock(&m_recentMutex);
+        m_recent.append(handled);
+        while (m_recent.size() > kRecent)
+            m_recent.removeFirst();
+    }, Qt::DirectConnection);
     m_clock.start();
     m_overdueTimer = new QTimer(this);
     m_overdueTimer->setInterval(kOverdueCheckMs);
@@ -147,6 +154,12 @@ void PhoneReplies::tellOtherDutyNumbers(const QString& room, const QString& by, 
     const QString text = QStringLiteral("ห้อง %1 รับทราบแล้วโดย %2 เวลา %3").arg(room, by, clockTime(at));
     for (const QString& number : dutyNumbers)
         m_sender.enqueueNotice(number, text, kNoticeCaption);
+}
+
+QList<PhoneReplies::Handled> PhoneReplies::recent() const
+{
+    QMutexLocker lock(&m_recentMutex);
+    return m_recent;
 }
 
 QString PhoneReplies::statusText() const

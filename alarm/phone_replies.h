@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,10 @@ public:
     // The answer to "สถานะ".
     QString statusText() const;
 
+    // The latest messages handled, oldest first, for the windows; from any thread.
+    static constexpr int kRecent = 10;
+    QList<Handled> recent() const;
+
 Q_SIGNALS:
     void handled(const PhoneReplies::Handled& handled);
 
@@ -70,4 +75,6 @@ private:
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_statusAnsweredAtMs; // by number key
     QTimer* m_overdueTimer = nullptr;
+    mutable QMutex m_recentMutex;
+    QList<Handled> m_recent; // guarded by m_recentMutex
 };

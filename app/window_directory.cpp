@@ -60,7 +60,7 @@ SmsWindow* WindowDirectory::madeSmsWindow()
 {
     if (!m_smsWindow) {
         // Owned by the main window, so that it stays above it.
-        m_smsWindow = new SmsWindow(m_station.sender, madeMainWindow());
+        m_smsWindow = new SmsWindow(m_station.sender, &m_station.replies, madeMainWindow());
         watch(m_smsWindow);
     }
     return m_smsWindow;

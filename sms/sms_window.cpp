@@ -1,8 +1,10 @@
 #include "sms/sms_window.h"
 #include "ui/desk_texts.h"
 
-#include "ui/thai_fonts.h"
+#include "alarm/phone_replies.h"
 #include "modem/sms_sender.h"
+#include "storage/history_store.h"
+#include "ui/thai_fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,9 +97,24 @@ QColor reportBackground(const SmsSender::NumberReport& n)
 
 int seconds(int ms) { return (ms + 999) / 1000; }
 
+const QString kNoneReceived = QStringLiteral("ยังไม่มีข้อความเข้า");
+const QString kReceived = QStringLiteral("ข้อความเข้าจาก %1 เวลา %2: \"%3\" %4");
+
+QString receivedOutcomeText(const QString& outcome)
+{
+    if (outcome == HistoryStore::kAcknowledgedByReply)
+        return QStringLiteral("(รับทราบสัญญาณเตือนแล้ว)");
+    if (outcome == HistoryStore::kStatusAnswered)
+        return QStringLiteral("(ตอบสถานะแล้ว)");
+    if (outcome == HistoryStore::kStatusNotAnswered)
+        return QStringLiteral("(ขอสถานะซ้ำภายในหนึ่งนาที ไม่ได้ตอบ)");
+    return QStringLiteral("(ไม่ได้ดำเนินการ)");
+}
+
 } // namespace
 
-SmsWindow::SmsWindow(SmsSender& sender, QWidget* parent) : QWidget(parent), m_sender(sender)
+SmsWindow::SmsWindow(SmsSender& sender, PhoneReplies* replies, QWidget* parent)
+    : QWidget(parent), m_sender(sender), m_replies(replies)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("ส่งข้อความ SMS"));
@@ -111,6 +128,9 @@ SmsWindow::SmsWindow(SmsSender& sender, QWidget* parent) : QWidget(parent), m_se
     buildLayout();
 
     connect(&m_sender, &SmsSender::changed, this, &SmsWindow::showSender);
+    if (m_replies)
+        connect(m_replies, &PhoneReplies::handled, this, &SmsWindow::showReceived);
+    showReceived();
     m_countdown = new QTimer(this);
     connect(m_countdown, &QTimer::timeout, this, &SmsWindow::showActivity);
     m_countdown->start(kCountdownMs);
@@ -194,4 +214,20 @@ void SmsWindow::showActivity()
     m_queue->setText(waiting.isEmpty() ? kNoQueue
                                        : kQueue.arg(waiting.size()).arg(rooms.join(QStringLiteral(", "))));
     m_queue->setToolTip(rooms.join(QLatin1Char('\n')));
+}
+
+void SmsWindow::showReceived()
+{
+    const QList<PhoneReplies::Handled> recent = m_replies ? m_replies->recent() : QList<PhoneReplies::Handled>{};
+    if (recent.isEmpty()) {
+        m_received->setText(kNoneReceived);
+        return;
+    }
+    QStringList lines;
+    for (const PhoneReplies::Handled& message : recent) {
+        lines.prepend(kReceived.arg(message.originator, message.centreTime.toLocalTime().toString(QStringLiteral("HH:mm")),
+                                    message.text.simplified(), receivedOutcomeText(message.outcome)));
+    }
+    m_received->setText(lines.first());
+    m_received->setToolTip(lines.join(QLatin1Char('\n')));
 }

@@ -5,16 +5,19 @@
 class QLabel;
 class QLineEdit;
 class QTimer;
+class PhoneReplies;
 class SmsSender;
 
 // The SMS window: a view of the sender. It shows the alert being sent (room
 // and name), the report of each of its three numbers, what the sender waits
 // for and the alerts queued behind it. Closing it only closes the view; the
 // sending goes on, and the window shown again shows the sender as it is.
+// Below, the latest message a phone sent the station and what came of it
+// (the ten latest in its tool tip).
 class SmsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SmsWindow(SmsSender& sender, QWidget* parent = nullptr);
+    explicit SmsWindow(SmsSender& sender, PhoneReplies* replies = nullptr, QWidget* parent = nullptr);
 
 private:
     void buildLayout();
@@ -22,14 +25,17 @@ private:
     void showReports();
     void showStatus();
     void showActivity();
+    void showReceived();
     QLineEdit* reportBox(int index) const { return m_reports[index]; }
 
     SmsSender& m_sender;
+    PhoneReplies* m_replies = nullptr;
     QLineEdit* m_reports[3] = {};
     QLabel* m_status = nullptr;
     QLabel* m_alert = nullptr;
     QLabel* m_activity = nullptr;
     QLabel* m_queue = nullptr;
     QLabel* m_modem = nullptr;
+    QLabel* m_received = nullptr;
     QTimer* m_countdown = nullptr;
 };

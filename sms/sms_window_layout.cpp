@@ -16,7 +16,7 @@
 namespace {
 
 const QColor kReportBackground(255, 224, 192);
-constexpr int kSenderFrameHeight = 1500;
+constexpr int kSenderFrameHeight = 1800;
 
 QLabel* senderLine(QWidget* parent, const char* name, int top)
 {
@@ -100,4 +100,5 @@ void SmsWindow::buildLayout()
     m_activity = senderLine(senderFrame, "Label_activity", 540);
     m_queue = senderLine(senderFrame, "Label_queue", 840);
     m_modem = senderLine(senderFrame, "Label_modem", 1140);
+    m_received = senderLine(senderFrame, "Label_received", 1440);
 }

@@ -4,6 +4,7 @@
 #include "alert_fixture.h"
 #include "alarm/alert_desk.h"
 #include "alarm/phone_replies.h"
+#include "sms/sms_window.h"
 #include "storage/history_store.h"
 #include "support/sql_rows.h"
 
@@ -99,6 +100,9 @@ void TestPhoneReplies::reply()
     QTRY_COMPARE_WITH_TIMEOUT(sqlRows(program.file.path(), "SELECT originator, text, outcome FROM kestravo_received"),
                               (QList<QStringList>{{from, text, outcome}}), 10000);
     QCOMPARE(rooms(program.station->desk.unacknowledged()), leftWaiting);
+    // Whoever sent it, the SMS window shows it.
+    QVERIFY(program.windows->loadedSmsWindow());
+    QTRY_VERIFY(Program::child<QLabel>(program.windows->loadedSmsWindow(), "Label_received")->text().contains(from));
     QTRY_COMPARE(program.modem.storedCount(), 0); // read and deleted
     QVERIFY(waitUntilIdle(program, 20000));
     QCOMPARE(program.modem.messages().size(), 6); // nobody gets an answer
