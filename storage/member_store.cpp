@@ -212,34 +212,33 @@ MemberStore::MemberStore()
 
 MemberStore::~MemberStore() { close(); }
 
-bool MemberStore::open(const QString& location)
+bool MemberStore::useLocation(const QString& location, bool readingOnly)
 {
     close();
     m_location = location;
     m_locked = false;
     m_away = false;
+    m_readingOnly = readingOnly;
     m_readOnlyReason.clear();
     QString error;
     const auto address = DatabaseAddress::parse(location, &error);
     if (!address)
         return fail(QStringLiteral("cannot use the database"), error);
     m_address = *address;
+    return true;
+}
+
+bool MemberStore::open(const QString& location)
+{
+    if (!useLocation(location, false))
+        return false;
     return m_address.isServer() ? openServer() : openFile();
 }
 
 bool MemberStore::openForReading(const QString& location)
 {
-    close();
-    m_location = location;
-    m_locked = false;
-    m_away = false;
-    m_readingOnly = true;
-    m_readOnlyReason.clear();
-    QString error;
-    const auto address = DatabaseAddress::parse(location, &error);
-    if (!address)
-        return fail(QStringLiteral("cannot use the database"), error);
-    m_address = *address;
+    if (!useLocation(location, true))
+        return false;
     if (!m_address.isServer()) {
         const QFileInfo info(m_address.path);
         if (!info.exists())

@@ -121,6 +121,8 @@ public:
     static constexpr int kTableChangeLockWaitMs = 1000;
 
 private:
+    // Forgets what was open and takes location's address; false when it is none.
+    bool useLocation(const QString& location, bool readingOnly);
     bool openFile();
     bool openFileReadOnly(const QString& reason);
     bool openServer();

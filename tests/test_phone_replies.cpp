@@ -54,7 +54,7 @@ class TestPhoneReplies : public QObject {
 private Q_SLOTS:
     void reply_data();
     void reply();
-    void dutyNumberAsksForStatusOnceAMinute();
+    void dutyNumberAsksForStatusOnceAMinute(); // and acknowledges everything
     void escalatedAlarmTellsTheOtherDutyNumbers();
     void listingFindsWhatWasNotAnnounced_data();
     void listingFindsWhatWasNotAnnounced();
@@ -148,6 +148,10 @@ void TestPhoneReplies::dutyNumberAsksForStatusOnceAMinute()
     QCOMPARE(textsTo(program, "0899990001").join(QString()), answer); // one answer, in its parts
     QCOMPARE(textsTo(program, "0811111111"), QStringList());
     QCOMPARE(program.station->desk.unacknowledged().size(), 1);
+
+    // A duty number acknowledges every alarm at once.
+    program.modem.receiveSms("0899990002", QStringLiteral("รับทั้งหมด"));
+    QTRY_VERIFY_WITH_TIMEOUT(program.station->desk.unacknowledged().isEmpty(), 10000);
 }
 
 void TestPhoneReplies::escalatedAlarmTellsTheOtherDutyNumbers()
