@@ -89,6 +89,9 @@ public:
     // being away: how it stands now is worth a check.
     bool endAttempt(AttemptEnd end, qint64 nowMs);
 
+    // The modem answered again (a probe, a check): its wait ends now, and
+    // the numbers waiting for it go in their order.
+    void modemAnswered() { m_modemRetryAtMs = 0; }
     // The modem did not answer and is left alone until modemRetryAtMs().
     bool isModemAway(qint64 nowMs) const { return m_modemAway && nowMs < m_modemRetryAtMs; }
     qint64 modemRetryAtMs() const { return m_modemRetryAtMs; }

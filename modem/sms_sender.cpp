@@ -117,7 +117,7 @@ bool SmsSender::readingReports() const
 
 SmsSender::Activity SmsSender::activityNow() const
 {
-    if (m_state == State::Idle || m_state == State::ShutDown) {
+    if (m_state == State::Idle || m_state == State::ShutDown || m_state == State::Probe) {
         if (m_queue.isModemAway(now()))
             return Activity::ModemAway;
         return m_retryTimer->isActive() ? Activity::AwaitingRetry : Activity::Idle;
@@ -276,14 +276,30 @@ void SmsSender::startNext()
         return;
     }
     if (m_queue.isModemAway(now())) {
-        // Everything waits for the modem; the next try is due then.
-        m_retryTimer->start(int(m_queue.modemRetryAtMs() - now()));
-        enter(State::Idle);
+        waitForModem();
         return;
     }
     if (startAcknowledgement() || startFirstAttempt() || startReportWork() || startDueRetry() || startCall() ||
         startDueCheck())
         return;
+    enter(State::Idle);
+}
+
+// Everything waits for the modem but a check, which runs at once, and a
+// plain "AT" every few seconds: the first answer ends the wait.
+void SmsSender::waitForModem()
+{
+    if (startDueCheck())
+        return;
+    const qint64 probeAtMs = m_lastProbeMs + kProbeEveryMs;
+    if (now() >= probeAtMs) {
+        m_lastProbeMs = now();
+        openModemLine();
+        m_line->writeByte(kEscape);
+        exchange(State::Probe, QStringLiteral("AT"), m_answerTimers[0], kCheckCommandMs);
+        return;
+    }
+    m_retryTimer->start(int(std::min(m_queue.modemRetryAtMs(), probeAtMs) - now()));
     enter(State::Idle);
 }
 
@@ -412,7 +428,12 @@ void SmsSender::sendPdu()
 
 void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
 {
-    if (checking())
+    if (m_state == State::Probe) {
+        if (!answer.timedOut && answer.verdict == ModemReply::Verdict::Ok)
+            m_queue.modemAnswered();
+        enter(State::Idle);
+        scheduleNext();
+    } else if (checking())
         takeCheckAnswer(answer);
     else if (calling())
         takeCallAnswer(answer);
@@ -517,6 +538,8 @@ void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
     }
     if (m_queue.endAttempt(end, now()))
         m_checkWanted = true; // back: set up again and say how it stands
+    if (end == AttemptEnd::ModemAway)
+        m_lastProbeMs = now(); // the first probe comes a few seconds from now
     if (run && end == AttemptEnd::Sent && run->alert.isEscalation && run->alert.callSeconds > 0)
         queueCall(*run, pick.index);
     if (run) {

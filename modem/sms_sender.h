@@ -42,8 +42,9 @@ class SerialLine;
 // a modem left waiting passes nothing more on), a first attempt
 // (SendQueue::nextFirstAttempt), a stored report or message to read or
 // delete, or a listing due, a retry that is due (SendQueue::dueRetry), a
-// readiness check wanted; else it stays Idle. While the modem is away it
-// stays Idle until the modem's wait is over. An escalation that asks for it
+// readiness check wanted; else it stays Idle. While the modem is away only a
+// readiness check (the menu's runs at once) and a plain "AT" every few
+// seconds go to it; either answered ends the wait. An escalation that asks for it
 // calls its number once its SMS is sent: after the retries that are due,
 // ringing for the alert's callSeconds, and hung up at once when a new alert
 // comes or its alarm is acknowledged (the calls not yet made are dropped).
@@ -61,6 +62,8 @@ class SerialLine;
 //    +--> Acknowledge, ReadStored, DeleteStored or ListStored -------->+
 //    |                                                                 |
 //    +--> Dial -> Ringing -> HangUp [-> HangUpPlain] ----------------->+
+//    |                                                                 |
+//    +--> Probe ("AT" while the modem is away; an answer ends the wait) +
 //    |                                                                 |
 //    +--> CheckAt -> CheckErrorMode -> CheckPin -> CheckRegistration   |
 //          -> CheckSignal -> CheckStorageOffered -> CheckStorage       |
@@ -91,6 +94,8 @@ public:
     static constexpr int kCheckCommandMs = 5000;
     static constexpr int kCheckIntervalMs = 5 * 60 * 1000;
     static constexpr int kListIntervalMs = 3 * 60 * 1000;
+    // While the modem is away, a plain "AT" this often tells when it is back.
+    static constexpr int kProbeEveryMs = 5000;
 
     // Takes a message the modem stored (its PDU, an SMS-DELIVER), on the
     // sender's thread; true once it is kept, so that the modem's copy may go.
@@ -208,7 +213,7 @@ private:
     enum class State { Idle, PauseBeforeAttempt, WakeUp, PduMode, Prompt, Submit, PauseAfterAttempt,
                        CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckStorageOffered,
                        CheckStorage, CheckReportsOffered, CheckReportsOn, CheckService, Acknowledge, ReadStored,
-                       DeleteStored, ListStored, Dial, Ringing, HangUp, HangUpPlain, ShutDown };
+                       DeleteStored, ListStored, Dial, Ringing, HangUp, HangUpPlain, Probe, ShutDown };
     using AttemptEnd = SendQueue::AttemptEnd;
     // Brings a modem in text entry back to commands.
     static constexpr char kEscape = 27;
@@ -240,6 +245,7 @@ private:
     bool startFirstAttempt();
     bool startDueRetry();
     bool startDueCheck();
+    void waitForModem();
     bool startAcknowledgement();
     bool startReportWork();
 
@@ -331,6 +337,7 @@ private:
     std::optional<CallRecord> m_call;
     int m_nextTestId = 0;
     bool m_stopping = false;
+    qint64 m_lastProbeMs = 0;
 
     mutable QMutex m_shownMutex;
     Shown m_shown; // guarded by m_shownMutex

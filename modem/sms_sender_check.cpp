@@ -123,6 +123,7 @@ void SmsSender::finishCheck(ModemStatus::State status)
     m_status.reportsOffered = status != ModemStatus::State::Ready || m_reportsOn;
     m_checkTimer->start();
     if (status == ModemStatus::State::Ready) {
+        m_queue.modemAnswered(); // the numbers waiting for it go now
         // What came while nobody listened, or was never announced.
         m_listWanted = true;
         m_listTimer->start();

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void chatteringRoomSendsOneAlert();
     void escalation_data();
     void escalation();
+    void modemThatComesBackIsUsedAtOnce_data();
+    void modemThatComesBackIsUsedAtOnce();
     void escalationCalls_data();
     void escalationCalls();
     void acknowledgementWithdrawsQueuedEscalation();
@@ -195,6 +197,38 @@ void TestAlertQueue::acknowledgementWithdrawsQueuedEscalation()
     QTRY_COMPARE(sqlRows(program.file.path(), "SELECT position, verdict FROM kestravo_sms_attempt "
                                               "WHERE position >= 4 ORDER BY position"),
                  (QList<QStringList>{{"4", "withdrawn"}, {"5", "withdrawn"}}));
+}
+
+void TestAlertQueue::modemThatComesBackIsUsedAtOnce_data()
+{
+    QTest::addColumn<bool>("menuCheck");
+    QTest::newRow("found by the sender's own probe") << false;
+    QTest::newRow("the menu's check runs at once") << true;
+}
+
+void TestAlertQueue::modemThatComesBackIsUsedAtOnce()
+{
+    QFETCH(bool, menuCheck);
+    Program program({named("5")});
+    program.sender().setRetryDelay(60000); // the modem's own wait: a minute and longer
+    program.modem.behaviour.answers = false;
+    program.alarm.sendReport(5);
+    QTRY_COMPARE_WITH_TIMEOUT(program.sender().activity(), SmsSender::Activity::ModemAway, 15000);
+    QTest::qWait(1000);
+
+    program.modem.clearLog();
+    program.modem.behaviour.answers = true;
+    QElapsedTimer back;
+    back.start();
+    if (menuCheck) {
+        program.sender().checkModem();
+        QTRY_VERIFY_WITH_TIMEOUT(program.modem.commands().contains("AT+CPIN?"), 2000);
+    }
+    // The first queued message goes within seconds of the modem's first answer.
+    QTRY_VERIFY_WITH_TIMEOUT(!program.modem.messages().isEmpty(), 10000);
+    QVERIFY2(back.elapsed() < SmsSender::kProbeEveryMs + 1500, qPrintable(QString::number(back.elapsed())));
+    QVERIFY(waitUntilIdle(program, 20000));
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191"}));
 }
 
 void TestAlertQueue::escalationCalls_data()
