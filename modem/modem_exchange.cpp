@@ -5,10 +5,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-namespace {
-constexpr int kMostScanned = 4096; // no line is longer; the rest is noise
-}
-
 ModemExchange::ModemExchange(SerialLine& line, QObject* parent) : QObject(parent), m_line(line)
 {
     connect(&m_line, &SerialLine::bytesArrived, this, &ModemExchange::takeArrivedText);
@@ -64,26 +60,17 @@ void ModemExchange::scanUnsolicited(const QString& text)
 {
     static const QRegularExpression stored(
         QStringLiteral("^\\+C(?:DSI|MTI):\\s*\"?([^\",]*)\"?\\s*,\\s*(\\d+)"));
-    m_scanned += text;
-    for (;;) {
-        const int end = m_scanned.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-        if (end < 0)
-            break;
-        const QString line = m_scanned.left(end).trimmed();
-        m_scanned.remove(0, end + 1);
-        if (line.isEmpty())
-            continue;
+    for (const QString& line : m_scanned.take(text)) {
         if (m_reportPduFollows) {
             m_reportPduFollows = false;
             Q_EMIT statusReportArrived(line);
         } else if (line.startsWith(QLatin1String("+CDS:"))) {
             m_reportPduFollows = true;
-        } else if (const auto match = stored.match(line); match.hasMatch()) {
-            Q_EMIT storedAnnounced(match.captured(1), match.captured(2).toInt());
+        } else if (line.startsWith(QLatin1String("+CDSI:")) || line.startsWith(QLatin1String("+CMTI:"))) {
+            if (const auto match = stored.match(line); match.hasMatch())
+                Q_EMIT storedAnnounced(match.captured(1), match.captured(2).toInt());
         }
     }
-    if (m_scanned.size() > kMostScanned)
-        m_scanned = m_scanned.right(kMostScanned);
 }
 
 void ModemExchange::giveUp()

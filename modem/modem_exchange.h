@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modem/line_splitter.h"
 #include "modem/modem_reply.h"
 
 #include <QObject>
@@ -53,6 +54,6 @@ private:
     ModemReply m_reply;
     QTimer* m_timer = nullptr;
     bool m_waiting = false;
-    QString m_scanned;               // the part of a line not yet ended
+    LineSplitter m_scanned;          // what came, in lines
     bool m_reportPduFollows = false; // the line after "+CDS: n"
 };

@@ -7,8 +7,6 @@ namespace {
 constexpr QChar kCtrlZ(0x1A);
 constexpr QChar kEscape(0x1B);
 
-constexpr int kMostPending = 4096; // no answer line is longer; the rest is noise
-
 // Result codes a modem sends of its own accord, between a command and its answer.
 bool isUnsolicited(const QString& line)
 {
@@ -40,28 +38,20 @@ void ModemReply::expect(const QString& echo, bool promptAwaited)
     m_promptAwaited = promptAwaited;
     m_referenceSeen = false;
     m_reportPduFollows = false;
-    m_pending.clear();
+    m_splitter.clear();
     m_lines.clear();
 }
 
 std::optional<ModemReply::Final> ModemReply::feed(const QString& text)
 {
-    m_pending += text;
-    if (m_pending.size() > kMostPending)
-        m_pending = m_pending.right(kMostPending);
-    for (;;) {
-        const int end = m_pending.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-        if (end < 0)
-            break;
-        const QString line = m_pending.left(end).trimmed();
-        m_pending.remove(0, end + 1);
+    for (const QString& line : m_splitter.take(text)) {
         if (auto final = takeLine(line))
-            return final;
+            return final; // what came after it answers nothing asked
     }
     // The prompt is not ended by a line end.
-    if (m_promptAwaited && m_pending.trimmed().startsWith(QLatin1Char('>'))) {
+    if (m_promptAwaited && m_splitter.pending().trimmed().startsWith(QLatin1Char('>'))) {
         m_lines.append(QStringLiteral(">"));
-        m_pending.clear();
+        m_splitter.clear();
         return Final{Verdict::Prompt, false};
     }
     return std::nullopt;
@@ -78,6 +68,8 @@ std::optional<ModemReply::Final> ModemReply::takeLine(const QString& line)
         return std::nullopt;
     }
     m_lines.append(line);
+    if (m_lines.size() > kMostLines)
+        m_lines.removeFirst();
     if (line == QLatin1String("OK"))
         return Final{Verdict::Ok, m_referenceSeen};
     if (isFinalError(line))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modem/line_splitter.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,6 +23,10 @@ public:
 
     std::optional<Final> feed(const QString& text);
 
+    // An answer has a few lines, a listing of the storage a few dozen: more
+    // is noise, of which the last lines are kept.
+    static constexpr int kMostLines = 400;
+
     // What the modem said for this command, its lines joined with a blank.
     QString words() const { return m_lines.join(QLatin1Char(' ')); }
     QStringList lines() const { return m_lines; }
@@ -34,6 +40,6 @@ private:
     bool m_promptAwaited = false;
     bool m_referenceSeen = false;
     bool m_reportPduFollows = false; // a status report's PDU answers nothing
-    QString m_pending;
-    QStringList m_lines;
+    LineSplitter m_splitter;
+    QStringList m_lines; // the last kMostLines
 };

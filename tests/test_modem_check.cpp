@@ -45,6 +45,7 @@ private Q_SLOTS:
     void testSmsNeedsTenDigits();
     void unsolicitedLinesAreNotAnswers_data();
     void unsolicitedLinesAreNotAnswers();
+    void junkCostsNoMoreThanItsLength();
     void unsolicitedLinesDuringCheckAndSend();
     void notReadyIsShownAndRecorded();
     void sendErrorsAreRead_data();
@@ -178,6 +179,10 @@ void TestModemCheck::unsolicitedLinesAreNotAnswers_data()
     QTest::newRow("new message notice only") << "\r\n+CMTI: \"SM\",3\r\n" << false << false;
     QTest::newRow("registration change only") << "\r\n+CREG: 1\r\n" << false << false;
     QTest::newRow("garbage, then error") << "\x01\xFF##\r\n+CME ERROR: 10\r\n" << true << false;
+    QTest::newRow("echo, then the answer") << "AT+CPIN?\r\r\n+CPIN: READY\r\n\r\nOK\r\n" << true << true;
+    QTest::newRow("a report between the command and its answer")
+        << "\r\n+CDS: 25\r\n0791000000000000\r\n+CPIN: READY\r\nOK\r\n" << true << true;
+    QTest::newRow("a half line, never ended") << "\r\n+CPIN: REA" << false << false;
 }
 
 void TestModemCheck::unsolicitedLinesAreNotAnswers()
@@ -196,6 +201,25 @@ void TestModemCheck::unsolicitedLinesAreNotAnswers()
         QCOMPARE(verdict->verdict == ModemReply::Verdict::Ok, ok);
     QVERIFY(!parser.words().contains("RING"));
     QVERIFY(!parser.words().contains("CMTI"));
+    QVERIFY(!parser.words().contains("AT+CPIN?")); // the echo
+    QVERIFY(!parser.words().contains("0791")); // the report's PDU
+}
+
+void TestModemCheck::junkCostsNoMoreThanItsLength()
+{
+    // 200 KB of short junk lines, then the answer: every line is read once,
+    // and no more than the last few hundred are kept.
+    ModemReply parser;
+    parser.expect("AT", false);
+    const QString junk = QStringLiteral("#junk\r\n").repeated(200 * 1024 / 7);
+    std::optional<ModemReply::Final> verdict;
+    for (qsizetype at = 0; at < junk.size() && !verdict; at += 512)
+        verdict = parser.feed(junk.mid(at, 512));
+    QVERIFY(!verdict);
+    verdict = parser.feed("\r\nOK\r\n");
+    QVERIFY(verdict && verdict->verdict == ModemReply::Verdict::Ok);
+    QCOMPARE(parser.lines().size(), ModemReply::kMostLines);
+    QCOMPARE(parser.lines().last(), QStringLiteral("OK"));
 }
 
 void TestModemCheck::unsolicitedLinesDuringCheckAndSend()
