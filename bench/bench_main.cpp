@@ -7,6 +7,8 @@
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
+#include "modem/line_splitter.h"
+#include "modem/modem_reply.h"
 #include "monitor/main_window.h"
 #include "alarm/alert_desk.h"
 #include "storage/database_thread.h"
@@ -177,9 +179,12 @@ int main(int argc, char* argv[])
     QElapsedTimer queueClock;
     queueClock.start();
     main->pollAlarmLine();
-    waitUntil([&] { return !station.sender.isBusy(); }, 120000);
-    const double queueMs = queueClock.nsecsElapsed() / 1e6;
     const int numbers = kQueuedAlerts * 3;
+    // The reports reach the sender on the alarm thread: it is not busy yet
+    // when the poll returns.
+    waitUntil([&] { return modem.messages().size() - messagesBefore >= numbers && !station.sender.isBusy(); },
+              120000);
+    const double queueMs = queueClock.nsecsElapsed() / 1e6;
     const int queuedSent = modem.messages().size() - messagesBefore;
     const double fixedMs = numbers * (kEncoderStagesMs + SmsSender::kPauseBetweenNumbersMs +
                                       kModemAnswerMs);
@@ -208,16 +213,47 @@ int main(int argc, char* argv[])
     const double memoryGrowth = residentMegabytes() - memoryBefore;
 
     std::printf("Kestravo with %d members\n", kMembers);
-    report("report to first modem byte, less waits", alarmMs, "ms", 50);
+    bool allMet = precondition("alarm reaching the modem", firstModemByteNs >= 0 ? 1 : 0, 1);
+    if (firstModemByteNs >= 0)
+        report("report to first modem byte, less waits", alarmMs, "ms", 50);
+    else
+        noFigure("report to first modem byte, less waits");
     report("start to main window shown", startMs, "ms", 1000);
     report("one browse step (next/back)", browseMs, "ms", 50);
     report(qPrintable(QStringLiteral("idle processor use over %1 s").arg(idleSeconds)),
            idlePercent, "%", 0.5);
-    std::printf("%-44s %10d of %d\n", "ten queued alerts: messages sent", queuedSent, numbers);
-    report("ten queued alerts: own time per alert", ownMsPerAlert, "ms", 50);
-    std::printf("%-44s %10d of %d\n", "alarms raised for the memory figure", alarmsRaised,
-                kAlarmsForMemory);
-    report("memory growth over 1,000 alarms", memoryGrowth, "MB", 5);
+    const bool queuedMet = precondition("ten queued alerts: messages sent", queuedSent, numbers);
+    if (queuedMet)
+        report("ten queued alerts: own time per alert", ownMsPerAlert, "ms", 50);
+    else
+        noFigure("ten queued alerts: own time per alert");
+    const bool memoryMet = precondition("alarms raised for the memory figure", alarmsRaised, kAlarmsForMemory);
+    if (memoryMet)
+        report("memory growth over 1,000 alarms", memoryGrowth, "MB", 5);
+    else
+        noFigure("memory growth over 1,000 alarms");
     report("peak memory", peakMegabytes(), "MB", 120);
-    return 0;
+
+    // 200 KB of short junk lines from the modem, in reads of 512 bytes,
+    // then an answer: read by the exchange and its reply reader.
+    ModemReply reply;
+    reply.expect(QStringLiteral("AT"), false);
+    LineSplitter unsolicited;
+    const QString junk = QStringLiteral("#junk\r\n").repeated(200 * 1024 / 7) + QStringLiteral("\r\nOK\r\n");
+    const double junkStart = processorSeconds();
+    std::optional<ModemReply::Final> answered;
+    for (qsizetype at = 0; at < junk.size() && !answered; at += 512) {
+        const QString read = junk.mid(at, 512);
+        unsolicited.take(read);
+        answered = reply.feed(read);
+    }
+    const double junkSeconds = processorSeconds() - junkStart;
+    const bool junkMet = precondition("answer read after the junk", answered ? 1 : 0, 1);
+    if (junkMet)
+        report("processor time for 200 KB of junk", junkSeconds, "s", 0.3);
+    else
+        noFigure("processor time for 200 KB of junk");
+    allMet = allMet && junkMet;
+    allMet = allMet && queuedMet && memoryMet;
+    return allMet ? 0 : 1;
 }
