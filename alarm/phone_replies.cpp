@@ -177,7 +177,7 @@ QString PhoneReplies::statusText() const
         }
     }
     const ModemStatus modem = m_sender.modemStatus();
-    lines.append(modem.signal >= 0 ? QStringLiteral("สัญญาณโมเด็ม %1/31").arg(modem.signal)
+    lines.append(modem.signal >= 0 ? QStringLiteral("สัญญาณโมเด็ม %1/31 %2").arg(modem.signal).arg(ModemStatus::signalText(modem.signal))
                                    : QStringLiteral("สัญญาณโมเด็ม: ไม่ทราบ"));
     lines.append(QStringLiteral("ข้อความรอส่ง %1").arg(m_sender.waitingAlerts().size()));
     return lines.join(QLatin1Char('\n'));

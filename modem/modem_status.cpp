@@ -4,13 +4,40 @@
 
 #include <QRegularExpression>
 
+bool ModemStatus::isGood(const QDateTime& now) const
+{
+    const bool weakTooLong = weakSince.isValid() && weakSince.secsTo(now) >= kWeakForSecs;
+    return isReady() && !networkRefuses && !weakTooLong;
+}
+
+QString ModemStatus::signalText(int csq)
+{
+    // 27.007 8.5: 0 is -113 dBm or less, 31 is -51 dBm or more, 2 dB a step.
+    if (csq < 0 || csq == 99)
+        return QStringLiteral("ไม่มีสัญญาณ");
+    const QString grade = csq <= kWeakSignal ? QStringLiteral("อ่อนมาก")
+                          : csq <= 14        ? QStringLiteral("พอใช้")
+                          : csq <= 19        ? QStringLiteral("ดี")
+                                             : QStringLiteral("ดีมาก");
+    return QStringLiteral("%1 (%2 dBm)").arg(grade).arg(-113 + 2 * std::min(csq, 31));
+}
+
+QString ModemStatus::refusalHint() const
+{
+    return QStringLiteral("ตรวจสอบเงินคงเหลือในซิมการ์ด และหมายเลขศูนย์ข้อความ %1")
+        .arg(serviceCentre.isEmpty() ? QStringLiteral("(ไม่ทราบ)") : serviceCentre);
+}
+
 QString ModemStatus::text() const
 {
     switch (state) {
     case State::Unknown: return QStringLiteral("ยังไม่ได้ตรวจสอบโมเด็ม");
     case State::Ready:
+        if (networkRefuses)
+            return QStringLiteral("เครือข่ายปฏิเสธการส่ง");
         // Known ready from a send, before a check has read the signal: no number for it.
-        return (signal < 0 ? QStringLiteral("โมเด็มพร้อม") : QStringLiteral("โมเด็มพร้อม สัญญาณ %1/31").arg(signal)) +
+        return (signal < 0 ? QStringLiteral("โมเด็มพร้อม")
+                           : QStringLiteral("โมเด็มพร้อม สัญญาณ %1/31 %2").arg(signal).arg(signalText(signal))) +
                (roaming ? QStringLiteral(" (โรมมิ่ง)") : QString());
     case State::NoAnswer: return QStringLiteral("โมเด็มไม่ตอบที่พอร์ตอนุกรม 2");
     case State::NoSim: return QStringLiteral("ไม่พบซิมการ์ดในโมเด็ม");

@@ -26,10 +26,28 @@ struct ModemStatus {
     QString words; // what the modem said, for the record
     // Whether the modem passes status reports on; only known once checked.
     bool reportsOffered = true;
+    // Since when the signal has been very weak (CSQ 9 or less); invalid
+    // while it is better.
+    QDateTime weakSince;
+    // The network refused the last messages (three, to two numbers or more):
+    // a SIM without credit, or a wrong service centre. Ends with the next
+    // message taken.
+    bool networkRefuses = false;
+    QString refusalWords;  // the modem's, for the last refusal
+    QString serviceCentre; // from AT+CSCA?, as the modem gave it
+
+    static constexpr int kWeakSignal = 9;
+    static constexpr int kWeakForSecs = 10 * 60;
 
     bool isReady() const { return state == State::Ready; }
+    // Ready, and nothing the operator should look at: green.
+    bool isGood(const QDateTime& now = QDateTime::currentDateTime()) const;
     // The operator's words for it, in Thai.
     QString text() const;
+    // The signal in words, with its level in dBm: "ดี (-77 dBm)".
+    static QString signalText(int csq);
+    // For a modem whose messages the network refuses: what to check.
+    QString refusalHint() const;
     // Said once when a ready modem passes no status reports on.
     static QString reportsNote();
 

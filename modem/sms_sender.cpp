@@ -6,7 +6,10 @@
 #include "core/worker_thread.h"
 #include "serial/serial_line.h"
 
+#include "pdu/number_key.h"
+
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 #include <QTimer>
 
@@ -94,6 +97,7 @@ bool SmsSender::checking() const
     case State::CheckPin:
     case State::CheckRegistration:
     case State::CheckSignal:
+    case State::CheckServiceCentre:
     case State::CheckReportsOffered:
     case State::CheckReportsOn:
     case State::CheckStorageOffered:
@@ -542,6 +546,8 @@ void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
         m_lastProbeMs = now(); // the first probe comes a few seconds from now
     if (run && end == AttemptEnd::Sent && run->alert.isEscalation && run->alert.callSeconds > 0)
         queueCall(*run, pick.index);
+    if (run)
+        judgeNetwork(run->numbers[pick.index].number, end, modemWords);
     if (run) {
         record(*run, pick.index, m_okMissing);
         run->numbers[pick.index].resentAfterRestart = false; // the one attempt made again is recorded
@@ -565,6 +571,34 @@ void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
     }
     case AttemptEnd::Refused: m_checkWanted = true; break; // a check tells whether the modem is at fault
     }
+}
+
+// The last three messages, to two numbers or more, all refused by the
+// network: the modem answers, but nothing leaves (a SIM without credit, a
+// wrong service centre). The next message taken ends it.
+void SmsSender::judgeNetwork(const QString& number, AttemptEnd end, const QString& modemWords)
+{
+    if (end == AttemptEnd::ModemAway)
+        return;
+    constexpr int kJudged = 3;
+    m_lastEnds.append({numberKey(number), end == AttemptEnd::Refused});
+    while (m_lastEnds.size() > kJudged)
+        m_lastEnds.removeFirst();
+    QSet<QString> numbers;
+    bool allRefused = m_lastEnds.size() == kJudged;
+    for (const SendEnd& each : std::as_const(m_lastEnds)) {
+        numbers.insert(each.numberKey);
+        allRefused &= each.refused;
+    }
+    const bool refuses = allRefused && numbers.size() >= 2;
+    if (refuses == m_status.networkRefuses && !refuses)
+        return;
+    const ModemStatus previous = m_status;
+    m_status.networkRefuses = refuses;
+    if (refuses)
+        m_status.refusalWords = modemWords;
+    publish();
+    Q_EMIT modemChecked(m_status, previous);
 }
 
 void SmsSender::record(const AlertRun& run, int index, bool okMissing)

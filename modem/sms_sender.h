@@ -66,7 +66,8 @@ class SerialLine;
 //    +--> Probe ("AT" while the modem is away; an answer ends the wait) +
 //    |                                                                 |
 //    +--> CheckAt -> CheckErrorMode -> CheckPin -> CheckRegistration   |
-//          -> CheckSignal -> CheckStorageOffered -> CheckStorage       |
+//          -> CheckSignal -> CheckServiceCentre -> CheckStorageOffered |
+//          -> CheckStorage                                             |
 //          -> CheckReportsOffered -> CheckReportsOn -> CheckService    |
 //          (ends early on a fault; an alert that comes meanwhile ----->+
 //           ends it after the exchange under way)
@@ -211,7 +212,8 @@ Q_SIGNALS:
 
 private:
     enum class State { Idle, PauseBeforeAttempt, WakeUp, PduMode, Prompt, Submit, PauseAfterAttempt,
-                       CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckStorageOffered,
+                       CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckServiceCentre,
+                       CheckStorageOffered,
                        CheckStorage, CheckReportsOffered, CheckReportsOn, CheckService, Acknowledge, ReadStored,
                        DeleteStored, ListStored, Dial, Ringing, HangUp, HangUpPlain, Probe, ShutDown };
     using AttemptEnd = SendQueue::AttemptEnd;
@@ -323,6 +325,14 @@ private:
     QStringList m_checkWords;
     bool m_checkRoaming = false;
     int m_checkSignal = -1;
+    QString m_checkCentre;
+    // The last messages' ends, for a network that refuses them all.
+    struct SendEnd {
+        QString numberKey;
+        bool refused = false;
+    };
+    QList<SendEnd> m_lastEnds;
+    void judgeNetwork(const QString& number, AttemptEnd end, const QString& modemWords);
     // Status reports: passed on by the modem once the check set it up.
     bool m_reportsOn = false;
     bool m_reportAckNeeded = false;

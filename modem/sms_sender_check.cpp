@@ -6,6 +6,7 @@
 #include "modem/report_routing.h"
 #include "serial/serial_line.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 bool SmsSender::startDueCheck()
@@ -19,6 +20,7 @@ bool SmsSender::startDueCheck()
     m_checkWords.clear();
     m_checkRoaming = false;
     m_checkSignal = -1;
+    m_checkCentre.clear();
     m_checkTimer->stop();
     openModemLine();
     m_line->writeByte(kEscape);
@@ -71,6 +73,12 @@ void SmsSender::takeCheckAnswer(const ModemExchange::Answer& answer)
                                               : ModemStatus::fromSignal(answer.words, &m_checkSignal);
         if (status != Status::Ready)
             return finishCheck(status);
+        // The centre the messages go through: a wrong one is refused by the network.
+        return exchange(State::CheckServiceCentre, QStringLiteral("AT+CSCA?"), m_answerTimers[0], kCheckCommandMs);
+    }
+    case State::CheckServiceCentre: {
+        static const QRegularExpression centre(QStringLiteral("\\+CSCA:\\s*\"([^\"]*)\""));
+        m_checkCentre = centre.match(answer.words).captured(1);
         // A modem that was away, or plugged in again, forgot where to keep
         // messages and how to pass reports on.
         return exchange(State::CheckStorageOffered, QStringLiteral("AT+CPMS=?"), m_answerTimers[0],
@@ -117,6 +125,14 @@ void SmsSender::finishCheck(ModemStatus::State status)
     const ModemStatus previous = m_status;
     m_status.state = status;
     m_status.signal = status == ModemStatus::State::Ready ? m_checkSignal : -1;
+    // A very weak signal is told once it has lasted (ModemStatus::isGood).
+    const bool weak = m_status.signal >= 0 && m_status.signal <= ModemStatus::kWeakSignal;
+    if (!weak)
+        m_status.weakSince = QDateTime();
+    else if (!m_status.weakSince.isValid())
+        m_status.weakSince = QDateTime::currentDateTime();
+    if (!m_checkCentre.isEmpty())
+        m_status.serviceCentre = m_checkCentre;
     m_status.roaming = status == ModemStatus::State::Ready && m_checkRoaming;
     m_status.checkedAt = QDateTime::currentDateTime();
     m_status.words = m_checkWords.join(QStringLiteral(" | "));

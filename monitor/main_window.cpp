@@ -417,8 +417,9 @@ void MainWindow::showModem(const ModemStatus& status)
     if (waiting > 0)
         text += kModemWaiting.arg(waiting);
     m_modem->setText(text);
-    m_modem->setToolTip(status.words);
-    ThaiFonts::setTextColour(m_modem, status.isReady() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
+    m_modem->setToolTip(status.networkRefuses ? status.refusalWords + QLatin1Char('\n') + status.refusalHint()
+                                              : status.words);
+    ThaiFonts::setTextColour(m_modem, status.isGood() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
 }
 
 void MainWindow::showTestVerdict(const QString& number, bool sent, const QString& modemWords)

@@ -204,9 +204,12 @@ void SmsWindow::showActivity()
     }
     const ModemStatus modem = m_sender.modemStatus();
     m_modem->setText(modem.text());
-    ThaiFonts::setTextColour(m_modem, modem.isReady() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
-    m_modem->setToolTip(modem.reportsOffered ? modem.words
-                                             : modem.words + QLatin1Char('\n') + ModemStatus::reportsNote());
+    ThaiFonts::setTextColour(m_modem, modem.isGood() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
+    if (modem.networkRefuses)
+        m_modem->setToolTip(modem.refusalWords + QLatin1Char('\n') + modem.refusalHint());
+    else
+        m_modem->setToolTip(modem.reportsOffered ? modem.words
+                                                 : modem.words + QLatin1Char('\n') + ModemStatus::reportsNote());
     const QList<Alert> waiting = m_sender.waitingAlerts();
     QStringList rooms;
     for (const Alert& alert : waiting)

@@ -51,6 +51,9 @@ private Q_SLOTS:
     void sendErrorsAreRead_data();
     void sendErrorsAreRead();
     void modemTroubleInWordsWaitsForTheModem();
+    void signalInWords_data();
+    void signalInWords();
+    void networkThatRefusesEveryMessageIsNotReady();
 };
 
 void TestModemCheck::checkedAtStart()
@@ -70,8 +73,8 @@ void TestModemCheck::readinessStates_data()
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("answers");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("ready") << "READY" << 1 << 25 << true << "โมเด็มพร้อม สัญญาณ 25/31";
-    QTest::newRow("roaming") << "READY" << 5 << 9 << true << "โมเด็มพร้อม สัญญาณ 9/31 (โรมมิ่ง)";
+    QTest::newRow("ready") << "READY" << 1 << 25 << true << "โมเด็มพร้อม สัญญาณ 25/31 ดีมาก (-63 dBm)";
+    QTest::newRow("roaming") << "READY" << 5 << 9 << true << "โมเด็มพร้อม สัญญาณ 9/31 อ่อนมาก (-95 dBm) (โรมมิ่ง)";
     QTest::newRow("PIN needed") << "SIM PIN" << 1 << 18 << true << "ซิมการ์ดต้องใส่รหัส PIN";
     QTest::newRow("no SIM") << "" << 1 << 18 << true << "ไม่พบซิมการ์ดในโมเด็ม";
     QTest::newRow("not registered") << "READY" << 0 << 18 << true
@@ -251,6 +254,53 @@ void TestModemCheck::notReadyIsShownAndRecorded()
     program.modem.behaviour.signal = 20;
     checkFromMenu(program, main);
     QTRY_COMPARE(count(program.file.path(), "SELECT 1 FROM kestravo_event WHERE kind = 'modem ready'"), 1);
+}
+
+void TestModemCheck::signalInWords_data()
+{
+    QTest::addColumn<int>("csq");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("very weak") << 9 << "อ่อนมาก (-95 dBm)";
+    QTest::newRow("fair") << 10 << "พอใช้ (-93 dBm)";
+    QTest::newRow("good") << 19 << "ดี (-75 dBm)";
+    QTest::newRow("very good") << 20 << "ดีมาก (-73 dBm)";
+    QTest::newRow("the strongest") << 31 << "ดีมาก (-51 dBm)";
+    QTest::newRow("none") << 99 << "ไม่มีสัญญาณ";
+}
+
+void TestModemCheck::signalInWords()
+{
+    QFETCH(int, csq);
+    QFETCH(QString, words);
+    QCOMPARE(ModemStatus::signalText(csq), words);
+    // A very weak signal turns the label red once it has lasted ten minutes.
+    ModemStatus status;
+    status.state = ModemStatus::State::Ready;
+    status.signal = 5;
+    const QDateTime now = QDateTime::currentDateTime();
+    status.weakSince = now.addSecs(-ModemStatus::kWeakForSecs + 1);
+    QVERIFY(status.isGood(now));
+    status.weakSince = now.addSecs(-ModemStatus::kWeakForSecs);
+    QVERIFY(!status.isGood(now));
+}
+
+void TestModemCheck::networkThatRefusesEveryMessageIsNotReady()
+{
+    // Every message refused by the network, as a SIM without credit has it.
+    Program program({named("3108")});
+    MainWindow* main = program.startMainWindow();
+    program.sender().setRetryDelay(1500);
+    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+    program.modem.behaviour.failures = 3; // each number's first attempt
+    program.alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(modemLabel(main)->text().left(21), QStringLiteral("เครือข่ายปฏิเสธการส่ง"), 15000);
+    QCOMPARE(modemLabel(main)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY2(modemLabel(main)->toolTip().contains("+CMS ERROR: 500") &&
+                 modemLabel(main)->toolTip().contains("+66890000000"),
+             qPrintable(modemLabel(main)->toolTip()));
+    // The next message taken: green again.
+    QTRY_VERIFY_WITH_TIMEOUT(modemLabel(main)->text().startsWith(QStringLiteral("โมเด็มพร้อม")), 15000);
+    QCOMPARE(modemLabel(main)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 }
 
 QTEST_MAIN(TestModemCheck)
