@@ -48,6 +48,11 @@ sleep 600 > "$sim_in" & holder=$!
 for _ in $(seq 50); do grep -q '^modem line:' "$home/sim.out" && break; sleep 0.1; done
 alarm=$(sed -n 's/^alarm line: //p' "$home/sim.out")
 modem=$(sed -n 's/^modem line: //p' "$home/sim.out")
+# The member database, made as an operator would, by storing a setting:
+# --check itself only reads.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" XDG_DATA_HOME="$home/data" \
+    XDG_CONFIG_HOME="$home/config" /usr/bin/kestravo --database "$home/members.sqlite" \
+    --set escalate_minutes=3 > /dev/null || fail "--set made no member database"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" XDG_DATA_HOME="$home/data" \
     XDG_CONFIG_HOME="$home/config" /usr/bin/kestravo --check --database "$home/members.sqlite" \
     --alarm-port "$alarm" --modem-port "$modem" > "$home/check.out" \
