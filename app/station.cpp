@@ -70,6 +70,11 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                                                                : HistoryStore::kModemNotReady,
                                               status.text(), status.words});
                      });
+    QObject::connect(&sender, &SmsSender::modemRecovering, &sender,
+                     [this](const QString& step, const QString& words) {
+                         m_recorder->event({name, QDateTime::currentDateTime(), HistoryStore::kModemReset, step,
+                                            words});
+                     });
     QObject::connect(&sender, &SmsSender::alertFinished, &sender,
                      [this](const SmsSender::AlertRun& run) {
                          if (!run.alert.isTest)

@@ -7,7 +7,7 @@
 bool ModemStatus::isGood(const QDateTime& now) const
 {
     const bool weakTooLong = weakSince.isValid() && weakSince.secsTo(now) >= kWeakForSecs;
-    return isReady() && !networkRefuses && !weakTooLong;
+    return isReady() && !networkRefuses && !weakTooLong && recovery.isEmpty();
 }
 
 QString ModemStatus::signalText(int csq)

@@ -35,6 +35,8 @@ struct ModemStatus {
     bool networkRefuses = false;
     QString refusalWords;  // the modem's, for the last refusal
     QString serviceCentre; // from AT+CSCA?, as the modem gave it
+    // The latest step of a reset, while the modem has not worked since.
+    QString recovery;
 
     static constexpr int kWeakSignal = 9;
     static constexpr int kWeakForSecs = 10 * 60;

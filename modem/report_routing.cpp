@@ -1,5 +1,7 @@
 #include "modem/report_routing.h"
 
+#include "modem/offered_values.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -8,39 +10,6 @@
 namespace ReportRouting {
 
 namespace {
-
-// "(0-2)" or "(0,1,3)" or a bare "0-2": the values offered for one parameter.
-QSet<int> valuesOf(const QString& group)
-{
-    QSet<int> values;
-    QString inner = group;
-    inner.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-    for (const QString& item : inner.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList range = item.trimmed().split(QLatin1Char('-'));
-        bool firstOk = false, lastOk = false;
-        const int first = range.value(0).toInt(&firstOk);
-        const int last = range.size() > 1 ? range.value(1).toInt(&lastOk) : first;
-        if (!firstOk || (range.size() > 1 && !lastOk))
-            continue;
-        for (int v = first; v <= last && v - first < 16; ++v)
-            values.insert(v);
-    }
-    return values;
-}
-
-QVector<QSet<int>> parameterGroups(const QString& offered)
-{
-    const int start = offered.indexOf(QLatin1String("+CNMI:"));
-    if (start < 0)
-        return {};
-    const QString list = offered.mid(start + 6);
-    QVector<QSet<int>> groups;
-    static const QRegularExpression parenthesised(QStringLiteral("\\(([^)]*)\\)"));
-    auto it = parenthesised.globalMatch(list);
-    while (it.hasNext())
-        groups.append(valuesOf(it.next().captured(1)));
-    return groups;
-}
 
 // The first of the preferred values that is offered; -1 when none is.
 int firstOffered(const QSet<int>& offered, std::initializer_list<int> preferred)
@@ -56,7 +25,7 @@ int firstOffered(const QSet<int>& offered, std::initializer_list<int> preferred)
 
 std::optional<QString> commandFor(const QString& offered)
 {
-    const QVector<QSet<int>> groups = parameterGroups(offered);
+    const QVector<QSet<int>> groups = OfferedValues::groups(offered, QStringLiteral("+CNMI:"));
     if (groups.size() < 4)
         return std::nullopt;
     // mode 2 buffers while the line is busy with a command, 1 drops.

@@ -55,6 +55,8 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
     connect(m_checkTimer, &QTimer::timeout, this, &SmsSender::checkModem);
     m_ringTimer = addOneShotTimer(this, "Timer_ring");
     connect(m_ringTimer, &QTimer::timeout, this, &SmsSender::hangUpNow);
+    m_registrationTimer = addOneShotTimer(this, "Timer_registration_poll");
+    connect(m_registrationTimer, &QTimer::timeout, this, &SmsSender::pollRegistration);
     m_listTimer = addOneShotTimer(this, "Timer_list_stored");
     m_listTimer->setInterval(kListIntervalMs);
     connect(m_listTimer, &QTimer::timeout, this, [this] {
@@ -113,6 +115,12 @@ bool SmsSender::calling() const
            m_state == State::HangUpPlain;
 }
 
+bool SmsSender::recovering() const
+{
+    return m_state == State::RestartOffered || m_state == State::Restart || m_state == State::AwaitRegistration ||
+           m_state == State::RegistrationPoll;
+}
+
 bool SmsSender::readingReports() const
 {
     return m_state == State::Acknowledge || m_state == State::ReadStored || m_state == State::DeleteStored ||
@@ -130,7 +138,7 @@ SmsSender::Activity SmsSender::activityNow() const
         return Activity::Preparing;
     if (m_state == State::PauseAfterAttempt)
         return Activity::PausingBetweenNumbers;
-    if (checking())
+    if (checking() || recovering())
         return Activity::Checking;
     if (readingReports())
         return Activity::ReadingReports;
@@ -244,6 +252,13 @@ void SmsSender::setListInterval(int ms)
         m_listTimer->start();
 }
 
+void SmsSender::setProbeInterval(int ms)
+{
+    if (postToOwnThread(this, [this, ms] { setProbeInterval(ms); }))
+        return;
+    m_probeEveryMs = ms;
+}
+
 void SmsSender::checkModem()
 {
     if (postToOwnThread(this, [this] { checkModem(); }))
@@ -279,6 +294,8 @@ void SmsSender::startNext()
         shutdown();
         return;
     }
+    if (startRecoveryStep())
+        return;
     if (m_queue.isModemAway(now())) {
         waitForModem();
         return;
@@ -295,7 +312,7 @@ void SmsSender::waitForModem()
 {
     if (startDueCheck())
         return;
-    const qint64 probeAtMs = m_lastProbeMs + kProbeEveryMs;
+    const qint64 probeAtMs = m_lastProbeMs + m_probeEveryMs;
     if (now() >= probeAtMs) {
         m_lastProbeMs = now();
         openModemLine();
@@ -435,6 +452,8 @@ void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
     if (m_state == State::Probe) {
         if (!answer.timedOut && answer.verdict == ModemReply::Verdict::Ok)
             m_queue.modemAnswered();
+        else if (answer.timedOut)
+            countFault();
         enter(State::Idle);
         scheduleNext();
     } else if (checking())
@@ -443,6 +462,8 @@ void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
         takeCallAnswer(answer);
     else if (readingReports())
         takeReportWorkAnswer(answer);
+    else if (recovering())
+        takeRecoveryAnswer(answer);
     else if (attempting())
         takeAttemptAnswer(answer);
 }
@@ -460,6 +481,7 @@ void SmsSender::takeAttemptAnswer(const ModemExchange::Answer& answer)
     switch (m_state) {
     case State::WakeUp:
         if (answer.timedOut) {
+            countFault();
             finishAttempt(AttemptEnd::ModemAway, answer.words);
         } else {
             m_wakeUpNeeded = false;
@@ -478,6 +500,7 @@ void SmsSender::takeAttemptAnswer(const ModemExchange::Answer& answer)
     case State::Prompt:
         if (answer.timedOut || answer.verdict != ModemReply::Verdict::Prompt) {
             m_line->writeByte(kEscape); // leave the modem's text entry, if it is in it
+            countFault();
             finishAttempt(answer.timedOut ? AttemptEnd::ModemAway : refusal(), answer.words);
         } else {
             sendPdu();
@@ -485,10 +508,13 @@ void SmsSender::takeAttemptAnswer(const ModemExchange::Answer& answer)
         return;
     case State::Submit:
         // "+CMGS: n" is the network's receipt, whether its OK comes or not.
-        if (answer.messageReferenceSeen && (answer.timedOut || answer.verdict == ModemReply::Verdict::Ok))
+        if (answer.messageReferenceSeen && (answer.timedOut || answer.verdict == ModemReply::Verdict::Ok)) {
             takeReceipt(answer);
-        else
-            finishAttempt(answer.timedOut ? AttemptEnd::ModemAway : refusal(), answer.words);
+            return;
+        }
+        if (!answer.timedOut && refusal() == AttemptEnd::Refused)
+            countFault();
+        finishAttempt(answer.timedOut ? AttemptEnd::ModemAway : refusal(), answer.words);
         return;
     default:
         return;
@@ -500,6 +526,7 @@ void SmsSender::takeAttemptAnswer(const ModemExchange::Answer& answer)
 void SmsSender::takeReceipt(const ModemExchange::Answer& answer)
 {
     static const QRegularExpression receipt(QStringLiteral("\\+CMGS:\\s*(\\d+)"));
+    modemWorked();
     const SendQueue::Pick pick = *m_queue.underWay();
     NumberReport* n = nullptr;
     if (AlertRun* run = m_queue.runOf(pick.alertId)) {

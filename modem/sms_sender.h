@@ -6,6 +6,7 @@
 #include "pdu/status_report.h"
 #include "pdu/submit_pdu.h"
 #include "modem/modem_exchange.h"
+#include "modem/modem_recovery.h"
 #include "modem/modem_status.h"
 
 #include <QDeadlineTimer>
@@ -44,7 +45,9 @@ class SerialLine;
 // delete, or a listing due, a retry that is due (SendQueue::dueRetry), a
 // readiness check wanted; else it stays Idle. While the modem is away only a
 // readiness check (the menu's runs at once) and a plain "AT" every few
-// seconds go to it; either answered ends the wait. An escalation that asks for it
+// seconds go to it; either answered ends the wait. A modem that keeps
+// failing is reset (ModemRecovery): its port reopened, later the modem
+// restarted, before anything else; the numbers waiting stay as they are. An escalation that asks for it
 // calls its number once its SMS is sent: after the retries that are due,
 // ringing for the alert's callSeconds, and hung up at once when a new alert
 // comes or its alarm is acknowledged (the calls not yet made are dropped).
@@ -64,6 +67,9 @@ class SerialLine;
 //    +--> Dial -> Ringing -> HangUp [-> HangUpPlain] ----------------->+
 //    |                                                                 |
 //    +--> Probe ("AT" while the modem is away; an answer ends the wait) +
+//    |                                                                 |
+//    +--> RestartOffered -> Restart -> AwaitRegistration               |
+//    |     <-> RegistrationPoll (60 s at most), then a check --------->+
 //    |                                                                 |
 //    +--> CheckAt -> CheckErrorMode -> CheckPin -> CheckRegistration   |
 //          -> CheckSignal -> CheckServiceCentre -> CheckStorageOffered |
@@ -97,6 +103,11 @@ public:
     static constexpr int kListIntervalMs = 3 * 60 * 1000;
     // While the modem is away, a plain "AT" this often tells when it is back.
     static constexpr int kProbeEveryMs = 5000;
+    // After "AT+CFUN=1,1": how long the modem may take to register again,
+    // asked this often.
+    static constexpr int kRestartAnswerMs = 15000;
+    static constexpr int kRegistrationWaitMs = 60000;
+    static constexpr int kRegistrationPollMs = 3000;
 
     // Takes a message the modem stored (its PDU, an SMS-DELIVER), on the
     // sender's thread; true once it is kept, so that the modem's copy may go.
@@ -166,6 +177,7 @@ public:
     // Set before the sender starts, from its thread's owner.
     void setIncomingKeeper(IncomingKeeper keeper);
     void setListInterval(int ms);
+    void setProbeInterval(int ms);
 
     // Alerts queued or being sent, retries still due included.
     bool isBusy() const;
@@ -209,13 +221,17 @@ Q_SIGNALS:
     // awaiting one are left.
     void deliveryMatched(const SendQueue::DeliveryMatch& match);
     void callRecorded(const SmsSender::CallRecord& record);
+    // A step of the modem's reset: its port reopened, the modem restarted;
+    // step says which and how many since it last worked.
+    void modemRecovering(const QString& step, const QString& modemWords);
 
 private:
     enum class State { Idle, PauseBeforeAttempt, WakeUp, PduMode, Prompt, Submit, PauseAfterAttempt,
                        CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckServiceCentre,
                        CheckStorageOffered,
                        CheckStorage, CheckReportsOffered, CheckReportsOn, CheckService, Acknowledge, ReadStored,
-                       DeleteStored, ListStored, Dial, Ringing, HangUp, HangUpPlain, Probe, ShutDown };
+                       DeleteStored, ListStored, Dial, Ringing, HangUp, HangUpPlain, Probe, RestartOffered, Restart,
+                       AwaitRegistration, RegistrationPoll, ShutDown };
     using AttemptEnd = SendQueue::AttemptEnd;
     // Brings a modem in text entry back to commands.
     static constexpr char kEscape = 27;
@@ -236,6 +252,7 @@ private:
     bool checking() const;
     bool readingReports() const;
     bool calling() const;
+    bool recovering() const;
     Activity activityNow() const;
     void publish();
     int msLeftNow() const;
@@ -250,6 +267,14 @@ private:
     void waitForModem();
     bool startAcknowledgement();
     bool startReportWork();
+
+    // A modem that keeps failing.
+    void countFault();
+    void modemWorked();
+    bool startRecoveryStep();
+    void takeRecoveryAnswer(const ModemExchange::Answer& answer);
+    void pollRegistration();
+    void showRecovery(const QString& step);
 
     // Calls.
     void queueCall(const AlertRun& run, int index);
@@ -348,6 +373,10 @@ private:
     int m_nextTestId = 0;
     bool m_stopping = false;
     qint64 m_lastProbeMs = 0;
+    int m_probeEveryMs = kProbeEveryMs;
+    ModemRecovery m_recovery;
+    ModemRecovery::Step m_stepDue = ModemRecovery::Step::None;
+    qint64 m_registrationEndsMs = 0;
 
     mutable QMutex m_shownMutex;
     Shown m_shown; // guarded by m_shownMutex
@@ -359,4 +388,5 @@ private:
     QTimer* m_checkTimer = nullptr;
     QTimer* m_listTimer = nullptr;
     QTimer* m_ringTimer = nullptr;
+    QTimer* m_registrationTimer = nullptr;
 };

@@ -44,8 +44,10 @@ void SmsSender::takeCheckAnswer(const ModemExchange::Answer& answer)
     using Status = ModemStatus::State;
     switch (m_state) {
     case State::CheckAt:
-        if (answer.timedOut)
+        if (answer.timedOut) {
+            countFault();
             return finishCheck(Status::NoAnswer);
+        }
         // Errors as numbers: a modem's words for them differ. One that
         // refuses is read in words all the same.
         return exchange(State::CheckErrorMode, QStringLiteral("AT+CMEE=1"), m_answerTimers[0], kCheckCommandMs);
@@ -139,6 +141,10 @@ void SmsSender::finishCheck(ModemStatus::State status)
     m_status.reportsOffered = status != ModemStatus::State::Ready || m_reportsOn;
     m_checkTimer->start();
     if (status == ModemStatus::State::Ready) {
+        // Ready with nothing to send: whatever failed before works now. With
+        // something to send, only a message taken says so.
+        if (!m_queue.isBusy())
+            modemWorked();
         m_queue.modemAnswered(); // the numbers waiting for it go now
         // What came while nobody listened, or was never announced.
         m_listWanted = true;

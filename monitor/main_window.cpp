@@ -411,6 +411,8 @@ void MainWindow::openTestSmsDialog()
 void MainWindow::showModem(const ModemStatus& status)
 {
     QString text = status.text();
+    if (!status.recovery.isEmpty())
+        text += QStringLiteral(" | ") + status.recovery;
     if (status.checkedAt.isValid())
         text += kCheckedAt.arg(status.checkedAt.toString(QStringLiteral("HH:mm:ss")));
     const int waiting = m_sender.waitingForModem();

@@ -82,7 +82,7 @@ public:
     struct EventEntry {
         QString station;
         QDateTime at;
-        QString kind; // kModemNotReady, kModemReady, kTestSms
+        QString kind; // kModemNotReady, kModemReady, kModemReset, kTestSms, ...
         QString text;
         QString words; // the modem's
     };
@@ -129,6 +129,7 @@ public:
     static inline const QString kModemReady = QStringLiteral("modem ready");
     static inline const QString kTestSms = QStringLiteral("test sms");
     static inline const QString kModemNoReports = QStringLiteral("modem gives no delivery reports");
+    static inline const QString kModemReset = QStringLiteral("modem reset");
     static inline const QString kAcknowledgedByReply = QStringLiteral("acknowledged");
     static inline const QString kStatusAnswered = QStringLiteral("status answered");
     static inline const QString kStatusNotAnswered = QStringLiteral("status not answered"); // asked again too soon

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void escalation();
     void modemThatComesBackIsUsedAtOnce_data();
     void modemThatComesBackIsUsedAtOnce();
+    void stuckModemIsReset();
     void escalationCalls_data();
     void escalationCalls();
     void acknowledgementWithdrawsQueuedEscalation();
@@ -229,6 +230,33 @@ void TestAlertQueue::modemThatComesBackIsUsedAtOnce()
     QVERIFY2(back.elapsed() < SmsSender::kProbeEveryMs + 1500, qPrintable(QString::number(back.elapsed())));
     QVERIFY(waitUntilIdle(program, 20000));
     QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191"}));
+}
+
+void TestAlertQueue::stuckModemIsReset()
+{
+    // A modem that answers "AT" but never gives the prompt, until it restarts.
+    Program program({named("5")});
+    program.sender().setAnswerLimits({1000, 300, 2000});
+    program.sender().setProbeInterval(100);
+    program.modem.behaviour.prompt = false;
+    program.alarm.sendReport(5);
+
+    // 5 faults, the port reopened; three times; then the restart.
+    QTRY_COMPARE_WITH_TIMEOUT(program.modem.restarts(), 1, 60000);
+    QVERIFY(program.modem.commands().contains("AT+CFUN=?"));
+    // Registered at once after it: the check, then the numbers, none given up.
+    QVERIFY(waitUntilIdle(program, 20000));
+    QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191"}));
+    const QString events = "SELECT text FROM kestravo_event WHERE kind = 'modem reset' ORDER BY rowid";
+    QTRY_COMPARE(sqlRows(program.file.path(), events),
+                 (QList<QStringList>{{"รีเซ็ตโมเด็ม ครั้งที่ 1 (เปิดพอร์ตใหม่)"},
+                                     {"รีเซ็ตโมเด็ม ครั้งที่ 2 (เปิดพอร์ตใหม่)"},
+                                     {"รีเซ็ตโมเด็ม ครั้งที่ 3 (เปิดพอร์ตใหม่)"},
+                                     {"รีเซ็ตโมเด็ม ครั้งที่ 4 (AT+CFUN=1,1)"}}));
+    const QString attempts = "SELECT COUNT(*) FROM kestravo_sms_attempt WHERE verdict = 'sent'";
+    QTRY_COMPARE(sqlRows(program.file.path(), attempts), (QList<QStringList>{{"3"}}));
+    // Working again: the status bar no longer speaks of a reset.
+    QVERIFY(program.sender().modemStatus().recovery.isEmpty());
 }
 
 void TestAlertQueue::escalationCalls_data()

@@ -101,6 +101,11 @@ void FakeModem::runCommand(const QString& command)
             m_hangUps.append(QStringLiteral("%1 %2").arg(m_call->number).arg(m_call->since.secsTo(QDateTime::currentDateTime())));
         m_call.reset();
         answer("\r\nOK\r\n");
+    } else if (upper == QLatin1String("AT+CFUN=1,1")) {
+        // A restart: whatever held the modem stuck is gone.
+        ++m_restarts;
+        behaviour.prompt = true;
+        answer("\r\nOK\r\n");
     } else if (upper.startsWith(QLatin1String("AT+CFUN="))) {
         answer("\r\nOK\r\n"); // full functionality, the only one simulated
     } else if (upper == QLatin1String("AT+CHUP=?")) {

@@ -72,6 +72,8 @@ public:
     const QByteArray& received() const { return m_received; }
     // Bytes that came while the modem was still working on a message.
     int bytesWhileBusy() const { return m_bytesWhileBusy; }
+    // "AT+CFUN=1,1" received: the modem restarted, its prompt back.
+    int restarts() const { return m_restarts; }
     void clearLog();
     // Text the modem sends of its own accord, such as a status report.
     void sendUnsolicited(const QByteArray& text) { answer(text); }
@@ -127,6 +129,7 @@ private:
     QStringList m_calls;
     QStringList m_hangUps;
     int m_bytesWhileBusy = 0;
+    int m_restarts = 0;
     QStringList m_commands;
     QVector<ReceivedSms> m_messages;
 };
