@@ -58,6 +58,15 @@ std::optional<QMap<QString, QString>> parseAssignments(const QStringList& assign
                 return std::nullopt;
             }
             values.insert(name, QString::number(seconds));
+        } else if (name == DutySettings::kTestTimeName) {
+            const std::optional<QTime> time = DutySettings::readTime(value);
+            if (!time) {
+                *error = QStringLiteral("test_sms_time: a time of day such as 08:00, or nothing for no daily "
+                                        "message: %1")
+                             .arg(value);
+                return std::nullopt;
+            }
+            values.insert(name, time->isValid() ? time->toString(QStringLiteral("HH:mm")) : QString());
         } else if (name == DutySettings::kAckWordsName) {
             QStringList words;
             for (const QString& word : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -67,7 +76,7 @@ std::optional<QMap<QString, QString>> parseAssignments(const QStringList& assign
             values.insert(name, words.join(QLatin1Char(',')));
         } else {
             *error = QStringLiteral("unknown setting %1 (duty_numbers, escalate_minutes, ack_words, escalate_call, "
-                                    "call_seconds)")
+                                    "call_seconds, test_sms_time)")
                          .arg(name);
             return std::nullopt;
         }

@@ -48,12 +48,15 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
           [&] { return std::make_unique<AlarmSide>(databaseThread, portMap); })),
       database(databaseThread), ports(portMap), name(nameOf(stationName)), givenName(stationName),
       history(databaseThread.history()), watch(m_alarmSide->watch), sender(m_alarmSide->sender),
-      desk(m_alarmSide->desk), replies(m_alarmSide->replies)
+      desk(m_alarmSide->desk), replies(m_alarmSide->replies), notices(m_alarmSide->notices)
 {
     m_recorder = std::make_unique<StationRecorder>(databaseThread.journal(), history, name);
     keepRecords();
     desk.setStationName(name);
-    m_alarmThread.runAndWait([this] { replies.setStationName(name); });
+    m_alarmThread.runAndWait([this] {
+        replies.setStationName(name);
+        notices.setStationName(name);
+    });
     QObject::connect(&sender, &SmsSender::modemChecked, &sender,
                      [this](const ModemStatus& status, const ModemStatus& previous) {
                          // A change between ready and not ready, and a first check that fails.
@@ -70,6 +73,7 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                                                                : HistoryStore::kModemNotReady,
                                               status.text(), status.words});
                      });
+    QObject::connect(&sender, &SmsSender::modemChecked, &notices, &StationNotices::modemChecked);
     QObject::connect(&sender, &SmsSender::modemRecovering, &sender,
                      [this](const QString& step, const QString& words) {
                          m_recorder->event({name, QDateTime::currentDateTime(), HistoryStore::kModemReset, step,
@@ -79,13 +83,17 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                      [this](const SmsSender::AlertRun& run) {
                          if (!run.alert.isTest)
                              return;
+                         // The number, its verdict and how many tries it took; the text itself.
                          const SmsSender::NumberReport& n = run.numbers[0];
-                         m_recorder->event({name, QDateTime::currentDateTime(), HistoryStore::kTestSms,
-                                              n.number + QLatin1Char(' ') +
-                                                  (n.state == SmsSender::NumberState::Sent
-                                                       ? HistoryStore::kSent
-                                                       : HistoryStore::kNotSent),
-                                              n.modemWords});
+                         const QString verdict = n.state == SmsSender::NumberState::Sent ? HistoryStore::kSent
+                                                                                         : HistoryStore::kNotSent;
+                         const QString text = QStringLiteral("%1 %2 (%3): %4")
+                                                  .arg(n.number, verdict)
+                                                  .arg(n.attempt)
+                                                  .arg(run.alert.message());
+                         m_recorder->event({name, QDateTime::currentDateTime(),
+                                            run.alert.isNotice ? HistoryStore::kStationNotice : HistoryStore::kTestSms,
+                                            text, n.modemWords});
                      });
     QObject::connect(&desk, &AlertDesk::changed, &sound,
                      [this] { sound.setAlarmed(!desk.unacknowledged().isEmpty()); });
@@ -142,6 +150,7 @@ Station::~Station()
     while (!sender.stopped() && !deadline.hasExpired())
         QThread::msleep(20);
     m_alarmThread.runAndWait([this] {
+        m_alarmSide->notices.stopCleanly();
         m_alarmSide->sender.shutdown();
         m_alarmSide.reset();
     });
@@ -168,6 +177,7 @@ void Station::start()
     // Messages read before the stop and not yet handled: their parts wait again.
     for (const StationJournal::ReceivedPart& part : database.journal().receivedParts())
         replies.takePart(part.id, part.pdu, part.readAt);
+    m_alarmThread.runAndWait([this] { notices.start(); });
     watch.start();
     database.start();
     sender.checkModem();

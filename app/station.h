@@ -6,6 +6,7 @@
 #include "alarm/alarm_watch.h"
 #include "alarm/alert_desk.h"
 #include "alarm/phone_replies.h"
+#include "alarm/station_notices.h"
 #include "storage/database_thread.h"
 #include "storage/history_store.h"
 #include "serial/port_map.h"
@@ -57,11 +58,13 @@ private:
     // The services of the alarm thread, made, run and destroyed on it.
     struct AlarmSide {
         AlarmSide(DatabaseThread& database, const PortMap& ports)
-            : watch(ports), sender(ports), desk(database, sender), replies(desk, sender, database) {}
+            : watch(ports), sender(ports), desk(database, sender), replies(desk, sender, database),
+              notices(desk, sender, database) {}
         AlarmWatch watch;
         SmsSender sender;
         AlertDesk desk;
         PhoneReplies replies;
+        StationNotices notices;
     };
     WorkerThread m_alarmThread;
     std::unique_ptr<AlarmSide> m_alarmSide;
@@ -78,5 +81,6 @@ public:
     SmsSender& sender;
     AlertDesk& desk;
     PhoneReplies& replies;
+    StationNotices& notices; // lives on the alarm thread
     AlarmSound sound;
 };

@@ -18,6 +18,9 @@ struct Alert {
     QString reportedRoom;
     std::optional<StoredMember> member;
     bool isTest = false; // a test message the operator sent, no alarm
+    // With isTest: a message of the station's own (an answer to a phone, a
+    // notice to the duty numbers), not the operator's.
+    bool isNotice = false;
     // The database did not answer in time: the member comes from the members last read.
     bool fromLastRead = false;
     // Reports of the same room that came while the alarm was not acknowledged.

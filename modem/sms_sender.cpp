@@ -209,22 +209,24 @@ void SmsSender::withdrawEscalations(const QString& alarmKey)
 
 void SmsSender::enqueueTest(const QString& number, const QString& text)
 {
-    enqueueOwn(number, text, QStringLiteral("SMS ทดสอบ"), QStringLiteral("ทดสอบ"));
+    enqueueOwn(number, text, QStringLiteral("SMS ทดสอบ"), QStringLiteral("ทดสอบ"), false);
 }
 
 void SmsSender::enqueueNotice(const QString& number, const QString& text, const QString& caption)
 {
-    enqueueOwn(number, text, caption, caption);
+    enqueueOwn(number, text, caption, caption, true);
 }
 
-void SmsSender::enqueueOwn(const QString& number, const QString& text, const QString& room, const QString& name)
+void SmsSender::enqueueOwn(const QString& number, const QString& text, const QString& room, const QString& name,
+                           bool notice)
 {
-    if (postToOwnThread(this, [this, number, text, room, name] { enqueueOwn(number, text, room, name); }))
+    if (postToOwnThread(this, [this, number, text, room, name, notice] { enqueueOwn(number, text, room, name, notice); }))
         return;
     Alert test;
     test.id = --m_nextTestId; // alarms count up from 1, tests down from -1
     test.key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     test.isTest = true;
+    test.isNotice = notice;
     test.readAt = QDateTime::currentDateTime();
     test.reportedRoom = room;
     test.member = StoredMember{0, {QString(), name, QString(), number,

@@ -284,7 +284,8 @@ private:
     void finishCall();
 
     // A message of the station's own: a test, or a notice.
-    void enqueueOwn(const QString& number, const QString& text, const QString& room, const QString& name);
+    void enqueueOwn(const QString& number, const QString& text, const QString& room, const QString& name,
+                    bool notice);
 
     // An attempt.
     void startAttempt(const SendQueue::Pick& pick);

@@ -260,6 +260,7 @@ void DatabaseThread::readDutySettingsHere()
     m_journal->keep(DutySettings::kAckWordsName, settings->ackWords.join(QLatin1Char(',')));
     m_journal->keep(DutySettings::kCallName, settings->escalateCall ? QStringLiteral("1") : QStringLiteral("0"));
     m_journal->keep(DutySettings::kCallSecondsName, QString::number(settings->callSeconds));
+    m_journal->keep(DutySettings::kTestTimeName, settings->testSmsTimeText());
 }
 
 void DatabaseThread::takeKeptDutySettings()
@@ -275,6 +276,7 @@ void DatabaseThread::takeKeptDutySettings()
     kept.callSeconds = m_journal->kept(DutySettings::kCallSecondsName).toInt();
     if (kept.callSeconds <= 0)
         kept.callSeconds = DutySettings::kDefaultCallSeconds;
+    kept.testSmsTime = DutySettings::readTime(m_journal->kept(DutySettings::kTestTimeName)).value_or(QTime());
     QMutexLocker lock(&m_mutex);
     m_dutySettings = kept;
 }

@@ -16,12 +16,28 @@ const QString kUpsert = QStringLiteral(
 QString DutySettings::text() const
 {
     return QStringLiteral("%1=%2\n%3=%4\n%5=%6\n%7=%8\n%9=%10\n")
-        .arg(kNumbersName, numbers.join(QLatin1Char(',')), kMinutesName)
-        .arg(escalateMinutes)
-        .arg(kAckWordsName, ackWords.join(QLatin1Char(',')), kCallName)
-        .arg(escalateCall ? 1 : 0)
-        .arg(kCallSecondsName)
-        .arg(callSeconds);
+               .arg(kNumbersName, numbers.join(QLatin1Char(',')), kMinutesName)
+               .arg(escalateMinutes)
+               .arg(kAckWordsName, ackWords.join(QLatin1Char(',')), kCallName)
+               .arg(escalateCall ? 1 : 0)
+               .arg(kCallSecondsName)
+               .arg(callSeconds) +
+           QStringLiteral("%1=%2\n").arg(kTestTimeName, testSmsTimeText());
+}
+
+QString DutySettings::testSmsTimeText() const
+{
+    return testSmsTime.isValid() ? testSmsTime.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+std::optional<QTime> DutySettings::readTime(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QTime();
+    const QTime time = QTime::fromString(text.trimmed(), QStringLiteral("H:mm"));
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
 }
 
 std::optional<DutySettings> DutySettings::read(QSqlDatabase db, QString* error)
@@ -56,6 +72,8 @@ std::optional<DutySettings> DutySettings::read(QSqlDatabase db, QString* error)
             settings.escalateCall = value == QLatin1String("1");
         if (name == kCallSecondsName && ok && minutes > 0 && minutes <= kMostCallSeconds)
             settings.callSeconds = minutes;
+        if (name == kTestTimeName)
+            settings.testSmsTime = readTime(value).value_or(QTime());
     }
     return settings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QTime>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <optional>
@@ -18,6 +19,7 @@ struct DutySettings {
     static inline const QString kCallSecondsName = QStringLiteral("call_seconds");
     static constexpr int kDefaultCallSeconds = 30;
     static constexpr int kMostCallSeconds = 120;
+    static inline const QString kTestTimeName = QStringLiteral("test_sms_time");
 
     QStringList numbers;
     int escalateMinutes = kDefaultEscalateMinutes;
@@ -27,15 +29,23 @@ struct DutySettings {
     // for callSeconds.
     bool escalateCall = false;
     int callSeconds = kDefaultCallSeconds;
+    // Each day at this time every station sends the duty numbers a message
+    // saying that it works; invalid: none.
+    QTime testSmsTime;
 
     bool operator==(const DutySettings& other) const
     {
         return numbers == other.numbers && escalateMinutes == other.escalateMinutes && ackWords == other.ackWords &&
-               escalateCall == other.escalateCall && callSeconds == other.callSeconds;
+               escalateCall == other.escalateCall && callSeconds == other.callSeconds &&
+               testSmsTime == other.testSmsTime;
     }
 
     // "name=value" lines, as --set prints them.
     QString text() const;
+    // "08:00", or empty for none.
+    QString testSmsTimeText() const;
+    // "8:00" or "08:00"; empty for none. Nothing when it is no time of day.
+    static std::optional<QTime> readTime(const QString& text);
 
     // The settings stored in db; the defaults when none are. Nothing when
     // they cannot be read, with error set.

@@ -68,6 +68,19 @@ inline bool waitUntilIdle(Program& program, int timeoutMs)
     return true;
 }
 
+// Duty numbers 0899990001 and 0899990002, two minutes' delay unless more
+// says otherwise.
+inline bool setDutyNumbers(Program& program, const QMap<QString, QString>& more = {})
+{
+    QString error;
+    QMap<QString, QString> values{{"duty_numbers", "0899990001,0899990002"}, {"escalate_minutes", "2"}};
+    values.insert(more);
+    const bool saved = program.database.saveDutySettings(values, &error);
+    if (!saved)
+        qWarning("%s", qPrintable(error));
+    return saved;
+}
+
 inline void click(QWidget* window, const char* name)
 {
     QTest::mouseClick(Program::child<QAbstractButton>(window, name), Qt::LeftButton);

@@ -6,22 +6,6 @@
 
 using namespace AlertFixture;
 
-namespace {
-
-// Duty numbers 0899990001 and 0899990002, two minutes' delay.
-bool setTwoDutyNumbers(Program& program, const QMap<QString, QString>& more = {})
-{
-    QString error;
-    QMap<QString, QString> values{{"duty_numbers", "0899990001,0899990002"}, {"escalate_minutes", "2"}};
-    values.insert(more);
-    const bool saved = program.database.saveDutySettings(values, &error);
-    if (!saved)
-        qWarning("%s", qPrintable(error));
-    return saved;
-}
-
-} // namespace
-
 class TestAlertQueue : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -146,7 +130,7 @@ void TestAlertQueue::escalation()
 {
     QFETCH(bool, acknowledged);
     Program program({named("5")});
-    QVERIFY(setTwoDutyNumbers(program));
+    QVERIFY(setDutyNumbers(program));
     program.station->desk.setEscalationMinute(500); // escalation after a second
     program.alarm.sendReport(5);
     QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
@@ -183,7 +167,7 @@ void TestAlertQueue::acknowledgementWithdrawsQueuedEscalation()
     // The modem is away: the escalation waits behind the alarm's own numbers.
     // The stop button withdraws it; the alarm's own SMS still go.
     Program program({named("5")});
-    QVERIFY(setTwoDutyNumbers(program));
+    QVERIFY(setDutyNumbers(program));
     program.station->desk.setEscalationMinute(100);
     program.sender().setRetryDelay(300);
     program.modem.behaviour.answers = false;
@@ -270,7 +254,7 @@ void TestAlertQueue::escalationCalls()
 {
     QFETCH(bool, acknowledgedDuringTheFirstCall);
     Program program({named("5")});
-    QVERIFY(setTwoDutyNumbers(program, {{"escalate_call", "1"}, {"call_seconds", "2"}}));
+    QVERIFY(setDutyNumbers(program, {{"escalate_call", "1"}, {"call_seconds", "2"}}));
     program.station->desk.setEscalationMinute(100);
     program.alarm.sendReport(5);
     QTRY_VERIFY_WITH_TIMEOUT(!program.modem.calls().isEmpty(), 20000);

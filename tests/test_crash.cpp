@@ -90,6 +90,7 @@ private Q_SLOTS:
     void killedAtRandomMomentsLosesNothing_data();
     void killedAtRandomMomentsLosesNothing();
     void stopSignalEndsCleanly();
+    void longStopIsToldToTheDutyNumbers();
 };
 
 void TestCrash::initTestCase()
@@ -259,6 +260,61 @@ void TestCrash::stopSignalEndsCleanly()
              (QList<QStringList>{{"1", "1", "sent"}, {"2", "1", "sent"}}));
     QCOMPARE(again.station->desk.unacknowledged().size(), 1);
     QVERIFY(again.station->desk.unacknowledged().first().resumed);
+}
+
+void TestCrash::longStopIsToldToTheDutyNumbers()
+{
+    MemberFile file;
+    file.create({memberOf(kRooms.first())});
+    QCOMPARE(QProcess::execute(KESTRAVO_BINARY, {"--database", file.path(), "--set",
+                                                 "duty_numbers=0899990001,0899990002"}),
+             0);
+    const QString journal = Station::journalPathOf({}, file.path());
+    const auto moveHeartbeatBack = [&] {
+        const QString tenMinutesAgo = QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::ISODate);
+        sqlRows(journal, QStringLiteral("UPDATE meta SET value = '%1' WHERE name = 'kept heartbeat'").arg(tenMinutesAgo));
+    };
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    RunningProgram program{file.path(), alarm, modem};
+    program.start();
+    QTRY_VERIFY_WITH_TIMEOUT(program.isUp(), 20000);
+    alarm.sendReport(kRooms.first()); // still waiting at the next start
+    QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 2, 15000);
+
+    // Killed, and down for ten minutes: each duty number hears it once.
+    modem.clearLog();
+    ::kill(pid_t(program.process.processId()), SIGKILL);
+    program.process.waitForFinished(5000);
+    moveHeartbeatBack();
+    program.start();
+    QTRY_COMPARE_WITH_TIMEOUT(count(file.path(), "SELECT COUNT(*) FROM kestravo_event WHERE kind = 'station notice'"),
+                              2, 30000);
+    QMap<QString, QString> told; // a long message comes in parts
+    for (const FakeModem::ReceivedSms& sms : modem.messages()) {
+        if (!sms.decoded.number.startsWith("08999"))
+            continue; // an alert's attempt the kill cut short is made again
+        told[sms.decoded.number] += sms.decoded.text;
+    }
+    QCOMPARE(told.keys(), (QStringList{"0899990001", "0899990002"}));
+    for (const QString& text : told) {
+        QVERIFY2(text.contains(QStringLiteral("เริ่มทำงานใหม่")) &&
+                     text.contains(QStringLiteral("หยุดไป 10 นาที มีสัญญาณเตือนค้าง 1")),
+                 qPrintable(text));
+    }
+
+    // Stopped cleanly, then as long: nothing is told.
+    ::kill(pid_t(program.process.processId()), SIGTERM);
+    QVERIFY(program.process.waitForFinished(20000));
+    moveHeartbeatBack();
+    modem.clearLog();
+    program.start();
+    // A notice goes before the readiness check; the check's end has come.
+    QTRY_VERIFY_WITH_TIMEOUT(modem.commands().contains("AT+CSQ"), 20000);
+    QTest::qWait(1000);
+    QCOMPARE(modem.messages().size(), 0);
+    ::kill(pid_t(program.process.processId()), SIGTERM);
+    QVERIFY(program.process.waitForFinished(20000));
 }
 
 QTEST_MAIN(TestCrash)

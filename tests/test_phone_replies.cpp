@@ -12,16 +12,6 @@ using namespace AlertFixture;
 
 namespace {
 
-bool setDutyNumbers(Program& program, int escalateMinutes)
-{
-    QString error;
-    const bool saved = program.database.saveDutySettings(
-        {{"duty_numbers", "0899990001,0899990002"}, {"escalate_minutes", QString::number(escalateMinutes)}}, &error);
-    if (!saved)
-        qWarning("%s", qPrintable(error));
-    return saved;
-}
-
 // The modem stores each message and announces it, as the check sets it up.
 void listenForMessages(Program& program)
 {
@@ -87,7 +77,7 @@ void TestPhoneReplies::reply()
     QFETCH(QStringList, leftWaiting);
     QFETCH(QString, outcome);
     Program program({named("5"), named("7")});
-    QVERIFY(setDutyNumbers(program, 30)); // no escalation during the test
+    QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "30"}})); // no escalation during the test
     listenForMessages(program);
     MainWindow* window = program.startMainWindow();
     program.alarm.sendReport(5);
@@ -123,7 +113,7 @@ void TestPhoneReplies::reply()
 void TestPhoneReplies::dutyNumberAsksForStatusOnceAMinute()
 {
     Program program({named("5")});
-    QVERIFY(setDutyNumbers(program, 30));
+    QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "30"}}));
     listenForMessages(program);
     program.alarm.sendReport(5);
     QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
@@ -157,7 +147,7 @@ void TestPhoneReplies::dutyNumberAsksForStatusOnceAMinute()
 void TestPhoneReplies::escalatedAlarmTellsTheOtherDutyNumbers()
 {
     Program program({named("5")});
-    QVERIFY(setDutyNumbers(program, 1));
+    QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "1"}}));
     program.station->desk.setEscalationMinute(300);
     listenForMessages(program);
     program.alarm.sendReport(5);
@@ -187,7 +177,7 @@ void TestPhoneReplies::listingFindsWhatWasNotAnnounced()
 {
     QFETCH(bool, storageFull);
     Program program({named("5")});
-    QVERIFY(setDutyNumbers(program, 30));
+    QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "30"}}));
     listenForMessages(program);
     program.sender().setListInterval(500);
     program.alarm.sendReport(5);

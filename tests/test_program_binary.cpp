@@ -424,18 +424,22 @@ void TestProgramBinary::setStoresSharedSettings()
     const QStringList database{"--database", members.path()};
     const Finished shown = runToEnd(database + QStringList{"--set"}, withoutDisplay());
     QCOMPARE(shown.exitCode, 0);
-    QCOMPARE(shown.output, "duty_numbers=\nescalate_minutes=3\nack_words=\nescalate_call=0\ncall_seconds=30\n");
+    QCOMPARE(shown.output,
+             "duty_numbers=\nescalate_minutes=3\nack_words=\nescalate_call=0\ncall_seconds=30\ntest_sms_time=\n");
     const Finished stored = runToEnd(database + QStringList{"--set", "duty_numbers=0811111111, 0822222222",
                                                             "--set", "escalate_minutes=5",
                                                             "--set", QStringLiteral("ack_words=ได้ , เรียบร้อย,"),
-                                                            "--set", "escalate_call=1", "--set", "call_seconds=45"},
+                                                            "--set", "escalate_call=1", "--set", "call_seconds=45",
+                                                            "--set", "test_sms_time=8:00"},
                                      withoutDisplay());
     QCOMPARE(stored.exitCode, 0);
     const QString all = QStringLiteral("duty_numbers=0811111111,0822222222\nescalate_minutes=5\n"
-                                       "ack_words=ได้,เรียบร้อย\nescalate_call=1\ncall_seconds=45\n");
+                                       "ack_words=ได้,เรียบร้อย\nescalate_call=1\ncall_seconds=45\n"
+                                       "test_sms_time=08:00\n");
     QCOMPARE(stored.output, all);
     for (const QString& bad : {QStringLiteral("duty_numbers=0811"), QStringLiteral("escalate_minutes=0"),
                                QStringLiteral("escalate_call=yes"), QStringLiteral("call_seconds=500"),
+                               QStringLiteral("test_sms_time=25:00"),
                                QStringLiteral("duty_numbers=0811111111,0811111111"),
                                QStringLiteral("colour=red"), QStringLiteral("duty_numbers")}) {
         const Finished refused = runToEnd(database + QStringList{"--set", bad}, withoutDisplay());

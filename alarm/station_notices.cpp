@@ -1,0 +1,116 @@
+#include "alarm/station_notices.h"
+
+#include "alarm/alert_desk.h"
+#include "modem/sms_sender.h"
+#include "storage/database_thread.h"
+#include "storage/station_journal.h"
+#include "core/worker_thread.h"
+
+#include <QTimer>
+
+StationNotices::StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent)
+    : QObject(parent), m_desk(desk), m_sender(sender), m_database(database),
+      m_now([] { return QDateTime::currentDateTime(); })
+{
+    m_beatTimer = new QTimer(this);
+    m_beatTimer->setObjectName(QStringLiteral("Timer_heartbeat"));
+    m_beatTimer->setInterval(kBeatEveryMs);
+    connect(m_beatTimer, &QTimer::timeout, this, &StationNotices::beat);
+}
+
+void StationNotices::setStationName(const QString& name) { m_station = name; }
+
+void StationNotices::setClock(std::function<QDateTime()> now)
+{
+    if (postToOwnThread(this, [this, now] { setClock(now); }))
+        return;
+    m_now = now;
+}
+
+void StationNotices::setBeatInterval(int ms)
+{
+    if (postToOwnThread(this, [this, ms] { setBeatInterval(ms); }))
+        return;
+    m_beatTimer->setInterval(ms);
+    if (m_beatTimer->isActive())
+        m_beatTimer->start();
+}
+
+QString StationNotices::clock(const QDateTime& at) const
+{
+    return at.date() == m_now().date() ? at.toString(QStringLiteral("HH:mm"))
+                                       : at.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+void StationNotices::start()
+{
+    StationJournal& journal = m_database.journal();
+    const QDateTime lastBeat = QDateTime::fromString(journal.kept(kBeatName), Qt::ISODate);
+    const bool clean = journal.kept(kCleanStopName) == QLatin1String("1");
+    journal.keep(kCleanStopName, QStringLiteral("0"));
+    const QDateTime now = m_now();
+    m_lastBeat = now;
+    if (lastBeat.isValid() && !clean && lastBeat.secsTo(now) > kStoppedNoticeSecs) {
+        tell(QStringLiteral("สถานี %1 เริ่มทำงานใหม่ เวลา %2 หยุดไป %3 นาที มีสัญญาณเตือนค้าง %4")
+                 .arg(m_station, clock(now))
+                 .arg(lastBeat.secsTo(now) / 60)
+                 .arg(m_desk.unacknowledged().size()));
+    }
+    beat();
+    m_beatTimer->start();
+}
+
+void StationNotices::stopCleanly()
+{
+    m_beatTimer->stop();
+    m_database.journal().keep(kBeatName, m_now().toUTC().toString(Qt::ISODate));
+    m_database.journal().keep(kCleanStopName, QStringLiteral("1"));
+}
+
+void StationNotices::beat()
+{
+    const QDateTime now = m_now();
+    m_database.journal().keep(kBeatName, now.toUTC().toString(Qt::ISODate));
+    sendDailyTestWhenDue();
+    m_lastBeat = now;
+}
+
+// Due when the set time of day lies after the last beat, up to now: once a
+// day, and not at a start after it.
+void StationNotices::sendDailyTestWhenDue()
+{
+    const QTime at = m_database.dutySettings().testSmsTime;
+    if (!at.isValid() || !m_lastBeat.isValid())
+        return;
+    const QDateTime now = m_now();
+    QDateTime due(now.date(), at);
+    if (due > now)
+        due = due.addDays(-1);
+    if (due <= m_lastBeat)
+        return;
+    const ModemStatus modem = m_sender.modemStatus();
+    tell(QStringLiteral("สถานี %1 ปกติ เวลา %2 สัญญาณโมเด็ม %3 สัญญาณเตือนค้าง %4")
+             .arg(m_station, clock(now),
+                  modem.signal >= 0 ? ModemStatus::signalText(modem.signal) : modem.text())
+             .arg(m_desk.unacknowledged().size()));
+}
+
+void StationNotices::modemChecked(const ModemStatus& status, const ModemStatus&)
+{
+    if (!status.isReady()) {
+        if (!m_modemAwaySince.isValid() && status.state != ModemStatus::State::Unknown)
+            m_modemAwaySince = m_now();
+        return;
+    }
+    if (!m_modemAwaySince.isValid())
+        return;
+    const qint64 awaySecs = std::exchange(m_modemAwaySince, QDateTime()).secsTo(m_now());
+    if (awaySecs > kModemAwayNoticeSecs)
+        tell(QStringLiteral("สถานี %1 โมเด็มกลับมาแล้ว หายไป %2 นาที").arg(m_station).arg(awaySecs / 60));
+}
+
+void StationNotices::tell(const QString& text)
+{
+    for (const QString& number : m_database.dutySettings().numbers)
+        m_sender.enqueueNotice(number, text, kCaption);
+}

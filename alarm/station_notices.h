@@ -1,0 +1,64 @@
+#pragma once
+
+#include "modem/modem_status.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class AlertDesk;
+class DatabaseThread;
+class SmsSender;
+class QTimer;
+
+// What the station tells the duty numbers of itself, one SMS to each, on
+// the alarm thread: that it works again after it was stopped for long
+// without the quit command (a power cut, a crash), that its modem is back
+// after a long absence, and every day at the set time that it works, so
+// that silence itself tells. Its heartbeat, in the station's journal every
+// kBeatEveryMs, says how long it was stopped.
+class StationNotices : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kBeatEveryMs = 30 * 1000;
+    static constexpr int kStoppedNoticeSecs = 2 * 60;
+    static constexpr int kModemAwayNoticeSecs = 10 * 60;
+    static inline const QString kCaption = QStringLiteral("แจ้งสถานะสถานี");
+
+    StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent = nullptr);
+
+    void setStationName(const QString& name);
+    // For tests: the wall clock the notices read, and how often the station
+    // beats. From any thread.
+    void setClock(std::function<QDateTime()> now);
+    void setBeatInterval(int ms);
+
+    // At start, once the journal was read back: tells of a stop that was
+    // not the quit command and lasted, then beats.
+    void start();
+    // The quit command, or a stop signal: the next start tells nothing.
+    void stopCleanly();
+
+    // What the sender learnt of the modem.
+    void modemChecked(const ModemStatus& status, const ModemStatus& previous);
+
+    // The journal's names for what it keeps of the station's life.
+    static inline const QString kBeatName = QStringLiteral("heartbeat");
+    static inline const QString kCleanStopName = QStringLiteral("stopped cleanly");
+
+private:
+    void beat();
+    void sendDailyTestWhenDue();
+    void tell(const QString& text);
+    QString clock(const QDateTime& at) const;
+
+    AlertDesk& m_desk;
+    SmsSender& m_sender;
+    DatabaseThread& m_database;
+    QString m_station;
+    std::function<QDateTime()> m_now;
+    QTimer* m_beatTimer = nullptr;
+    QDateTime m_lastBeat;     // the daily test is due when its time lies after this, up to now
+    QDateTime m_modemAwaySince; // invalid while the modem is ready
+};
