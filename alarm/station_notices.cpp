@@ -6,6 +6,7 @@
 #include "storage/station_journal.h"
 #include "core/worker_thread.h"
 
+#include <QSysInfo>
 #include <QTimer>
 
 StationNotices::StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent)
@@ -16,6 +17,8 @@ StationNotices::StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThrea
     m_beatTimer->setObjectName(QStringLiteral("Timer_heartbeat"));
     m_beatTimer->setInterval(kBeatEveryMs);
     connect(m_beatTimer, &QTimer::timeout, this, &StationNotices::beat);
+    connect(&m_database, &DatabaseThread::stationSilent, this, &StationNotices::tellSilent);
+    connect(&m_database, &DatabaseThread::stationBack, this, &StationNotices::tellBack);
 }
 
 void StationNotices::setStationName(const QString& name) { m_station = name; }
@@ -54,7 +57,8 @@ void StationNotices::start()
         tell(QStringLiteral("สถานี %1 เริ่มทำงานใหม่ เวลา %2 หยุดไป %3 นาที มีสัญญาณเตือนค้าง %4")
                  .arg(m_station, clock(now))
                  .arg(lastBeat.secsTo(now) / 60)
-                 .arg(m_desk.unacknowledged().size()));
+                 .arg(m_desk.unacknowledged().size()) +
+             othersNote());
     }
     beat();
     m_beatTimer->start();
@@ -71,8 +75,40 @@ void StationNotices::beat()
 {
     const QDateTime now = m_now();
     m_database.journal().keep(kBeatName, now.toUTC().toString(Qt::ISODate));
+    const ModemStatus modem = m_sender.modemStatus();
+    StationBeat own;
+    own.name = m_station;
+    own.host = QSysInfo::machineHostName();
+    own.modem = modem.text();
+    own.modemReady = modem.isReady();
+    own.signal = modem.signal;
+    own.unacknowledged = m_desk.unacknowledged().size();
+    m_database.beatOnServer(own);
     sendDailyTestWhenDue();
     m_lastBeat = now;
+}
+
+void StationNotices::tellSilent(const StationBeat& station)
+{
+    const QDateTime since = QDateTime::fromSecsSinceEpoch(station.beatAt);
+    tell(QStringLiteral("สถานี %1 ไม่ตอบตั้งแต่ %2").arg(station.name, clock(since)));
+}
+
+void StationNotices::tellBack(const StationBeat& station)
+{
+    tell(QStringLiteral("สถานี %1 กลับมาทำงานแล้ว เวลา %2").arg(station.name, clock(m_now())));
+}
+
+QString StationNotices::othersNote() const
+{
+    QStringList troubles;
+    for (const StationBeat& other : m_database.otherStations()) {
+        if (other.silent)
+            troubles.append(QStringLiteral("สถานี %1 ไม่ตอบ").arg(other.name));
+        else if (!other.modemReady)
+            troubles.append(QStringLiteral("สถานี %1 โมเด็มไม่พร้อม").arg(other.name));
+    }
+    return troubles.isEmpty() ? QString() : QStringLiteral(" | ") + troubles.join(QStringLiteral(", "));
 }
 
 // Due when the set time of day lies after the last beat, up to now: once a
@@ -92,7 +128,8 @@ void StationNotices::sendDailyTestWhenDue()
     tell(QStringLiteral("สถานี %1 ปกติ เวลา %2 สัญญาณโมเด็ม %3 สัญญาณเตือนค้าง %4")
              .arg(m_station, clock(now),
                   modem.signal >= 0 ? ModemStatus::signalText(modem.signal) : modem.text())
-             .arg(m_desk.unacknowledged().size()));
+             .arg(m_desk.unacknowledged().size()) +
+         othersNote());
 }
 
 void StationNotices::modemChecked(const ModemStatus& status, const ModemStatus&)

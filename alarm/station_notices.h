@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modem/modem_status.h"
+#include "storage/station_roll.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -17,7 +18,10 @@ class QTimer;
 // without the quit command (a power cut, a crash), that its modem is back
 // after a long absence, and every day at the set time that it works, so
 // that silence itself tells. Its heartbeat, in the station's journal every
-// kBeatEveryMs, says how long it was stopped.
+// kBeatEveryMs, says how long it was stopped. On a shared server the same
+// beat goes to the server, where the stations watch each other: the one
+// station that wins the claim tells of another that went silent, and of its
+// return; the daily and restart notices name the other stations' troubles.
 class StationNotices : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +53,10 @@ public:
 
 private:
     void beat();
+    void tellSilent(const StationBeat& station);
+    void tellBack(const StationBeat& station);
+    // The other stations' troubles, for a notice; empty when there are none.
+    QString othersNote() const;
     void sendDailyTestWhenDue();
     void tell(const QString& text);
     QString clock(const QDateTime& at) const;

@@ -20,6 +20,7 @@
 #include "modem/sms_sender.h"
 
 #include "monitor/duty_settings_window.h"
+#include "monitor/stations_window.h"
 
 #include <QAction>
 #include <QStyle>
@@ -149,6 +150,11 @@ MainWindow::MainWindow(const AlarmServices& services, Navigator& navigator, QWid
     showSoundState();
     connect(&m_sender, &SmsSender::modemChecked, this,
             [this](const ModemStatus& status) { showModem(status); });
+    m_stations = new QLabel(this);
+    m_stations->setObjectName(QStringLiteral("Label_stations"));
+    statusBar()->addPermanentWidget(m_stations);
+    showStations();
+    connect(&m_database, &DatabaseThread::stationsRead, this, &MainWindow::showStations);
     // Queued: the verdict's box must not hold up the sender that reports it.
     connect(&m_sender, &SmsSender::alertFinished, this,
             [this](const SmsSender::AlertRun& run) {
@@ -400,6 +406,21 @@ void MainWindow::openDutySettings()
 {
     auto* window = new DutySettingsWindow(m_database, this);
     window->show();
+}
+
+void MainWindow::openStationsWindow()
+{
+    auto* window = new StationsWindow(m_database, this);
+    window->show();
+}
+
+void MainWindow::showStations()
+{
+    const QList<StationBeat> others = m_database.otherStations();
+    m_stations->setVisible(!others.isEmpty());
+    bool problem = false;
+    m_stations->setText(StationsWindow::summary(others, &problem));
+    ThaiFonts::setTextColour(m_stations, problem ? DeskTexts::kProblemColour : DeskTexts::kGoodColour);
 }
 
 void MainWindow::openTestSmsDialog()

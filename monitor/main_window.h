@@ -55,6 +55,7 @@ public Q_SLOTS:
     void checkModemNow();
     void openTestSmsDialog();
     void openDutySettings();
+    void openStationsWindow();
     void importMdbFile();
     void setAlarmSoundOn(bool on);
     void setAutostart(bool on);
@@ -114,6 +115,8 @@ private:
     QLabel* m_lineProblem = nullptr;
     QLabel* m_soundIcon = nullptr;
     QLabel* m_soundState = nullptr;
+    QLabel* m_stations = nullptr; // the other stations on a shared server
+    void showStations();
     QLabel* m_modem = nullptr;
     QLabel* m_imageOk = nullptr;
     QLabel* m_imageError = nullptr;

@@ -2,6 +2,7 @@
 #include "monitor/main_window.h"
 #include "ui/desk_texts.h"
 
+#include "monitor/stations_window.h"
 #include "storage/autostart_entry.h"
 
 #include "ui/working_field.h"
@@ -81,6 +82,8 @@ void MainWindow::buildMenus()
             &QAction::triggered, this, &MainWindow::importMdbFile);
     connect(addCommand(tools, DeskTexts::kDutySettingsTitle, "DutySettings"), &QAction::triggered,
             this, &MainWindow::openDutySettings);
+    connect(addCommand(tools, StationsWindow::kTitle, "Stations"), &QAction::triggered, this,
+            &MainWindow::openStationsWindow);
     QAction* sound = addCommand(tools, QStringLiteral("เสียงเตือน"), "AlarmSoundOn");
     sound->setCheckable(true);
     connect(sound, &QAction::toggled, this, &MainWindow::setAlarmSoundOn);

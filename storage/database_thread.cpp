@@ -93,6 +93,34 @@ void DatabaseThread::start()
     m_thread.post([this] { m_watch->start(); });
 }
 
+void DatabaseThread::beatOnServer(const StationBeat& own)
+{
+    m_thread.post([this, own] {
+        if (!m_store->address().isServer())
+            return;
+        QString error;
+        const std::optional<StationRoll::Round> round =
+            StationRoll::beat(QSqlDatabase::database(m_store->connectionName(), false), own, m_silentSecs, &error);
+        if (!round)
+            return; // the server is away: the others as last read stay
+        {
+            QMutexLocker lock(&m_mutex);
+            m_otherStations = round->others;
+        }
+        Q_EMIT stationsRead();
+        for (const StationBeat& silent : round->silentToTell)
+            Q_EMIT stationSilent(silent);
+        for (const StationBeat& back : round->backToTell)
+            Q_EMIT stationBack(back);
+    });
+}
+
+QList<StationBeat> DatabaseThread::otherStations() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_otherStations;
+}
+
 namespace {
 
 // Destroys a thread's services on it and ends it; false when the thread is

@@ -6,6 +6,7 @@
 #include "storage/duty_settings.h"
 #include "storage/member_store.h"
 #include "storage/room_search.h"
+#include "storage/station_roll.h"
 #include "core/worker_thread.h"
 
 #include <QAtomicInt>
@@ -132,10 +133,23 @@ public:
 
     static constexpr int kWindowWaitMs = 5000; // how long a window waits for the database
 
+    // Stations that share a server: writes this station's heartbeat and
+    // reads the others' (StationRoll), on the database thread, without
+    // waiting. Nothing on a member file, which one station uses.
+    void beatOnServer(const StationBeat& own);
+    // Any thread: the other stations as last read; empty on a member file.
+    QList<StationBeat> otherStations() const;
+    // For tests: how long a station may be silent before it is told of.
+    void setSilentAfter(int secs) { m_silentSecs = secs; }
+
 Q_SIGNALS:
     // The members as the database thread read them last.
     void membersRead(const QVector<StoredMember>& rows);
     void stateChanged();
+    void stationsRead();
+    // This station won the claim to tell the duty numbers.
+    void stationSilent(const StationBeat& station);
+    void stationBack(const StationBeat& station);
 
 private:
     std::optional<QVector<StoredMember>> readMembersHere();
@@ -182,4 +196,6 @@ private:
     DutySettings m_dutySettings;      // guarded by m_mutex
     bool m_dutySettingsRead = false;  // from the database; guarded by m_mutex
     QTimer* m_settingsTimer = nullptr; // lives on m_thread
+    QAtomicInt m_silentSecs = StationRoll::kSilentSecs;
+    QList<StationBeat> m_otherStations; // guarded by m_mutex
 };

@@ -1,4 +1,5 @@
 #include "monitor/history_model.h"
+#include "monitor/stations_window.h"
 #include "storage/history_store.h"
 #include "storage/station_journal.h"
 #include "storage/database_watch.h"
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 // Several stations on one PostgreSQL server, run by pg_virtualenv.
 class TestSharedDatabase : public QObject {
@@ -44,6 +46,7 @@ private Q_SLOTS:
     void stationAloneStillUsesItsFile();
     void dutyStaffHearWhileTheServerIsAway();
     void twoStationsReportsStayTheirOwn();
+    void stationsWatchEachOther();
     void shellCommandsEndWhenTheServerStopsAnswering_data();
     void shellCommandsEndWhenTheServerStopsAnswering();
 
@@ -483,6 +486,88 @@ void TestSharedDatabase::twoStationsReportsStayTheirOwn()
                                                 "JOIN kestravo_alarm a ON a.alarm_key = d.alarm_key "
                                                 "ORDER BY a.station"),
                               (QList<QStringList>{{"one", "failed"}, {"two", "delivered"}}), 20000);
+}
+
+namespace {
+
+// What the duty numbers were told by these stations, each message once
+// (a long one joined from its parts), that contains words.
+QStringList dutyNotices(const QList<Program*>& stations, const QString& words)
+{
+    QStringList told;
+    for (Program* station : stations) {
+        QMap<QString, QString> byNumber;
+        for (const FakeModem::ReceivedSms& sms : station->modem.messages()) {
+            if (sms.decoded.number.startsWith("08999"))
+                byNumber[sms.decoded.number] += sms.decoded.text;
+        }
+        for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
+            if (it.value().contains(words))
+                told.append(it.key());
+        }
+    }
+    told.sort();
+    return told;
+}
+
+bool sees(Program& station, const QString& name, bool silent)
+{
+    for (const StationBeat& other : station.database.otherStations()) {
+        if (other.name == name)
+            return other.silent == silent;
+    }
+    return false;
+}
+
+} // namespace
+
+void TestSharedDatabase::stationsWatchEachOther()
+{
+    const QString database = TestServer::newDatabase();
+    // A station in a process of its own, to be stopped; two that watch.
+    FakeAlarmDevice goneAlarm;
+    FakeModem goneModem;
+    QProcess gone;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    gone.setProcessEnvironment(env);
+    gone.start(KESTRAVO_BINARY, {"--database", database, "--station", "gone", "--alarm-port", goneAlarm.devicePath(),
+                                 "--modem-port", goneModem.devicePath()});
+    QVERIFY(gone.waitForStarted(10000));
+    const auto stopGone = qScopeGuard([&] {
+        ::kill(pid_t(gone.processId()), SIGCONT);
+        gone.kill();
+        gone.waitForFinished(5000);
+    });
+    Program one(Program::At{database, "one"});
+    Program two(Program::At{database, "two"});
+    QString error;
+    QVERIFY2(one.database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"}}, &error), qPrintable(error));
+    for (Program* station : {&one, &two}) {
+        station->database.setSilentAfter(3);
+        station->station->notices.setBeatInterval(300);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sees(one, "gone", false) && sees(two, "gone", false), 30000);
+    QTRY_VERIFY(sees(one, "two", false) && sees(two, "one", false));
+
+    // Stopped: the duty numbers hear it once, from one of the two.
+    ::kill(pid_t(gone.processId()), SIGSTOP);
+    const QString silentWords = QStringLiteral("สถานี gone ไม่ตอบตั้งแต่");
+    const QStringList bothDutyNumbers{"0899990001", "0899990002"};
+    QTRY_COMPARE_WITH_TIMEOUT(dutyNotices({&one, &two}, silentWords), bothDutyNumbers, 30000);
+    MainWindow* window = one.startMainWindow();
+    QTRY_COMPARE(Program::child<QLabel>(window, "Label_stations")->text(), QStringLiteral("สถานีอื่น 2: ไม่ตอบ 1"));
+    QTest::qWait(1500); // five more beats each: nothing more
+    QCOMPARE(dutyNotices({&one, &two}, silentWords), bothDutyNumbers);
+
+    // Going on: shown alive again, and told once.
+    ::kill(pid_t(gone.processId()), SIGCONT);
+    QTRY_VERIFY_WITH_TIMEOUT(sees(one, "gone", false) && sees(two, "gone", false), 40000);
+    const QString backWords = QStringLiteral("สถานี gone กลับมาทำงานแล้ว");
+    QTRY_COMPARE_WITH_TIMEOUT(dutyNotices({&one, &two}, backWords), bothDutyNumbers, 30000);
+    QTRY_COMPARE(Program::child<QLabel>(window, "Label_stations")->text(), QStringLiteral("สถานีอื่น 2: ปกติ"));
+    QTest::qWait(1500);
+    QCOMPARE(dutyNotices({&one, &two}, backWords), bothDutyNumbers);
 }
 
 void TestSharedDatabase::shellCommandsEndWhenTheServerStopsAnswering_data()

@@ -1,0 +1,81 @@
+#include "monitor/stations_window.h"
+
+#include "modem/modem_status.h"
+#include "storage/database_thread.h"
+#include "ui/desk_texts.h"
+#include "ui/thai_fonts.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QStringList kColumns = {QStringLiteral("สถานี"), QStringLiteral("เครื่อง"), QStringLiteral("ล่าสุด"),
+                              QStringLiteral("สถานะ"), QStringLiteral("โมเด็ม"), QStringLiteral("สัญญาณ"),
+                              QStringLiteral("สัญญาณเตือนค้าง")};
+} // namespace
+
+StationsWindow::StationsWindow(DatabaseThread& database, QWidget* parent) : QDialog(parent), m_database(database)
+{
+    setObjectName(QStringLiteral("FormStations"));
+    setWindowTitle(kTitle);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(ThaiFonts::sansSerif(9));
+    m_grid = new QTableWidget(0, kColumns.size(), this);
+    m_grid->setObjectName(QStringLiteral("Grid_stations"));
+    m_grid->setHorizontalHeaderLabels(kColumns);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    resize(720, 240);
+    showStations();
+    connect(&m_database, &DatabaseThread::stationsRead, this, &StationsWindow::showStations);
+}
+
+void StationsWindow::showStations()
+{
+    const QList<StationBeat> others = m_database.otherStations();
+    m_grid->setRowCount(others.size());
+    for (int row = 0; row < others.size(); ++row) {
+        const StationBeat& s = others.at(row);
+        const QStringList cells = {
+            s.name,
+            s.host,
+            QDateTime::fromSecsSinceEpoch(s.beatAt).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+            s.silent ? QStringLiteral("ไม่ตอบ") : QStringLiteral("ปกติ"),
+            s.modem,
+            s.signal >= 0 ? ModemStatus::signalText(s.signal) : QString(),
+            QString::number(s.unacknowledged)};
+        const bool problem = s.silent || !s.modemReady;
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells.at(column));
+            if (problem)
+                item->setForeground(DeskTexts::kProblemColour);
+            m_grid->setItem(row, column, item);
+        }
+    }
+}
+
+QString StationsWindow::summary(const QList<StationBeat>& others, bool* problem)
+{
+    int silent = 0, modemAway = 0;
+    for (const StationBeat& s : others) {
+        if (s.silent)
+            ++silent;
+        else if (!s.modemReady)
+            ++modemAway;
+    }
+    *problem = silent + modemAway > 0;
+    QStringList parts;
+    if (silent > 0)
+        parts.append(QStringLiteral("ไม่ตอบ %1").arg(silent));
+    if (modemAway > 0)
+        parts.append(QStringLiteral("โมเด็มไม่พร้อม %1").arg(modemAway));
+    return QStringLiteral("%1 %2: %3")
+        .arg(kTitle)
+        .arg(others.size())
+        .arg(parts.isEmpty() ? QStringLiteral("ปกติ") : parts.join(QStringLiteral(", ")));
+}
