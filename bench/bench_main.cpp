@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -36,6 +37,7 @@ constexpr int kFirstQueuedRoom = kMembers + 1;
 constexpr int kModemAnswerMs = 100;
 constexpr int kAlarmsForMemory = 1000;
 constexpr int kFirstUnknownRoom = 20001;
+constexpr int kModemReturns = 10;
 
 double residentMegabytes()
 {
@@ -190,9 +192,36 @@ int main(int argc, char* argv[])
                                       kModemAnswerMs);
     const double ownMsPerAlert = (queueMs - fixedMs) / kQueuedAlerts;
 
+    // The modem away while an alarm waits, then back: from its return to the
+    // first PDU of the queued alert. It comes back at a different moment of
+    // the sender's wait each time.
+    QAbstractButton* stop = main->findChild<QAbstractButton*>("Command_Stop");
+    station.sender.setAnswerLimits({1000, 1000, 2000});
+    QVector<double> returnMs;
+    for (int i = 0; i < kModemReturns; ++i) {
+        stop->click();
+        modem.behaviour.answers = false;
+        alarm.sendReport(i + 1); // a room not alarmed before
+        // The line's own poll was stopped above.
+        const bool away = waitUntil([&] {
+            main->pollAlarmLine();
+            return station.sender.activity() == SmsSender::Activity::ModemAway;
+        }, 20000);
+        if (!away)
+            continue;
+        waitUntil([] { return false; }, i * SmsSender::kProbeEveryMs / kModemReturns);
+        const int sentBefore = modem.messages().size();
+        QElapsedTimer back;
+        back.start();
+        modem.behaviour.answers = true;
+        if (waitUntil([&] { return modem.messages().size() > sentBefore; }, 30000))
+            returnMs.append(back.nsecsElapsed() / 1e6);
+        waitUntil([&] { return !station.sender.isBusy(); }, 30000);
+    }
+    std::sort(returnMs.begin(), returnMs.end());
+
     // Memory: a thousand alarms for rooms without a member, ten to a read,
     // acknowledged now and then as an operator would.
-    QAbstractButton* stop = main->findChild<QAbstractButton*>("Command_Stop");
     stop->click();
     int alarmsRaised = 0;
     QObject::connect(&station.desk, &AlertDesk::alarmRaised, [&] { ++alarmsRaised; });
@@ -227,6 +256,11 @@ int main(int argc, char* argv[])
         report("ten queued alerts: own time per alert", ownMsPerAlert, "ms", 50);
     else
         noFigure("ten queued alerts: own time per alert");
+    const bool returnsMet = precondition("modem returns with a queued alert", returnMs.size(), kModemReturns);
+    if (returnsMet)
+        report("modem's return to first queued PDU, median", returnMs.at(returnMs.size() / 2), "ms", 6000);
+    else
+        noFigure("modem's return to first queued PDU, median");
     const bool memoryMet = precondition("alarms raised for the memory figure", alarmsRaised, kAlarmsForMemory);
     if (memoryMet)
         report("memory growth over 1,000 alarms", memoryGrowth, "MB", 5);
@@ -254,6 +288,6 @@ int main(int argc, char* argv[])
     else
         noFigure("processor time for 200 KB of junk");
     allMet = allMet && junkMet;
-    allMet = allMet && queuedMet && memoryMet;
+    allMet = allMet && queuedMet && memoryMet && returnsMet;
     return allMet ? 0 : 1;
 }
