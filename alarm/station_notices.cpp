@@ -83,7 +83,7 @@ void StationNotices::beat()
     own.modemReady = modem.isReady();
     own.signal = modem.signal;
     own.unacknowledged = m_desk.unacknowledged().size();
-    m_database.beatOnServer(own);
+    m_database.beatOnServer(own, !m_database.dutySettings().numbers.isEmpty());
     sendDailyTestWhenDue();
     m_lastBeat = now;
 }

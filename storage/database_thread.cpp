@@ -93,14 +93,15 @@ void DatabaseThread::start()
     m_thread.post([this] { m_watch->start(); });
 }
 
-void DatabaseThread::beatOnServer(const StationBeat& own)
+void DatabaseThread::beatOnServer(const StationBeat& own, bool mayTell)
 {
-    m_thread.post([this, own] {
+    m_thread.post([this, own, mayTell] {
         if (!m_store->address().isServer())
             return;
         QString error;
         const std::optional<StationRoll::Round> round =
-            StationRoll::beat(QSqlDatabase::database(m_store->connectionName(), false), own, m_silentSecs, &error);
+            StationRoll::beat(QSqlDatabase::database(m_store->connectionName(), false), own, m_silentSecs, mayTell,
+                              &error);
         if (!round)
             return; // the server is away: the others as last read stay
         {

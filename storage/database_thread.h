@@ -136,7 +136,8 @@ public:
     // Stations that share a server: writes this station's heartbeat and
     // reads the others' (StationRoll), on the database thread, without
     // waiting. Nothing on a member file, which one station uses.
-    void beatOnServer(const StationBeat& own);
+    // Claims to tell of the others only when mayTell (it has duty numbers).
+    void beatOnServer(const StationBeat& own, bool mayTell);
     // Any thread: the other stations as last read; empty on a member file.
     QList<StationBeat> otherStations() const;
     // For tests: how long a station may be silent before it is told of.

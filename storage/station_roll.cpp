@@ -78,7 +78,7 @@ bool claim(QSqlDatabase db, const QString& sql, const QVariantList& binds, QStri
 
 } // namespace
 
-std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSecs, QString* error)
+std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSecs, bool mayTell, QString* error)
 {
     QSqlQuery query(db);
     for (const QString& sql : kCreate) {
@@ -92,6 +92,8 @@ std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSec
         return std::nullopt;
     Round round;
     round.others = *others;
+    if (!mayTell)
+        return round;
     for (const StationBeat& other : std::as_const(round.others)) {
         if (other.silent) {
             if (claim(db,

@@ -37,8 +37,10 @@ struct Round {
     QList<StationBeat> backToTell;
 };
 
-// Writes own's beat, reads the others and makes the claims; nothing when the
-// server did not answer, with error set.
-std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSecs, QString* error);
+// Writes own's beat, reads the others and, when this station has duty
+// numbers to tell (mayTell), makes the claims: a station that could tell
+// nobody leaves them to one that can. Nothing when the server did not
+// answer, with error set.
+std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSecs, bool mayTell, QString* error);
 
 } // namespace StationRoll

@@ -290,12 +290,8 @@ void TestCrash::longStopIsToldToTheDutyNumbers()
     program.start();
     QTRY_COMPARE_WITH_TIMEOUT(count(file.path(), "SELECT COUNT(*) FROM kestravo_event WHERE kind = 'station notice'"),
                               2, 30000);
-    QMap<QString, QString> told; // a long message comes in parts
-    for (const FakeModem::ReceivedSms& sms : modem.messages()) {
-        if (!sms.decoded.number.startsWith("08999"))
-            continue; // an alert's attempt the kill cut short is made again
-        told[sms.decoded.number] += sms.decoded.text;
-    }
+    // Only the duty numbers: an alert's attempt that the kill cut short is made again.
+    const QMap<QString, QString> told = modem.textsByNumber("08999");
     QCOMPARE(told.keys(), (QStringList{"0899990001", "0899990002"}));
     for (const QString& text : told) {
         QVERIFY2(text.contains(QStringLiteral("เริ่มทำงานใหม่")) &&

@@ -496,11 +496,7 @@ QStringList dutyNotices(const QList<Program*>& stations, const QString& words)
 {
     QStringList told;
     for (Program* station : stations) {
-        QMap<QString, QString> byNumber;
-        for (const FakeModem::ReceivedSms& sms : station->modem.messages()) {
-            if (sms.decoded.number.startsWith("08999"))
-                byNumber[sms.decoded.number] += sms.decoded.text;
-        }
+        const QMap<QString, QString> byNumber = station->modem.textsByNumber("08999");
         for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
             if (it.value().contains(words))
                 told.append(it.key());
@@ -543,6 +539,9 @@ void TestSharedDatabase::stationsWatchEachOther()
     Program two(Program::At{database, "two"});
     QString error;
     QVERIFY2(one.database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"}}, &error), qPrintable(error));
+    // Two reads the settings again, as every station does now and then.
+    QVERIFY(two.database.readMembers().has_value());
+    QCOMPARE(two.database.dutySettings().numbers.size(), 2);
     for (Program* station : {&one, &two}) {
         station->database.setSilentAfter(3);
         station->station->notices.setBeatInterval(300);

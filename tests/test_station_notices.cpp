@@ -12,6 +12,8 @@ using namespace AlertFixture;
 
 namespace {
 
+const QString kDutyPrefix = QStringLiteral("08999"); // the duty numbers of setDutyNumbers
+
 // The station's wall clock, moved on by the test.
 struct MovedClock {
     std::shared_ptr<std::atomic<qint64>> aheadSecs = std::make_shared<std::atomic<qint64>>(0);
@@ -22,17 +24,6 @@ struct MovedClock {
     }
     QDateTime now() const { return QDateTime::currentDateTime().addSecs(*aheadSecs); }
 };
-
-// The texts the duty numbers were sent, a long one joined from its parts.
-QMap<QString, QString> toldDutyNumbers(const Program& program)
-{
-    QMap<QString, QString> told;
-    for (const FakeModem::ReceivedSms& sms : program.modem.messages()) {
-        if (sms.decoded.number.startsWith("08999"))
-            told[sms.decoded.number] += sms.decoded.text;
-    }
-    return told;
-}
 
 } // namespace
 
@@ -71,11 +62,11 @@ void TestStationNotices::modemBackAfterLongAbsenceIsTold()
     QTRY_VERIFY_WITH_TIMEOUT(program.sender().modemStatus().isReady(), 15000);
     QVERIFY(waitUntilIdle(program, 20000));
     if (!told) {
-        QCOMPARE(toldDutyNumbers(program).size(), 0);
+        QCOMPARE(program.modem.textsByNumber(kDutyPrefix).size(), 0);
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(toldDutyNumbers(program).size(), 2, 20000);
-    for (const QString& text : toldDutyNumbers(program))
+    QTRY_COMPARE_WITH_TIMEOUT(program.modem.textsByNumber(kDutyPrefix).size(), 2, 20000);
+    for (const QString& text : program.modem.textsByNumber(kDutyPrefix))
         QVERIFY2(text.contains(QStringLiteral("โมเด็มกลับมาแล้ว หายไป 11 นาที")), qPrintable(text));
     QTRY_COMPARE(sqlRows(program.file.path(), "SELECT COUNT(*) FROM kestravo_event WHERE kind = 'station notice'"),
                  (QList<QStringList>{{"2"}}));
@@ -91,11 +82,11 @@ void TestStationNotices::dailyMessageAtItsTimeOnly()
     QVERIFY(setDutyNumbers(program, {{"test_sms_time", at}}));
     program.station->notices.setBeatInterval(200);
     QTest::qWait(600);
-    QCOMPARE(toldDutyNumbers(program).size(), 0); // not yet its time
+    QCOMPARE(program.modem.textsByNumber(kDutyPrefix).size(), 0); // not yet its time
 
     *clock.aheadSecs = 180;
-    QTRY_COMPARE_WITH_TIMEOUT(toldDutyNumbers(program).size(), 2, 20000);
-    for (const QString& text : toldDutyNumbers(program))
+    QTRY_COMPARE_WITH_TIMEOUT(program.modem.textsByNumber(kDutyPrefix).size(), 2, 20000);
+    for (const QString& text : program.modem.textsByNumber(kDutyPrefix))
         QVERIFY2(text.contains(QStringLiteral(" ปกติ เวลา ")), qPrintable(text));
     QVERIFY(waitUntilIdle(program, 20000));
     // Once a day: the beats after it send nothing more.

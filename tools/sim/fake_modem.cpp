@@ -293,3 +293,13 @@ void FakeModem::clearLog()
     m_commands.clear();
     m_messages.clear();
 }
+
+QMap<QString, QString> FakeModem::textsByNumber(const QString& prefix) const
+{
+    QMap<QString, QString> texts;
+    for (const ReceivedSms& sms : m_messages) {
+        if (sms.decoded.number.startsWith(prefix))
+            texts[sms.decoded.number] += sms.decoded.text;
+    }
+    return texts;
+}

@@ -68,6 +68,9 @@ public:
     Behaviour behaviour;
 
     const QVector<ReceivedSms>& messages() const { return m_messages; }
+    // What each number was sent, in order, the parts of a long message
+    // joined; only the numbers that begin with prefix.
+    QMap<QString, QString> textsByNumber(const QString& prefix = {}) const;
     const QStringList& commands() const { return m_commands; }
     const QByteArray& received() const { return m_received; }
     // Bytes that came while the modem was still working on a message.
