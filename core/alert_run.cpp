@@ -57,6 +57,22 @@ int AlertRun::notSentCount() const
     return count;
 }
 
+int AlertRun::wrongNumberCount() const
+{
+    int count = 0;
+    for (const NumberReport& n : numbers)
+        count += n.state == NumberState::WrongNumber;
+    return count;
+}
+
+int AlertRun::undeliveredCount() const
+{
+    int count = 0;
+    for (const NumberReport& n : numbers)
+        count += n.state == NumberState::Sent && n.delivery() == Delivery::Failed;
+    return count;
+}
+
 bool AlertRun::reachedEveryone() const
 {
     bool anySent = false;

@@ -61,6 +61,9 @@ struct AlertRun {
 
     bool isFinished() const;
     int notSentCount() const;
+    int wrongNumberCount() const;
+    // Numbers sent whose message the network reported it could not deliver.
+    int undeliveredCount() const;
     // Every number that should get the message was sent: none refused,
     // none malformed, and at least one sent.
     bool reachedEveryone() const;

@@ -19,10 +19,14 @@ const QColor kOrange(255, 192, 128);
 const QColor kGreenBox(128, 255, 128);
 const QColor kFinishedColour(0, 192, 0);
 const QColor kRunningColour(255, 0, 0);
+const QColor kUndeliveredColour(224, 112, 0); // orange that reads on white
 
 const QString kRunning = QStringLiteral("กำลังทำการส่งข้อความ SMS");
 const QString kFinished = QStringLiteral("การส่งข้อความ SMS เสร็จสิ้น");
-const QString kNotSentCount = QStringLiteral(" (ส่งไม่ได้ %1 หมายเลข)");
+const QString kNotSentCount = QStringLiteral(" (ส่งไม่ได้ %1 หมายเลข: %2)");
+const QString kWrongNumbers = QStringLiteral("หมายเลขไม่ครบ 10 หลัก %1");
+const QString kRefused = QStringLiteral("ส่งไม่สำเร็จ %1");
+const QString kUndeliveredCount = QStringLiteral(" (ไม่ถึงผู้รับ %1 หมายเลข)");
 const QString kWrongNumber =
     QStringLiteral("ข้อมูลผิดพลาด : เนื่องจากหมายเลขโทรศัพท์ไม่ครบ 10 หลัก");
 const QString kNoNumber = QStringLiteral("ไม่มีหมายเลขโทรศัพท์ที่ต้องการส่ง");
@@ -172,12 +176,27 @@ void SmsWindow::showStatus()
     QString text = kRunning;
     QColor colour = kRunningColour;
     if (run && run->isFinished()) {
-        // Green says that everyone who should be alerted was.
+        // Green says that everyone who should be alerted was, as far as the
+        // network has told; orange, that it could not deliver to some.
         const int notSent = run->notSentCount();
-        text = !run->hasNumberToSend() ? kFinished + QStringLiteral(" (") + kNoValidNumber + QLatin1Char(')')
-               : notSent == 0          ? kFinished
-                                       : kFinished + kNotSentCount.arg(notSent);
-        colour = run->reachedEveryone() ? kFinishedColour : kRunningColour;
+        const int wrong = run->wrongNumberCount();
+        const int undelivered = run->undeliveredCount();
+        QStringList why;
+        if (wrong > 0)
+            why.append(kWrongNumbers.arg(wrong));
+        if (notSent > 0)
+            why.append(kRefused.arg(notSent));
+        if (!run->hasNumberToSend())
+            text = kFinished + QStringLiteral(" (") + kNoValidNumber + QLatin1Char(')');
+        else if (!why.isEmpty())
+            text = kFinished + kNotSentCount.arg(notSent + wrong).arg(why.join(QStringLiteral(", ")));
+        else if (undelivered > 0)
+            text = kFinished + kUndeliveredCount.arg(undelivered);
+        else
+            text = kFinished;
+        colour = !run->reachedEveryone() ? kRunningColour
+                 : undelivered > 0       ? kUndeliveredColour
+                                         : kFinishedColour;
     }
     if (m_status->text() != text)
         ThaiFonts::setFittedText(m_status, text, ThaiFonts::angsana(24, true));

@@ -713,8 +713,9 @@ QString HistoryStore::alarmsQuery(const Filter& filter, bool server, QVariantLis
     }
     if (filter.notSentOnly) {
         where.append(QStringLiteral(
-            "EXISTS (SELECT 1 FROM kestravo_sms_attempt t WHERE t.alarm_key = a.alarm_key "
-            "AND t.final = 1 AND t.verdict IN ('%1', '%2'))").arg(kNotSent, kNotTenDigits));
+            "(EXISTS (SELECT 1 FROM kestravo_sms_attempt t WHERE t.alarm_key = a.alarm_key "
+            "AND t.final = 1 AND t.verdict IN ('%1', '%2')) OR EXISTS (SELECT 1 FROM kestravo_delivery d "
+            "WHERE d.alarm_key = a.alarm_key AND d.delivery = '%3'))").arg(kNotSent, kNotTenDigits, kDeliveryFailed));
     }
     return QStringLiteral("SELECT a.alarm_key, a.read_at, a.reported_room, a.member_name, "
                           "a.member_surname, a.found, %1 AS outcome1, %2 AS outcome2, %3 AS outcome3, "

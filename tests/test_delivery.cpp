@@ -120,6 +120,9 @@ void TestDelivery::failedDeliveryIsShown()
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(report(form, 3)->text().startsWith(kDeliveryFailed), 15000);
     QCOMPARE(background(report(form, 3)), kOrangeBox);
+    // The run ends orange, not green, and says how many.
+    QTRY_COMPARE(status(form)->text(), kFinished + " (ไม่ถึงผู้รับ 3 หมายเลข)");
+    QCOMPARE(status(form)->palette().color(QPalette::WindowText), QColor(224, 112, 0));
     QTRY_COMPARE(sqlRows(program.file.path(), "SELECT delivery, status FROM kestravo_delivery WHERE position = 3"),
                  (QList<QStringList>{{"failed", QString::number(StatusReportPdu::kFailed)}}));
 }

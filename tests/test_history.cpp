@@ -142,7 +142,7 @@ void TestHistory::filters_data()
                                    << QStringList{"312", "7", "312"};
     QTest::newRow("room with a leading zero") << QDate() << QDate() << "0312" << false
                                               << QStringList{"312", "312"};
-    QTest::newRow("not sent only") << QDate() << QDate() << "" << true << QStringList{"7"};
+    QTest::newRow("not sent or not delivered") << QDate() << QDate() << "" << true << QStringList{"312", "7"};
 }
 
 void TestHistory::filters()
@@ -165,6 +165,13 @@ void TestHistory::filters()
     history.recordAttempt(attempt(alarms[1].key, HistoryStore::kNotSent, false)); // retried,
     history.recordAttempt(attempt(alarms[1].key, HistoryStore::kSent, true));     // then sent
     history.recordAttempt(attempt(alarms[2].key, HistoryStore::kNotSent, true));
+    // Sent, and the network could not deliver it.
+    HistoryStore::AttemptEntry undelivered = attempt(alarms[3].key, HistoryStore::kSent, true);
+    undelivered.position = 1;
+    undelivered.messageReference = "9";
+    undelivered.awaited = {{1, "9"}};
+    history.recordAttempt(undelivered);
+    history.recordDelivery({alarms[3].key, 1, 1, 1, HistoryStore::kDeliveryFailed, 0x41, noon, noon});
     QCOMPARE(history.problem(), QString());
 
     HistoryModel model(history);
