@@ -6,8 +6,10 @@
 
 #include "core/room_key.h"
 
+#include <QSet>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 
 AlertDesk::AlertDesk(DatabaseThread& database, SmsSender& sender, QObject* parent)
     : QObject(parent), m_database(database), m_sender(sender)
@@ -15,7 +17,29 @@ AlertDesk::AlertDesk(DatabaseThread& database, SmsSender& sender, QObject* paren
     m_escalationTimer = new QTimer(this);
     m_escalationTimer->setInterval(kEscalationCheckMs);
     connect(m_escalationTimer, &QTimer::timeout, this, &AlertDesk::escalateDue);
+    // How far the duty SMS got, for the intrusion display's mark.
+    connect(&m_sender, &SmsSender::attemptRecorded, this, [this](const SmsSender::AttemptRecord& record) {
+        if (record.alert.isEscalation && record.report.state == NumberState::Sent)
+            advanceDutyProgress(record.alert.key, Alert::DutyProgress::Sent);
+    });
+    connect(&m_sender, &SmsSender::deliveryMatched, this, [this](const SendQueue::DeliveryMatch& match) {
+        if (match.part.position >= Alert::kFirstDutyPosition && match.delivery == Delivery::Delivered)
+            advanceDutyProgress(match.part.alarmKey, Alert::DutyProgress::Delivered);
+    });
     m_clock.start();
+}
+
+void AlertDesk::advanceDutyProgress(const QString& alarmKey, Alert::DutyProgress progress)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        auto alarm = std::find_if(m_unacknowledged.begin(), m_unacknowledged.end(),
+                                  [&](const Alert& each) { return each.key == alarmKey; });
+        if (alarm == m_unacknowledged.end() || alarm->dutyProgress >= progress)
+            return;
+        alarm->dutyProgress = progress;
+    }
+    Q_EMIT changed();
 }
 
 void AlertDesk::setStationName(const QString& name)
@@ -232,6 +256,18 @@ void AlertDesk::resume(const QList<Alert>& unacknowledged, QList<SendQueue::Kept
         ids.insert(alarm.key, alarm.id);
         // The escalation delay runs from when the alarm was read, before the restart.
         m_readAtMs.insert(alarm.key, m_clock.elapsed() - std::max<qint64>(0, alarm.readAt.msecsTo(now)));
+    }
+    // An escalated alarm's duty SMS went before the stop unless one is still queued.
+    QSet<QString> dutyQueued;
+    for (const SendQueue::KeptAlert& kept : std::as_const(queued)) {
+        for (const SendQueue::KeptNumber& n : kept.numbers) {
+            if (kept.alert.isEscalation && (n.underWay || !NumberReport::isFinalState(n.state)))
+                dutyQueued.insert(kept.alert.key);
+        }
+    }
+    for (Alert& alarm : alarms) {
+        alarm.dutyProgress = dutyQueued.contains(alarm.key) ? Alert::DutyProgress::Queued
+                                                            : Alert::DutyProgress::Sent;
     }
     for (SendQueue::KeptAlert& kept : queued) {
         const auto shown = ids.constFind(kept.alert.key);

@@ -96,6 +96,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void advanceDutyProgress(const QString& alarmKey, Alert::DutyProgress progress);
     void escalateDue();
     void escalate(Alert& alarm, const DutySettings& settings);
     void finishAcknowledging(const QList<Alert>& alerts);

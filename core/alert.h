@@ -29,6 +29,9 @@ struct Alert {
     // empty until then (the numbers are not kept across a restart).
     QDateTime escalatedAt;
     QStringList escalatedTo;
+    // Once escalated: how far the duty SMS got, the furthest of them.
+    enum class DutyProgress { Queued, Sent, Delivered };
+    DutyProgress dutyProgress = DutyProgress::Queued;
     // An escalation: the alarm's message to one duty number, whose place in
     // the duty list is dutyIndex. Its key is the alarm's.
     bool isEscalation = false;

@@ -23,7 +23,20 @@ const QString kMoreAlarms = QStringLiteral("และอีก %1 ห้อง")
 // The database did not answer in time: the operator knows whose numbers were used.
 const QString kFromLastRead = QStringLiteral("%1 (จากข้อมูลสมาชิกที่อ่านไว้ล่าสุด)");
 const QString kReports = QStringLiteral(" ×%1"); // how many reports the room sent
-const QString kEscalated = QStringLiteral(" (แจ้งผู้ดูแลแล้ว)");
+// How far the escalation got: queued, sent, delivered.
+const QString kDutyQueued = QStringLiteral(" (กำลังแจ้งผู้ดูแล)");
+const QString kDutySent = QStringLiteral(" (แจ้งผู้ดูแลแล้ว)");
+const QString kDutyDelivered = QStringLiteral(" (ผู้ดูแลได้รับแล้ว)");
+
+QString dutyMark(Alert::DutyProgress progress)
+{
+    switch (progress) {
+    case Alert::DutyProgress::Queued: return kDutyQueued;
+    case Alert::DutyProgress::Sent: return kDutySent;
+    case Alert::DutyProgress::Delivered: return kDutyDelivered;
+    }
+    return {};
+}
 // Read before the program last stopped, and not acknowledged then.
 const QString kResumed = QStringLiteral(" (ต่อจากก่อนปิดโปรแกรม)");
 // Somebody who was alerted replied from the phone.
@@ -87,7 +100,7 @@ void MainWindow::showUnacknowledged()
         if (alarm.repeats > 0)
             line += kReports.arg(alarm.repeats + 1);
         if (alarm.escalatedAt.isValid())
-            line += kEscalated;
+            line += dutyMark(alarm.dutyProgress);
         if (alarm.resumed)
             line += kResumed;
         lines.append(line);

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void escalationCalls_data();
     void escalationCalls();
     void acknowledgementWithdrawsQueuedEscalation();
+    void escalationMarkFollowsTheDutySms();
 };
 
 void TestAlertQueue::failedNumberIsTriedAgain()
@@ -160,6 +161,29 @@ void TestAlertQueue::escalation()
     QTRY_COMPARE(sqlRows(program.file.path(), "SELECT position, number, verdict FROM kestravo_sms_attempt "
                                               "WHERE position >= 4 ORDER BY position"),
                  (QList<QStringList>{{"4", "0899990001", "sent"}, {"5", "0899990002", "sent"}}));
+}
+
+void TestAlertQueue::escalationMarkFollowsTheDutySms()
+{
+    // Queued while the modem is away, sent once it is back, delivered when
+    // the network says so.
+    Program program({named("5")});
+    QVERIFY(setDutyNumbers(program));
+    program.modem.behaviour.reports = FakeModem::Reports::Direct;
+    program.modem.behaviour.deliveryDelayMs = 3000;
+    program.sender().checkModem();
+    QTRY_VERIFY(program.sender().modemStatus().reportsOffered &&
+                program.sender().activity() == SmsSender::Activity::Idle);
+    MainWindow* window = program.startMainWindow();
+    QLabel* alarms = Program::child<QLabel>(window, "Label_alarm_list");
+    program.station->desk.setEscalationMinute(100);
+    program.sender().setRetryDelay(300);
+    program.modem.behaviour.answers = false;
+    program.alarm.sendReport(5);
+    QTRY_VERIFY_WITH_TIMEOUT(alarms->text().endsWith(QStringLiteral(" (กำลังแจ้งผู้ดูแล)")), 10000);
+    program.modem.behaviour.answers = true;
+    QTRY_VERIFY_WITH_TIMEOUT(alarms->text().endsWith(QStringLiteral(" (แจ้งผู้ดูแลแล้ว)")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(alarms->text().endsWith(QStringLiteral(" (ผู้ดูแลได้รับแล้ว)")), 10000);
 }
 
 void TestAlertQueue::acknowledgementWithdrawsQueuedEscalation()
