@@ -8,6 +8,8 @@
 #include "storage/member_store.h"
 
 #include <QFile>
+#include "storage/private_files.h"
+
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <cstdio>
@@ -44,7 +46,7 @@ int runHistoryCommand(const StartOptions& options)
     }
     QSaveFile file(options.csvPath);
     WatchedOutput out(file, watchdog);
-    const int rows = file.open(QIODevice::WriteOnly)
+    const int rows = file.open(QIODevice::WriteOnly) && PrivateFiles::keepPrivate(file)
                          ? HistoryCsv::write(history, options.historyFilter, out, true, &error)
                          : -1;
     if (rows < 0 || !file.commit()) {

@@ -4,6 +4,7 @@
 #include "monitor/history_model.h"
 #include "storage/history_csv.h"
 #include "storage/history_store.h"
+#include "storage/private_files.h"
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
 #include "core/worker_thread.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QDir>
 #include <QSaveFile>
@@ -43,6 +46,15 @@ constexpr int kVerdictColumn = 3;
 constexpr int kExportPageRows = 1000;
 constexpr int kWaitMs = 5000;
 const QString kNoAnswer = DeskTexts::kDatabaseNoAnswer.arg(kWaitMs / 1000);
+
+// One alarm's attempts, read on the database thread. What runs there holds
+// the store, which outlives every window, never the window: one closed
+// while it waited is gone when the answer comes, and the answer is dropped.
+std::optional<HistoryStore::Page> attemptsWithin(HistoryStore& history, const QString& key)
+{
+    HistoryStore* store = &history;
+    return callWithin(store, kWaitMs, [store, key] { return store->attemptsOf(key); });
+}
 
 // An alarm's attempts, their verdicts named in Thai.
 QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* parent)
@@ -174,26 +186,37 @@ bool HistoryWindow::exportTo(const QString& path)
 {
     const HistoryStore::Filter filter = filterOf(m_useDates, m_from, m_to, m_room, m_notSentOnly);
     QSaveFile file(path);
-    auto refuse = [this, &path](const QString& reason) {
+    QPointer<QProgressDialog> progress;
+    auto refuse = [this, &path, &progress](const QString& reason) {
+        delete progress.data(); // the message is not left behind it
         OperatorMessage::error(this, OperatorMessage::kErrorTitle,
                                kNotWritten + QLatin1Char('\n') + path + QLatin1Char('\n') + reason);
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly) || !HistoryCsv::writeHeader(file, true))
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::keepPrivate(file) ||
+        !HistoryCsv::writeHeader(file, true))
         return refuse(file.errorString());
-    QProgressDialog progress(QStringLiteral("กำลังส่งออกประวัติ"), DeskTexts::kCancel, 0, 0, this);
-    progress.setObjectName(QStringLiteral("Progress_export"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressShownAfterMs);
+    // On the heap: a window closed meanwhile takes its progress box with it.
+    progress = new QProgressDialog(QStringLiteral("กำลังส่งออกประวัติ"), DeskTexts::kCancel, 0, 0, this);
+    const auto dropProgress = qScopeGuard([&progress] { delete progress.data(); });
+    progress->setObjectName(QStringLiteral("Progress_export"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(kProgressShownAfterMs);
     // Page by page, so that no reading of the history stays open meanwhile.
+    // Each wait runs the event loop: the window may be closed meanwhile.
+    const QPointer<HistoryWindow> window(this);
     int rows = 0;
     for (;;) {
         const auto page = HistoryModel::readPage(m_history, filter, rows, kExportPageRows);
+        if (!window)
+            return false;
         if (!page || !page->error.isEmpty())
             return refuse(page ? page->error : kNoAnswer);
         for (const QVariantList& row : page->rows) {
             const QString key = HistoryModel::alarmKeyOf(row);
-            const auto attempts = callWithin(&m_history, kWaitMs, [this, key] { return m_history.attemptsOf(key); });
+            const auto attempts = attemptsWithin(m_history, key);
+            if (!window)
+                return false; // closed while it waited
             if (!attempts || !attempts->error.isEmpty())
                 return refuse(attempts ? attempts->error : kNoAnswer);
             const QByteArray lines = HistoryCsv::alarmLines(row, attempts->rows).toUtf8();
@@ -201,15 +224,18 @@ bool HistoryWindow::exportTo(const QString& path)
                 return refuse(file.errorString());
         }
         rows += page->rows.size();
-        progress.setLabelText(QStringLiteral("กำลังส่งออกประวัติ %1 รายการ").arg(rows));
-        progress.setValue(0);
-        if (progress.wasCanceled())
+        progress->setLabelText(QStringLiteral("กำลังส่งออกประวัติ %1 รายการ").arg(rows));
+        progress->setValue(0);
+        if (!window)
+            return false;
+        if (progress->wasCanceled())
             return false;
         if (page->rows.size() < kExportPageRows)
             break;
     }
     if (!file.commit())
         return refuse(file.errorString());
+    delete progress.data(); // done: the message is not left behind it
     OperatorMessage::inform(this, kTitle, kExported.arg(rows).arg(path));
     return true;
 }
@@ -221,7 +247,12 @@ void HistoryWindow::showAttempts(int row)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(kTitle);
     const QString key = m_model->alarmKeyAt(row);
-    const auto attempts = callWithin(&m_history, kWaitMs, [this, key] { return m_history.attemptsOf(key); });
+    const QPointer<HistoryWindow> window(this);
+    const auto attempts = attemptsWithin(m_history, key);
+    if (!window) {
+        delete dialog;
+        return; // closed while it waited
+    }
     auto* model = attemptsModel(attempts ? attempts->rows : QVector<QVariantList>{}, dialog);
     auto* view = new QTableView(dialog);
     view->setObjectName(QStringLiteral("Grid_attempts"));

@@ -1,5 +1,7 @@
 #include "storage/private_files.h"
 
+#include <QFileDevice>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +44,11 @@ QString fileNamePart(const QString& name)
             c = QLatin1Char('_');
     }
     return part;
+}
+
+bool keepPrivate(QFileDevice& file)
+{
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace PrivateFiles

@@ -23,6 +23,7 @@
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QSysInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -214,8 +215,16 @@ void TestHistory::exportReadsBack()
     HistoryWindow window(history);
     QTemporaryDir dir;
     const QString path = dir.filePath("history.csv");
+    QFile earlier(path); // one that others could read: the export is the user's alone
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    QVERIFY(earlier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::ReadOther));
     QVERIFY(window.exportTo(path));
     QCOMPARE(messages.last().kind, OperatorMessage::Kind::Information);
+    QCOMPARE(window.findChildren<QProgressDialog*>().size(), 0); // gone before the message
+    QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                           QFileDevice::WriteUser);
     QFile csv(path);
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
