@@ -22,6 +22,7 @@ const QString kDefaultMessage = QStringLiteral("Emergency");
 const QString kAskAdd = QStringLiteral("คุณต้องการเพิ่มข้อมูลสมาชิกหรือไม่");
 const QString kAskEdit = QStringLiteral("คุณต้องการเพิ่มเติมหรือแก้ไขข้อมูลดังกล่าวหรือไม่");
 const QString kAskDelete = QStringLiteral("คุณต้องการลบข้อมูลดังกล่าวหรือไม่");
+const QString kDeleteNames = QStringLiteral("ห้อง %1 %2 %3"); // whose record goes
 const QString kRoomMissing = QStringLiteral("กรุณาบันทึกหมายเลขห้อง");
 const QString kWriteRefused = QStringLiteral("ไม่สามารถบันทึกลงฐานข้อมูลได้");
 const QString kServerAway = QStringLiteral(
@@ -258,7 +259,14 @@ bool MemberPanel::replaceRecord(int row, const MemberRecord& record)
 void MemberPanel::deleteRecord()
 {
     const std::optional<qint64> target = currentId();
-    if (refusedWhileAway() || !OperatorMessage::ask(window(), kAskDelete) || !target)
+    if (refusedWhileAway() || !target)
+        return;
+    // A deletion cannot be undone: it names whose record goes, and Enter keeps it.
+    const std::optional<int> shownRow = m_table.rowOfId(*target);
+    const MemberRecord shown = shownRow ? m_table.recordAt(*shownRow) : MemberRecord{};
+    const QString question =
+        kAskDelete + QLatin1Char('\n') + kDeleteNames.arg(shown.room, shown.name, shown.surname).trimmed();
+    if (!OperatorMessage::ask(window(), question, OperatorMessage::Default::No))
         return;
     const std::optional<int> row = m_table.rowOfId(*target);
     if (!row)

@@ -153,7 +153,10 @@ void TestMemberPanel::deleteMovesToRecordBefore()
     panel.click("CommandNext");
     panel.click("CommandNext");
     panel.click("CommandDeleAll");
-    QCOMPARE(panel.program.messages.last().text, QStringLiteral("คุณต้องการลบข้อมูลดังกล่าวหรือไม่"));
+    // It names whose record goes, and Enter keeps it.
+    QCOMPARE(panel.program.messages.last().text,
+             QStringLiteral("คุณต้องการลบข้อมูลดังกล่าวหรือไม่\nห้อง 3 %1 %2").arg(member("3").name, member("3").surname).trimmed());
+    QCOMPARE(panel.program.messages.last().byDefault, OperatorMessage::Default::No);
     QCOMPARE(panel.text("Text_Room"), QStringLiteral("2"));
     panel.click("CommandBack");
     panel.click("CommandDeleAll"); // the first: the new first becomes current
