@@ -132,7 +132,9 @@ void WindowDirectory::keepQuestionInFront(QWidget* window)
 void WindowDirectory::showHistoryWindow()
 {
     if (!m_history) {
-        m_history = new HistoryWindow(m_station.history);
+        // It goes with the main window: nothing is left open over the start
+        // screen, and quitting leaves no window behind.
+        m_history = new HistoryWindow(m_station.history, madeMainWindow());
         watch(m_history);
     }
     if (!m_history->isVisible()) {

@@ -20,6 +20,7 @@
 #include <QProgressDialog>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QPushButton>
 #include <QDir>
 #include <QSaveFile>
@@ -81,6 +82,8 @@ HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
     : QWidget(parent), m_history(history)
 {
     setObjectName(QStringLiteral("FormHistory"));
+    // A window of its own even with a parent, which it goes with.
+    setWindowFlag(Qt::Window);
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(ThaiFonts::sansSerif(9));
@@ -120,6 +123,13 @@ void HistoryWindow::buildLayout()
     filters->addWidget(m_notSentOnly);
     filters->addStretch();
     filters->addWidget(exportButton);
+    // Without a window manager there is no title bar to close it with.
+    auto* closeButton = new QPushButton(DeskTexts::kClose, this);
+    closeButton->setObjectName(QStringLiteral("Command_close"));
+    filters->addWidget(closeButton);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_F4)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Grid_history"));

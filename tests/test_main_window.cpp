@@ -2,6 +2,7 @@
 // decoding, the intrusion display and the ways out of the window.
 #include "monitor/main_window.h"
 #include "app/start_screen.h"
+#include "monitor/history_window.h"
 #include "support/file_lock.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -58,6 +60,7 @@ private Q_SLOTS:
     void alarmWhileStartScreenIsShown();
     void leavingShowsStartScreen_data();
     void leavingShowsStartScreen();
+    void historyWindowClosesWithoutAWindowManager();
     void tableOfAnotherToolIsShown();
     void opensInTheSamePlaceEachTime();
     void missingAlarmLineIsShown();
@@ -252,6 +255,35 @@ void TestMainWindow::leavingShowsStartScreen()
         program.station->desk.acknowledgeAll();
         QTRY_VERIFY(!waiting->isVisible());
     }
+}
+
+void TestMainWindow::historyWindowClosesWithoutAWindowManager()
+{
+    Program program({MemberFile::member("3108", "")});
+    MainWindow* form = program.startMainWindow();
+    const auto open = [&] {
+        Program::child<QAction>(form, "History")->trigger();
+        HistoryWindow* history = program.windows->loadedHistoryWindow();
+        return history && QTest::qWaitForWindowExposed(history) ? history : nullptr;
+    };
+    // Escape, Alt+F4 and its own button close it.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_F4)}) {
+        HistoryWindow* history = open();
+        QVERIFY(history);
+        history->activateWindow();
+        QTest::keySequence(history, keys);
+        QTRY_VERIFY(!program.windows->loadedHistoryWindow());
+    }
+    HistoryWindow* history = open();
+    QVERIFY(history);
+    QTest::mouseClick(Program::child<QPushButton>(history, "Command_close"), Qt::LeftButton);
+    QTRY_VERIFY(!program.windows->loadedHistoryWindow());
+    // It goes with the main window: nothing is left over the start screen.
+    QVERIFY(open());
+    form->close();
+    QTRY_VERIFY(!program.windows->loadedMainWindow());
+    QVERIFY(!program.windows->loadedHistoryWindow());
+    QVERIFY(program.windows->loadedStartScreen()->isVisible());
 }
 
 void TestMainWindow::tableOfAnotherToolIsShown()

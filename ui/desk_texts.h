@@ -13,6 +13,7 @@ inline const QString kHistoryTitle = QStringLiteral("ประวัติกา
 inline const QString kTestSmsTitle = QStringLiteral("ส่ง SMS ทดสอบ");
 inline const QString kDutySettingsTitle = QStringLiteral("ตั้งค่าการแจ้งผู้ดูแล");
 inline const QString kCancel = QStringLiteral("ยกเลิก");
+inline const QString kClose = QStringLiteral("ปิด");
 inline const QString kAlarmLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
 inline const QString kDatabaseNoAnswer = QStringLiteral("ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
 
