@@ -45,6 +45,7 @@ void AlarmWatch::noteLineState()
         m_stateKnown = true;
         m_open = open;
         m_lineError = error;
+        m_lineReason = open ? QString() : m_line->lastReason();
     }
     Q_EMIT lineStateChanged();
 }
@@ -100,6 +101,12 @@ bool AlarmWatch::isLineOpen() const
 {
     QMutexLocker lock(&m_stateMutex);
     return m_open;
+}
+
+QString AlarmWatch::lineReason() const
+{
+    QMutexLocker lock(&m_stateMutex);
+    return m_lineReason;
 }
 
 QString AlarmWatch::lineError() const

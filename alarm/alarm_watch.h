@@ -40,6 +40,8 @@ public:
     // Thread-safe: the line's state as the latest poll found it.
     bool isLineOpen() const;
     QString lineError() const;
+    // Why, in the operator's words (Thai); lineError() has the system's.
+    QString lineReason() const;
 
 public Q_SLOTS:
     // One poll: reads everything received and reports the alarms in it.
@@ -68,5 +70,6 @@ private:
     mutable QMutex m_stateMutex;
     bool m_open = false;       // guarded by m_stateMutex
     QString m_lineError;       // guarded by m_stateMutex
+    QString m_lineReason;      // guarded by m_stateMutex
     bool m_stateKnown = false; // guarded by m_stateMutex
 };

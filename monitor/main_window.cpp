@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -150,6 +151,11 @@ MainWindow::MainWindow(const AlarmServices& services, Navigator& navigator, QWid
     showSoundState();
     connect(&m_sender, &SmsSender::modemChecked, this,
             [this](const ModemStatus& status) { showModem(status); });
+    // A menu's hover clears the status bar's message: a problem comes back at once.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty() && !m_problemNote.isEmpty())
+            statusBar()->showMessage(m_problemNote);
+    });
     m_stations = new QLabel(this);
     m_stations->setObjectName(QStringLiteral("Label_stations"));
     statusBar()->addPermanentWidget(m_stations);
@@ -261,9 +267,16 @@ void MainWindow::showLineState()
     // Without its line the station hears no alarm: the situation frame must
     // not say that all is well.
     const bool open = m_watch.isLineOpen();
-    m_situation->setText(open ? kSituationNormal : kAlarmLineDead);
+    // The heading is fitted to its place, the icon follows it, the reason is
+    // said in Thai and the system's own words are under the pointer.
+    ThaiFonts::setFittedText(m_situation, open ? kSituationNormal : kAlarmLineDead, ThaiFonts::sansSerif(14.25, true));
     ThaiFonts::setTextColour(m_situation, open ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
-    m_lineProblem->setText(open ? QString() : m_watch.lineError());
+    if (!m_stop->isVisible()) {
+        m_imageOk->setVisible(open);
+        m_imageError->setVisible(!open);
+    }
+    m_lineProblem->setText(open ? QString() : m_watch.lineReason());
+    m_lineProblem->setToolTip(open ? QString() : m_watch.lineError());
     m_lineProblem->setVisible(!open);
 }
 
@@ -272,7 +285,7 @@ void MainWindow::showProblems()
     showLineState();
     QStringList problems;
     if (!m_watch.isLineOpen())
-        problems.append(kAlarmLineClosed.arg(m_watch.lineError()));
+        problems.append(kAlarmLineClosed.arg(m_watch.lineReason()));
     const DatabaseState state = m_database.state();
     if (!state.readOnlyReason.isEmpty())
         problems.append(kMembersReadOnly.arg(state.display, state.readOnlyReason));
@@ -298,10 +311,11 @@ void MainWindow::showProblems()
         problems.append(kLookupFromMemory.arg(lookupProblem));
     // Every one of them is something the operator must not miss: red.
     ThaiFonts::setTextColour(statusBar(), problems.isEmpty() ? QColor(Qt::black) : DeskTexts::kProblemColour);
+    m_problemNote = problems.join(QStringLiteral(" | "));
     if (problems.isEmpty())
         statusBar()->clearMessage();
     else
-        statusBar()->showMessage(problems.join(QStringLiteral(" | ")));
+        statusBar()->showMessage(m_problemNote);
     // The line is cut where the modem's and the sound's labels begin: the
     // whole of it, one problem a line, is under the pointer.
     statusBar()->setToolTip(problems.join(QLatin1Char('\n')));

@@ -116,6 +116,7 @@ private:
     QLabel* m_soundIcon = nullptr;
     QLabel* m_soundState = nullptr;
     QLabel* m_stations = nullptr; // the other stations on a shared server
+    QString m_problemNote; // what the status bar says is wrong, while it is
     void showStations();
     QLabel* m_modem = nullptr;
     QLabel* m_imageOk = nullptr;

@@ -172,6 +172,7 @@ void MainWindow::showNormalSituation()
     m_alarmList->hide();
     m_blinkOnTimer->stop();
     m_blinkOffTimer->stop();
+    showLineState(); // a dead alarm line is no normal situation
 }
 
 void MainWindow::acknowledgeAlarms()

@@ -11,7 +11,7 @@ SerialLine::SerialLine(PortMap ports, QObject* parent)
         // Pseudo-terminals refuse the modem-control calls; that is no fault of the line.
         if (e == QSerialPort::NoError || e == QSerialPort::UnsupportedOperationError)
             return;
-        remember(QStringLiteral("%1: %2").arg(deviceName(), m_port.errorString()));
+        remember(QStringLiteral("%1: %2").arg(deviceName(), m_port.errorString()), reasonFor(e, deviceName()));
         // A device that went away (an unplugged adapter, a hung-up line) is
         // closed, so that the next open finds it again once it is back. Left
         // open, its end-of-file would wake the event loop without pause.
@@ -52,10 +52,12 @@ void SerialLine::open()
         // Not a bare "Permission denied": the operator is told the fix.
         remember(m_port.error() == QSerialPort::PermissionError
                      ? portPermissionAdvice(deviceName())
-                     : QStringLiteral("%1: %2").arg(deviceName(), m_port.errorString()));
+                     : QStringLiteral("%1: %2").arg(deviceName(), m_port.errorString()),
+                 reasonFor(m_port.error(), deviceName()));
         return;
     }
     m_lastError.clear();
+    m_lastReason.clear();
     applySettings();
 }
 
@@ -101,7 +103,25 @@ void SerialLine::applySettings()
     m_port.setFlowControl(QSerialPort::NoFlowControl);
 }
 
-void SerialLine::remember(const QString& what) { m_lastError = what; }
+void SerialLine::remember(const QString& what, const QString& reason)
+{
+    m_lastError = what;
+    m_lastReason = reason.isEmpty() ? what : reason;
+}
+
+QString SerialLine::reasonFor(QSerialPort::SerialPortError error, const QString& device)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("ไม่พบพอร์ต %1 ในเครื่องนี้ ตรวจสอบสายและอะแดปเตอร์").arg(device);
+    case QSerialPort::PermissionError:
+        return QStringLiteral("ผู้ใช้นี้ไม่มีสิทธิ์ใช้พอร์ต %1").arg(device);
+    case QSerialPort::OpenError: return QStringLiteral("พอร์ต %1 ถูกโปรแกรมอื่นใช้อยู่").arg(device);
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError: return QStringLiteral("พอร์ต %1 หายไประหว่างใช้งาน").arg(device);
+    default: return QStringLiteral("เปิดพอร์ต %1 ไม่ได้").arg(device);
+    }
+}
 
 void SerialLine::rememberClosed()
 {

@@ -38,6 +38,10 @@ public:
     void setReadBufferLimit(qint64 bytes) { m_port.setReadBufferSize(bytes); }
 
     QString lastError() const { return m_lastError; }
+    // The same problem in the operator's words, in Thai; lastError() keeps
+    // the system's.
+    QString lastReason() const { return m_lastReason; }
+    static QString reasonFor(QSerialPort::SerialPortError error, const QString& device);
     QString deviceName() const { return m_ports.deviceFor(m_portNumber); }
 
 Q_SIGNALS:
@@ -45,7 +49,7 @@ Q_SIGNALS:
 
 private:
     void applySettings();
-    void remember(const QString& what);
+    void remember(const QString& what, const QString& reason = {});
     void rememberClosed();
 
     PortMap m_ports;
@@ -53,4 +57,5 @@ private:
     int m_portNumber = 1;
     LineSettings m_settings;
     QString m_lastError;
+    QString m_lastReason;
 };

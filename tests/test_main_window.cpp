@@ -326,7 +326,17 @@ void TestMainWindow::missingAlarmLineIsShown()
     QCOMPARE(situation->palette().color(QPalette::WindowText), QColor(Qt::red));
     auto* problem = Program::child<QLabel>(form, "Label_line_problem");
     QVERIFY(problem->isVisible());
-    QVERIFY(problem->text().contains("/dev/no-such-alarm-line"));
+    // The reason in Thai, the system's own words under the pointer.
+    QCOMPARE(problem->text(), QStringLiteral("ไม่พบพอร์ต /dev/no-such-alarm-line ในเครื่องนี้ ตรวจสอบสายและอะแดปเตอร์"));
+    QVERIFY(problem->toolTip().contains("/dev/no-such-alarm-line"));
+    QVERIFY(problem->toolTip() != problem->text());
+    // The heading whole, and the icon with it.
+    QVERIFY(situation->fontMetrics().horizontalAdvance(situation->text()) <= situation->width());
+    QVERIFY(!Program::child<QLabel>(form, "Image_OK")->isVisible());
+    QVERIFY(Program::child<QLabel>(form, "Image_error")->isVisible());
+    // A menu's hover clears the status bar's message; the problem comes back.
+    form->statusBar()->clearMessage();
+    QVERIFY(form->statusBar()->currentMessage().contains("/dev/no-such-alarm-line"));
     QVERIFY(polling(program)->isActive()); // keeps trying
     QCOMPARE(program.messages.count(), 0);
 }
