@@ -6,6 +6,7 @@
 #include "storage/history_store.h"
 #include "ui/thai_fonts.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -43,6 +44,24 @@ const QString kDeliveryFailed = QStringLiteral("ส่งแล้วแต่�
 const QString kNoValidNumber = QStringLiteral("ไม่มีหมายเลขที่ส่งได้");
 
 const QString kAlertCaption = QStringLiteral("ห้อง %1");
+const QString kDutyCaption = QStringLiteral("ผู้ดูแล %1 (ห้อง %2)");
+// What each number's frame is called: an alert's three, or the one number
+// of a duty SMS or of the station's own message.
+const QString kNumberTitles[] = {QStringLiteral("เบอร์โทรศัพท์ <1>"), QStringLiteral("เบอร์โทรศัพท์ <2>"),
+                                 QStringLiteral("เบอร์โทรศัพท์สถานีตำรวจท้องที่")};
+const QString kDutyNumberTitle = QStringLiteral("ผู้ดูแล");
+const QString kOwnNumberTitle = QStringLiteral("หมายเลขที่ส่ง");
+
+// The run's heading: the room and member for an alert, the duty number and
+// the room for an escalation, the caption of a test or notice alone.
+QString runCaption(const Alert& alert)
+{
+    if (alert.isTest)
+        return alert.reportedRoom;
+    if (alert.isEscalation)
+        return kDutyCaption.arg(alert.number(0), alert.reportedRoom);
+    return kAlertCaption.arg(alert.caption());
+}
 const QString kNoAlert = QStringLiteral("ยังไม่มีการแจ้งเตือน");
 const QString kIdle = QStringLiteral("ว่าง");
 const QString kPreparing = QStringLiteral("กำลังเตรียมข้อความ");
@@ -151,9 +170,15 @@ void SmsWindow::showSender()
 void SmsWindow::showReports()
 {
     const std::optional<SmsSender::AlertRun> run = m_sender.shownRun();
-    m_alert->setText(run ? kAlertCaption.arg(run->alert.caption()) : kNoAlert);
+    m_alert->setText(run ? runCaption(run->alert) : kNoAlert);
     for (int i = 0; i < 3; ++i) {
         QLineEdit* box = reportBox(i);
+        if (auto* frame = qobject_cast<QGroupBox*>(box->parentWidget())) {
+            const bool single = run && i == 0 && (run->alert.isEscalation || run->alert.isTest);
+            frame->setTitle(!single                     ? kNumberTitles[i]
+                            : run->alert.isEscalation ? kDutyNumberTitle
+                                                      : kOwnNumberTitle);
+        }
         if (!run) {
             box->clear();
             ThaiFonts::setBackground(box, kPeach);

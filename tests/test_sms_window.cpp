@@ -3,6 +3,7 @@
 #include "alert_fixture.h"
 #include "monitor/history_window.h"
 
+#include <QGroupBox>
 #include <QAction>
 #include <QScreen>
 #include <QApplication>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void numbersAreSentOnlyAsStored_data();
     void numbersAreSentOnlyAsStored();
     void runWithoutAValidNumberIsRed();
+    void dutyAndOwnMessagesAreNamedForWhatTheyAre();
     void textsGoWhole_data();
     void textsGoWhole();
     void noSmsWindow_data();
@@ -108,6 +110,24 @@ void TestSmsWindow::runWithoutAValidNumberIsRed()
     QCOMPARE(program.modem.messages().size(), 0);
     QCOMPARE(status(form)->text(), kFinished + " (ไม่มีหมายเลขที่ส่งได้)");
     QCOMPARE(status(form)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+void TestSmsWindow::dutyAndOwnMessagesAreNamedForWhatTheyAre()
+{
+    Program program({named("5")});
+    QVERIFY(setDutyNumbers(program));
+    program.station->desk.setEscalationMinute(100);
+    SmsWindow* form = alarmFor(program, 5);
+    QVERIFY(form);
+    auto* caption = Program::child<QLabel>(form, "Label_alert");
+    auto* firstFrame = Program::child<QGroupBox>(form, "Frame3");
+    QTRY_COMPARE_WITH_TIMEOUT(caption->text(), QStringLiteral("ผู้ดูแล 0899990002 (ห้อง 5)"), 30000);
+    QCOMPARE(firstFrame->title(), QStringLiteral("ผู้ดูแล"));
+    program.station->desk.acknowledgeAll();
+
+    program.sender().enqueueTest("0811111111", "test");
+    QTRY_COMPARE_WITH_TIMEOUT(caption->text(), QStringLiteral("SMS ทดสอบ"), 15000);
+    QCOMPARE(firstFrame->title(), QStringLiteral("หมายเลขที่ส่ง"));
 }
 
 void TestSmsWindow::textsGoWhole_data()
