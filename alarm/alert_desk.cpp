@@ -222,7 +222,7 @@ void AlertDesk::acknowledgeByReply(const QString& alarmKey, const QString& numbe
         QMutexLocker lock(&m_mutex);
         for (const Alert& alarm : std::as_const(m_unacknowledged)) {
             if (alarm.key == alarmKey)
-                m_lastReply = ReplyAcknowledgement{alarm.caption(), number, at};
+                m_lastReply = ReplyAcknowledgement{alarm.reportedRoom, number, at};
         }
     }
     acknowledge({alarmKey});

@@ -58,7 +58,7 @@ public:
     // that alarm alone, and the display says who and when.
     void acknowledgeByReply(const QString& alarmKey, const QString& number, const QDateTime& at);
     struct ReplyAcknowledgement {
-        QString caption; // the alarm's, "3108 Somchai Jaidee"
+        QString room; // as reported, "3108"
         QString number;
         QDateTime at;
     };

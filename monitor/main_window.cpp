@@ -277,7 +277,7 @@ void MainWindow::showLineState()
     }
     m_lineProblem->setText(open ? QString() : m_watch.lineReason());
     m_lineProblem->setToolTip(open ? QString() : m_watch.lineError());
-    m_lineProblem->setVisible(!open);
+    m_lineProblem->setVisible(!open && m_alarmList->isHidden());
 }
 
 void MainWindow::showProblems()

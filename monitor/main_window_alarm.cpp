@@ -6,6 +6,7 @@
 #include "alarm/alert_desk.h"
 #include "ui/navigator.h"
 #include "ui/operator_message.h"
+#include "ui/thai_fonts.h"
 #include "registry/member_cursor.h"
 #include "registry/member_panel.h"
 #include "registry/member_table.h"
@@ -18,10 +19,9 @@
 
 namespace {
 constexpr int kBlinkPhaseMs = 500;
-constexpr int kListedAlarms = 4; // what the situation frame has room for
 const QString kMoreAlarms = QStringLiteral("และอีก %1 ห้อง");
 // The database did not answer in time: the operator knows whose numbers were used.
-const QString kFromLastRead = QStringLiteral("%1 (จากข้อมูลสมาชิกที่อ่านไว้ล่าสุด)");
+const QString kFromLastRead = QStringLiteral("%1 (จากข้อมูลที่อ่านไว้)"); // the status bar says why
 const QString kReports = QStringLiteral(" ×%1"); // how many reports the room sent
 // How far the escalation got: queued, sent, delivered.
 const QString kDutyQueued = QStringLiteral(" (กำลังแจ้งผู้ดูแล)");
@@ -93,9 +93,12 @@ void MainWindow::showUnacknowledged()
     m_shownAlarmKeys.clear();
     for (const Alert& alarm : alarms)
         m_shownAlarmKeys.append(alarm.key);
+    // A reply's note first: however many rooms wait, it is not the one left out.
+    const QString replyNote = latestReplyNote();
     QStringList lines;
-    for (int i = 0; i < alarms.size() && i < kListedAlarms; ++i) {
-        const Alert& alarm = alarms.at(i);
+    if (!replyNote.isEmpty())
+        lines.append(replyNote);
+    for (const Alert& alarm : alarms) {
         QString line = alarm.fromLastRead ? kFromLastRead.arg(alarm.caption()) : alarm.caption();
         if (alarm.repeats > 0)
             line += kReports.arg(alarm.repeats + 1);
@@ -105,13 +108,8 @@ void MainWindow::showUnacknowledged()
             line += kResumed;
         lines.append(line);
     }
-    if (alarms.size() > kListedAlarms)
-        lines.append(kMoreAlarms.arg(alarms.size() - kListedAlarms));
-    const QString replyNote = latestReplyNote();
-    if (!replyNote.isEmpty())
-        lines.append(replyNote);
-    m_alarmList->setText(lines.join(QLatin1Char('\n')));
-    m_alarmList->setToolTip(lines.join(QLatin1Char('\n')));
+    // Every room, or as many as the frame shows whole and how many more.
+    ThaiFonts::setFittedLines(m_alarmList, lines, kMoreAlarms);
     if (alarms.isEmpty() && m_stop->isVisible()) {
         acknowledgeAlarms();
         if (!replyNote.isEmpty()) {
@@ -129,7 +127,7 @@ QString MainWindow::latestReplyNote() const
     const std::optional<AlertDesk::ReplyAcknowledgement> reply = m_desk.lastReplyAcknowledgement();
     if (!reply || reply->at.secsTo(QDateTime::currentDateTime()) > kReplyNoteSecs)
         return {};
-    return reply->caption + QLatin1Char(' ') +
+    return reply->room + QLatin1Char(' ') +
            kAcknowledgedByReply.arg(reply->number, reply->at.toString(QStringLiteral("HH:mm")));
 }
 
@@ -138,6 +136,7 @@ void MainWindow::showIntrusion()
     m_intrusionRoom->setText(m_typedRoom->text());
     m_stop->show();
     m_alarmList->show();
+    m_lineProblem->hide();
     showMaximized();
     m_blinkOnTimer->stop();
     m_blinkOffTimer->stop();

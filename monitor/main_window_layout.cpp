@@ -119,10 +119,12 @@ void MainWindow::buildSituationFrame()
         alarmText->hide();
     }
 
-    // A dead alarm line: which port, and why, under the red situation text.
+    // Under the heading, left of the stop button: the alarms waiting, or else
+    // a dead alarm line's port and reason (the status bar keeps that one too).
+    const QRect underHeading = twipRect(240, 1080, 3660, 690);
     m_lineProblem = new QLabel(frame);
     m_lineProblem->setObjectName(QStringLiteral("Label_line_problem"));
-    m_lineProblem->setGeometry(twipRect(240, 1110, 1755, 660));
+    m_lineProblem->setGeometry(underHeading);
     m_lineProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lineProblem->setWordWrap(true);
     m_lineProblem->setFont(ThaiFonts::sansSerif(8));
@@ -132,7 +134,7 @@ void MainWindow::buildSituationFrame()
     // Every alarm not yet acknowledged, oldest first, with the member found.
     m_alarmList = new QLabel(frame);
     m_alarmList->setObjectName(QStringLiteral("Label_alarm_list"));
-    m_alarmList->setGeometry(twipRect(3240, 1110, 1815, 660));
+    m_alarmList->setGeometry(underHeading);
     m_alarmList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_alarmList->setFont(ThaiFonts::sansSerif(8));
     ThaiFonts::setTextColour(m_alarmList, DeskTexts::kProblemColour);
@@ -141,7 +143,7 @@ void MainWindow::buildSituationFrame()
     m_stop = new QPushButton(QIcon(QStringLiteral(":/icons/stop.ico")), QString(), frame);
     m_stop->setObjectName(QStringLiteral("Command_Stop"));
     m_stop->setIconSize({32, 32});
-    m_stop->setGeometry(twipRect(2040, 1050, 1095, 735));
+    m_stop->setGeometry(twipRect(3960, 1050, 1095, 705));
     m_stop->setToolTip(QStringLiteral("หยุด"));
     m_stop->hide();
     connect(m_stop, &QPushButton::clicked, this, &MainWindow::acknowledgeAlarms);

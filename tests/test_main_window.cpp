@@ -13,6 +13,7 @@
 #include "alarm/alert_desk.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSettings>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void reports_data();
     void reports();
     void pollingGoesOnDuringIntrusion();
+    void everyWaitingRoomOrItsCountIsReadable_data();
+    void everyWaitingRoomOrItsCountIsReadable();
     void stopAcknowledgesOnlyWhatWasShown();
     void intrusionDisplayBlinks();
     void alarmWhileStartScreenIsShown();
@@ -115,6 +118,62 @@ void TestMainWindow::reports()
         QCOMPARE(Program::child<QLabel>(form, "Label2")->text(), rooms.last());
         QVERIFY(Program::child<QLabel>(form, "Label_alarm_list")->text().contains(rooms.first()));
     }
+}
+
+void TestMainWindow::everyWaitingRoomOrItsCountIsReadable_data()
+{
+    QTest::addColumn<int>("waiting");
+    QTest::newRow("one") << 1;
+    QTest::newRow("three") << 3;
+    QTest::newRow("300") << 300;
+}
+
+void TestMainWindow::everyWaitingRoomOrItsCountIsReadable()
+{
+    QFETCH(int, waiting);
+    QVector<MemberRecord> members;
+    QByteArray reports;
+    QStringList waitingRooms;
+    for (int i = 0; i < waiting; ++i) {
+        const QString room = QString::number(3100 + i);
+        members.append(MemberFile::member(room, QStringLiteral("สมชาย ใจดี มีสุข"), "0811111111", "--", "--"));
+        reports += FakeAlarmDevice::reportFor(3100 + i);
+        waitingRooms.append(room);
+    }
+    Program program(members);
+    MainWindow* form = program.startMainWindow();
+    form->resize(1016, 740);
+    program.alarm.send(reports);
+    QTRY_COMPARE_WITH_TIMEOUT(program.station->desk.unacknowledged().size(), waiting, 10000);
+    program.showWhatTheAlarmThreadSaid();
+
+    auto* list = Program::child<QLabel>(form, "Label_alarm_list");
+    QTRY_VERIFY(list->isVisible());
+    const QStringList lines = list->text().split(QLatin1Char('\n'));
+    // Whole lines, inside the frame and clear of the stop button.
+    const QFontMetrics metrics(list->font());
+    QVERIFY(lines.size() * metrics.lineSpacing() <= list->height());
+    for (const QString& line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= list->width(), qPrintable(line));
+    const QRect inside = list->parentWidget()->contentsRect();
+    QVERIFY(inside.contains(list->geometry()));
+    QVERIFY(inside.contains(Program::child<QWidget>(form, "Command_Stop")->geometry()));
+    QVERIFY(!list->geometry().intersects(Program::child<QWidget>(form, "Command_Stop")->geometry()));
+
+    // Every room waiting is on a line of its own, or counted in the last line,
+    // which names as many of the others as it holds.
+    int shown = 0;
+    for (const QString& line : lines)
+        shown += waitingRooms.contains(line.section(QLatin1Char(' '), 0, 0)) ? 1 : 0;
+    if (shown < waiting) {
+        const QString more = QStringLiteral("และอีก %1 ห้อง: %2").arg(waiting - shown).arg(waitingRooms.at(shown));
+        QVERIFY2(lines.last().startsWith(more), qPrintable(lines.last()));
+    }
+    QVERIFY(shown >= 1);
+    if (waiting <= 3) // a few rooms are all named
+        for (const QString& room : waitingRooms)
+            QVERIFY2(list->text().contains(room), qPrintable(room));
+    QCOMPARE(list->toolTip().count(QLatin1Char('\n')) + 1, waiting);
 }
 
 void TestMainWindow::pollingGoesOnDuringIntrusion()

@@ -328,7 +328,7 @@ void TestSharedDatabase::alarmWhileTheServerIsPaused()
     QVERIFY(alarms[0].fromLastRead);
     QVERIFY(Program::child<QLabel>(guard.form, "Label_alarm_list")
                 ->text()
-                .contains(QStringLiteral("จากข้อมูลสมาชิกที่อ่านไว้ล่าสุด")));
+                .contains(QStringLiteral("จากข้อมูลที่อ่านไว้)")));
     QTRY_VERIFY(guard.status().contains(QStringLiteral("ฐานข้อมูลตอบช้า")));
 
     // Back: the history waited in the spool and is written once.

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ThaiFonts {
 
 namespace {
@@ -36,6 +38,28 @@ void setFittedText(QLabel* label, const QString& text, const QFont& designFont)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     label->setFont(font);
     label->setText(text);
+}
+
+void setFittedLines(QLabel* label, const QStringList& lines, const QString& moreText)
+{
+    const QFontMetrics metrics(label->font());
+    const int width = label->width() - 2;
+    const int room = std::max(1, label->height() / metrics.lineSpacing());
+    QStringList shown;
+    const bool allFit = lines.size() <= room;
+    const int listed = allFit ? lines.size() : room - 1;
+    for (int i = 0; i < listed; ++i)
+        shown.append(metrics.elidedText(lines.at(i), Qt::ElideMiddle, width));
+    if (!allFit) {
+        QStringList leftOut;
+        for (int i = std::max(0, listed); i < lines.size(); ++i)
+            leftOut.append(lines.at(i).section(QLatin1Char(' '), 0, 0));
+        const QString more = moreText.arg(lines.size() - listed) + QStringLiteral(": ") +
+                             leftOut.join(QStringLiteral(", "));
+        shown.append(metrics.elidedText(more, Qt::ElideRight, width));
+    }
+    label->setText(shown.join(QLatin1Char('\n')));
+    label->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void setTextColour(QWidget* widget, const QColor& colour)

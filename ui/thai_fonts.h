@@ -18,6 +18,13 @@ void setTextColour(QWidget* widget, const QColor& colour);
 // Sets the label's text, its font made smaller where a fallback font is wider
 // than the one the window was drawn with and the text would be cut.
 void setFittedText(QLabel* label, const QString& text, const QFont& designFont);
+
+// Sets the label's lines to those that show whole in its size: each elided in
+// the middle to the width, so that the name at the start and the mark at the
+// end stay. When not all fit, the last line shown is moreText with the number
+// of lines left out, followed by as many of their names as the width holds.
+// A line's name is its first word. The tool tip holds every line.
+void setFittedLines(QLabel* label, const QStringList& lines, const QString& moreText);
 void setBackground(QWidget* widget, const QColor& colour);
 
 } // namespace ThaiFonts
