@@ -140,6 +140,8 @@ void WindowDirectory::showHistoryWindow()
     if (!m_history->isVisible()) {
         m_history->show();
         placeCentredOn(m_history, m_mainWindow); // at its shown size
+    } else {
+        m_history->applyFilter(); // chosen again: read again, newest first
     }
     m_history->raise();
 }

@@ -20,6 +20,10 @@ public:
 
     // False, with the reason in lastError(), when the history cannot be read.
     bool setFilter(const HistoryStore::Filter& filter);
+    // Reads the newest page again; when it differs from the rows held, the
+    // rows become that page (older ones are fetched again as the view asks).
+    // False, with the reason in lastError(), when the history cannot be read.
+    bool refreshNewest();
     QString lastError() const { return m_lastError; }
     QString alarmKeyAt(int row) const;
     // The view's columns that show times.

@@ -26,7 +26,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStandardItemModel>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +45,7 @@ constexpr int kDeliveryColumn = 10;
 const QList<int> kTimeColumns = {8, 9, 11};
 constexpr int kProgressShownAfterMs = 500;
 constexpr int kVerdictColumn = 3;
+constexpr int kRefreshMs = 3000;
 
 constexpr int kExportPageRows = 1000;
 constexpr int kWaitMs = 5000;
@@ -91,6 +94,11 @@ HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
     buildLayout();
     resize(900, 600);
     applyFilter();
+    m_refresh = new QTimer(this);
+    m_refresh->setObjectName(QStringLiteral("Timer_refresh"));
+    m_refresh->setInterval(kRefreshMs);
+    connect(m_refresh, &QTimer::timeout, this, &HistoryWindow::refresh);
+    m_refresh->start();
 }
 
 void HistoryWindow::buildLayout()
@@ -179,6 +187,25 @@ void HistoryWindow::applyFilter()
         m_grid->setToolTip(kUnreadable + QLatin1Char('\n') + m_model->lastError());
     else
         m_grid->setToolTip({});
+}
+
+void HistoryWindow::refresh()
+{
+    if (!isVisible() || m_grid->verticalScrollBar()->value() > 0)
+        return;
+    const QModelIndex selected = m_grid->currentIndex();
+    const QString selectedKey = selected.isValid() ? m_model->alarmKeyAt(selected.row()) : QString();
+    const QPointer<HistoryWindow> window(this);
+    const bool read = m_model->refreshNewest(); // waits on the database thread
+    if (!window)
+        return; // closed while it waited
+    m_grid->setToolTip(read ? QString() : kUnreadable + QLatin1Char('\n') + m_model->lastError());
+    for (int row = 0; !selectedKey.isEmpty() && row < m_model->rowCount(); ++row) {
+        if (m_model->alarmKeyAt(row) == selectedKey) {
+            m_grid->setCurrentIndex(m_model->index(row, selected.column()));
+            break;
+        }
+    }
 }
 
 void HistoryWindow::exportCsv()

@@ -6,6 +6,7 @@ class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 class QTableView;
+class QTimer;
 class HistoryModel;
 class HistoryStore;
 
@@ -24,6 +25,9 @@ public:
 
 public Q_SLOTS:
     void applyFilter();
+    // Follows new entries and outcomes while the newest page is in view; an
+    // operator reading older entries is left where they are.
+    void refresh();
     void exportCsv();
     void showAttempts(int row);
 
@@ -38,4 +42,5 @@ private:
     QLineEdit* m_room = nullptr;
     QCheckBox* m_notSentOnly = nullptr;
     QTableView* m_grid = nullptr;
+    QTimer* m_refresh = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "storage/history_json.h"
 #include "storage/history_store.h"
 #include "storage/station_journal.h"
+#include "core/worker_thread.h"
 #include "support/sql_rows.h"
 
 #include <QAction>
@@ -69,7 +70,7 @@ private Q_SLOTS:
     void exportToUnwritablePlaceIsTold();
     void refusedWriteIsShownAndAlertSent();
     void tablesOfAnotherVersionAreLeftAlone();
-    void openHistoryLeavesMembersWritable();
+    void openHistoryFollowsNewEntriesAndLeavesMembersWritable();
     void deliveryReportAfterRestart();
     void journalPlayedTwiceChangesNothing();
     void exportReadsOneMoment();
@@ -320,7 +321,16 @@ void TestHistory::tablesOfAnotherVersionAreLeftAlone()
     QCOMPARE(rows(file.path(), "SELECT * FROM kestravo_alarm"), (QList<QStringList>{{"k", "theirs"}}));
 }
 
-void TestHistory::openHistoryLeavesMembersWritable()
+namespace {
+// As the alarm path records: on the thread the history lives on.
+void recordOnItsThread(Program& program, const HistoryStore::AlarmEntry& alarm)
+{
+    HistoryStore* history = &program.station->history;
+    QVERIFY(callWithin(history, 5000, [history, alarm] { history->recordAlarm(alarm); return true; }));
+}
+} // namespace
+
+void TestHistory::openHistoryFollowsNewEntriesAndLeavesMembersWritable()
 {
     Program program({MemberFile::member("1")});
     const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
@@ -332,6 +342,19 @@ void TestHistory::openHistoryLeavesMembersWritable()
     QVERIFY(history);
     QVERIFY(history->model()->rowCount() > 0);
     QVERIFY(history->model()->canFetchMore({}));
+
+    // It follows new entries while the newest are in view, and outcomes too.
+    const int before = history->model()->rowCount();
+    recordOnItsThread(program, alarmAt(QStringLiteral("3108"), QDateTime::currentDateTime()));
+    QTRY_COMPARE_WITH_TIMEOUT(history->model()->data(history->model()->index(0, 1), Qt::DisplayRole).toString(),
+                              QStringLiteral("3108"), 8000);
+    QCOMPARE(history->model()->rowCount(), HistoryModel::kPageRows); // older ones fetched again as asked
+    QVERIFY(before >= HistoryModel::kPageRows);
+    // Chosen again, it reads again at once.
+    recordOnItsThread(program, alarmAt(QStringLiteral("4444"), QDateTime::currentDateTime().addSecs(1)));
+    Program::child<QAction>(main, "History")->trigger();
+    QCOMPARE(program.windows->loadedHistoryWindow(), history);
+    QCOMPARE(history->model()->data(history->model()->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("4444"));
 
     click(main, "CommandAddUP");
     auto* name = Program::child<QLineEdit>(main, "Text_Name");
