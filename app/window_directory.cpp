@@ -50,7 +50,7 @@ MainWindow* WindowDirectory::madeMainWindow()
 RoomNumberWindow* WindowDirectory::madeRoomNumberWindow()
 {
     if (!m_roomNumberWindow) {
-        m_roomNumberWindow = new RoomNumberWindow(m_station.watch, *this);
+        m_roomNumberWindow = new RoomNumberWindow(m_station.watch, m_station.desk, *this);
         watch(m_roomNumberWindow);
     }
     return m_roomNumberWindow;

@@ -4,6 +4,7 @@
 
 #include "alarm/alarm_watch.h"
 #include "alarm/alert_desk.h"
+#include "ui/desk_texts.h"
 #include "ui/navigator.h"
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
@@ -19,7 +20,6 @@
 
 namespace {
 constexpr int kBlinkPhaseMs = 500;
-const QString kMoreAlarms = QStringLiteral("และอีก %1 ห้อง");
 // The database did not answer in time: the operator knows whose numbers were used.
 const QString kFromLastRead = QStringLiteral("%1 (จากข้อมูลที่อ่านไว้)"); // the status bar says why
 const QString kReports = QStringLiteral(" ×%1"); // how many reports the room sent
@@ -109,7 +109,7 @@ void MainWindow::showUnacknowledged()
         lines.append(line);
     }
     // Every room, or as many as the frame shows whole and how many more.
-    ThaiFonts::setFittedLines(m_alarmList, lines, kMoreAlarms);
+    ThaiFonts::setFittedLines(m_alarmList, lines, DeskTexts::kMoreRooms);
     if (alarms.isEmpty() && m_stop->isVisible()) {
         acknowledgeAlarms();
         if (!replyNote.isEmpty()) {

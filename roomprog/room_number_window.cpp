@@ -2,6 +2,7 @@
 #include "ui/desk_texts.h"
 
 #include "alarm/alarm_watch.h"
+#include "alarm/alert_desk.h"
 #include "core/hex_text.h"
 #include "ui/navigator.h"
 #include "ui/operator_message.h"
@@ -9,6 +10,7 @@
 #include "core/room_frame.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -20,18 +22,41 @@ const QString kLineClosed = DeskTexts::kAlarmLineClosed;
 const QString kSuccessTitle = QStringLiteral("Kestravo");
 const QString kEmptyFieldTitle = QStringLiteral("Erorr : Kestravo");
 constexpr int kReplyWaitMs = 2000;
+const QString kAlarmsWaiting = QStringLiteral("มีสัญญาณเตือนรอรับทราบ %1 ห้อง");
 constexpr int kMaxRoomLength = 4;
 } // namespace
 
-RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, Navigator& navigator, QWidget* parent)
-    : QWidget(parent), m_watch(watch), m_navigator(navigator)
+RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator& navigator, QWidget* parent)
+    : QWidget(parent), m_watch(watch), m_desk(desk), m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("บันทึกหมายเลขห้อง"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
     connect(&m_watch, &AlarmWatch::programmingAnswered, this, &RoomNumberWindow::showAnswer);
+    connect(&m_desk, &AlertDesk::changed, this, &RoomNumberWindow::showWaitingAlarms);
     m_room->clear();
+    showWaitingAlarms();
+}
+
+void RoomNumberWindow::showWaitingAlarms()
+{
+    const QList<Alert> alarms = m_desk.unacknowledged();
+    QStringList rooms;
+    QStringList captions;
+    for (const Alert& alarm : alarms) {
+        rooms.append(alarm.reportedRoom);
+        captions.append(alarm.caption());
+    }
+    m_waitingHeading->setText(kAlarmsWaiting.arg(alarms.size()));
+    // The rooms, oldest first, as many as the line holds; who they are under the pointer.
+    m_waitingRooms->setText(m_waitingRooms->fontMetrics().elidedText(
+        rooms.join(QStringLiteral(", ")), Qt::ElideRight, m_waitingRooms->width()));
+    m_waitingRooms->setToolTip(captions.join(QLatin1Char('\n')));
+    if (m_waitingStrip->isHidden() == alarms.isEmpty())
+        return;
+    m_waitingStrip->setVisible(!alarms.isEmpty());
+    adjustSize(); // the window grows by the strip, and shrinks back
 }
 
 RoomNumberWindow::~RoomNumberWindow() { m_watch.cancelRoomFrame(); }

@@ -4,17 +4,20 @@
 
 class QLineEdit;
 class QTimer;
+class QLabel;
 class AlarmWatch;
+class AlertDesk;
 class Navigator;
 
 // The room-number window: writes a room number into an alarm device over
 // serial port 1 and tells the operator whether the device took it. The alarm
 // watch writes the frame and reads the answer on the line it owns, and goes
-// on reading alarms meanwhile.
+// on reading alarms meanwhile. While alarms wait, a red strip above names
+// them, with a button back to the main window that shows them.
 class RoomNumberWindow : public QWidget {
     Q_OBJECT
 public:
-    RoomNumberWindow(AlarmWatch& watch, Navigator& navigator, QWidget* parent = nullptr);
+    RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator& navigator, QWidget* parent = nullptr);
     ~RoomNumberWindow() override;
 
 public Q_SLOTS:
@@ -26,6 +29,8 @@ protected:
 
 private:
     void buildLayout();
+    void buildWaitingAlarmsStrip();
+    void showWaitingAlarms();
     void Text_ID_Name_Change();
     void checkDigits();
     void splitRoomIntoBytes();
@@ -34,6 +39,7 @@ private:
     void showAnswer(const QString& reply, const QString& lineError);
 
     AlarmWatch& m_watch;
+    AlertDesk& m_desk;
     Navigator& m_navigator;
     bool m_awaitingAnswer = false;
     QLineEdit* m_room = nullptr;
@@ -42,4 +48,7 @@ private:
     QLineEdit* m_text2 = nullptr;
     QLineEdit* m_text3 = nullptr;
     QTimer* m_replyTimer = nullptr;
+    QWidget* m_waitingStrip = nullptr;
+    QLabel* m_waitingHeading = nullptr;
+    QLabel* m_waitingRooms = nullptr;
 };

@@ -9,6 +9,9 @@
 #include "ui/window_parts.h"
 
 #include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QToolButton>
@@ -60,4 +63,33 @@ void RoomNumberWindow::buildLayout()
 
     m_replyTimer = addOneShotTimer(this, "Timer1");
     connect(m_replyTimer, &QTimer::timeout, this, &RoomNumberWindow::askForDeviceAnswer);
+    buildWaitingAlarmsStrip();
+}
+
+void RoomNumberWindow::buildWaitingAlarmsStrip()
+{
+    // Above the client area, as wide as it; shown only while alarms wait.
+    m_waitingStrip = new QWidget(this);
+    m_waitingStrip->setObjectName(QStringLiteral("Frame_alarms_waiting"));
+    m_waitingStrip->setAutoFillBackground(true);
+    ThaiFonts::setBackground(m_waitingStrip, QColor(255, 224, 224));
+    m_waitingHeading = new QLabel(m_waitingStrip);
+    m_waitingHeading->setObjectName(QStringLiteral("Label_alarms_waiting"));
+    m_waitingHeading->setFont(ThaiFonts::sansSerif(9, true));
+    m_waitingRooms = new QLabel(m_waitingStrip);
+    m_waitingRooms->setObjectName(QStringLiteral("Label_alarm_rooms"));
+    m_waitingRooms->setFont(ThaiFonts::sansSerif(8));
+    m_waitingRooms->setFixedSize(twipSize(2730, 300));
+    for (QLabel* label : {m_waitingHeading, m_waitingRooms})
+        ThaiFonts::setTextColour(label, DeskTexts::kProblemColour);
+    auto* back = new QPushButton(QStringLiteral("ไปที่หน้าจอสัญญาณเตือน"), m_waitingStrip);
+    back->setObjectName(QStringLiteral("Command_show_alarms"));
+    connect(back, &QPushButton::clicked, this, &RoomNumberWindow::returnToMainWindow);
+    auto* lines = new QVBoxLayout(m_waitingStrip);
+    lines->setContentsMargins(6, 4, 6, 4);
+    lines->addWidget(m_waitingHeading);
+    lines->addWidget(m_waitingRooms);
+    lines->addWidget(back);
+    qobject_cast<QVBoxLayout*>(layout())->insertWidget(0, m_waitingStrip);
+    m_waitingStrip->hide();
 }

@@ -9,6 +9,7 @@
 #include "support/typing.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QTimer>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void everyWayOutReturnsTheLine_data();
     void everyWayOutReturnsTheLine();
     void alarmDuringProgrammingIsHandledAtOnce();
+    void waitingAlarmsAreNamedWithAWayBack();
     void missingPortIsNamed();
     void deviceAnswersEveryFrame();
 
@@ -243,6 +245,32 @@ void TestRoomNumber::alarmDuringProgrammingIsHandledAtOnce()
     // The programming goes on to its answer, the alarm's report not mistaken for it.
     QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
     QCOMPARE(s.program.messages.last().text, kRecorded);
+}
+
+void TestRoomNumber::waitingAlarmsAreNamedWithAWayBack()
+{
+    Session s;
+    auto* strip = Program::child<QWidget>(s.form, "Frame_alarms_waiting");
+    QVERIFY(!strip->isVisible());
+    const QSize quiet = s.form->size();
+    s.program.alarm.sendReport(3108);
+    s.program.alarm.sendReport(1205);
+    QTRY_COMPARE(s.program.station->desk.unacknowledged().size(), 2);
+    s.program.showWhatTheAlarmThreadSaid();
+    QTRY_VERIFY(strip->isVisible());
+    QCOMPARE(Program::child<QLabel>(s.form, "Label_alarms_waiting")->text(),
+             QStringLiteral("มีสัญญาณเตือนรอรับทราบ 2 ห้อง"));
+    QCOMPARE(Program::child<QLabel>(s.form, "Label_alarm_rooms")->text(), QStringLiteral("3108, 1205"));
+    // The window grew by the strip: the room field and its buttons keep their place.
+    QTRY_VERIFY(s.form->height() >= quiet.height() + strip->height());
+    QVERIFY(s.form->rect().contains(strip->geometry()));
+
+    QTest::mouseClick(Program::child<QAbstractButton>(s.form, "Command_show_alarms"), Qt::LeftButton);
+    QTRY_VERIFY(!s.program.windows->loadedRoomNumberWindow());
+    MainWindow* main = s.program.windows->loadedMainWindow();
+    QVERIFY(main && main->isVisible());
+    QVERIFY(Program::child<QWidget>(main, "Command_Stop")->isVisible());
+    QVERIFY(Program::child<QLabel>(main, "Label_alarm_list")->text().contains(QStringLiteral("1205")));
 }
 
 void TestRoomNumber::missingPortIsNamed()

@@ -15,6 +15,8 @@ inline const QString kDutySettingsTitle = QStringLiteral("ตั้งค่า�
 inline const QString kCancel = QStringLiteral("ยกเลิก");
 inline const QString kClose = QStringLiteral("ปิด");
 inline const QString kAlarmLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
+// The last line of a list of waiting rooms cut to its place.
+inline const QString kMoreRooms = QStringLiteral("และอีก %1 ห้อง");
 inline const QString kDatabaseNoAnswer = QStringLiteral("ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
 
 // Ready, sent, normal.
