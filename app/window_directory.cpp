@@ -75,7 +75,16 @@ StartScreen* WindowDirectory::madeStartScreen()
     return m_startScreen;
 }
 
-void WindowDirectory::showMainWindow() { madeMainWindow()->show(); }
+void WindowDirectory::showMainWindow()
+{
+    MainWindow* window = madeMainWindow();
+    const bool wasHidden = !window->isVisible();
+    window->show();
+    // The SMS window went with the main window: alerts still being sent
+    // bring it back with it, as an alarm does.
+    if (wasHidden && m_station.sender.isBusy())
+        QTimer::singleShot(0, this, &WindowDirectory::showSmsWindowForAlarm);
+}
 
 void WindowDirectory::showStartScreen() { madeStartScreen()->show(); }
 

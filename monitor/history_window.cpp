@@ -44,6 +44,7 @@ const QStringList kAttemptHeaders = {
 constexpr int kDeliveryColumn = 10;
 const QList<int> kTimeColumns = {8, 9, 11};
 constexpr int kProgressShownAfterMs = 500;
+constexpr int kPositionColumn = 0;
 constexpr int kVerdictColumn = 3;
 constexpr int kRefreshMs = 3000;
 
@@ -68,7 +69,8 @@ QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* pa
     for (int row = 0; row < rows.size(); ++row) {
         for (int column = 0; column < kAttemptHeaders.size(); ++column) {
             const QString value = rows[row].value(column).toString();
-            const QString shown = column == kVerdictColumn   ? HistoryCsv::verdictText(value)
+            const QString shown = column == kPositionColumn  ? HistoryCsv::positionText(value)
+                                  : column == kVerdictColumn   ? HistoryCsv::verdictText(value)
                                   : column == kDeliveryColumn ? HistoryCsv::deliveryText(value)
                                   : kTimeColumns.contains(column) ? HistoryCsv::readableTime(value)
                                                                   : value;

@@ -1,6 +1,7 @@
 #include "storage/history_csv.h"
 
 #include "storage/history_store.h"
+#include "core/alert.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -30,6 +31,15 @@ QString positionText(int position)
     return position == 3 ? QStringLiteral("ตำรวจ") : QString::number(position);
 }
 } // namespace
+
+QString positionText(const QString& position)
+{
+    bool isNumber = false;
+    const int place = position.toInt(&isNumber);
+    if (isNumber && place >= Alert::kFirstDutyPosition)
+        return QStringLiteral("ผู้ดูแล %1").arg(place - Alert::kFirstDutyPosition + 1);
+    return position;
+}
 
 QString verdictText(const QString& verdict)
 {

@@ -17,6 +17,9 @@ namespace HistoryCsv {
 QString verdictText(const QString& verdict);
 QString foundText(const QString& found);
 QString deliveryText(const QString& delivery);
+// Whose number an attempt went to: its place in the member's record, or the
+// duty number it was ("ผู้ดูแล 1").
+QString positionText(const QString& position);
 // A stored time (ISO 8601 with its UTC offset) as people read it, in local
 // time: 2026-12-13 11:44:22. Anything else is shown as it is.
 QString readableTime(const QString& stored);

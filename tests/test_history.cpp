@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
+#include <QTableView>
 #include <QSysInfo>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void filters();
     void exportReadsBack();
     void exportToUnwritablePlaceIsTold();
+    void attemptDetailNamesDutyNumbers();
     void refusedWriteIsShownAndAlertSent();
     void tablesOfAnotherVersionAreLeftAlone();
     void openHistoryFollowsNewEntriesAndLeavesMembersWritable();
@@ -254,6 +256,31 @@ void TestHistory::exportReadsBack()
                  .match(lines[1]).hasMatch(),
              qPrintable(lines[1]));
     QVERIFY(lines[0].contains(QStringLiteral(",เวลาแจ้งเตือน (ISO 8601),ลำดับเบอร์,หมายเลขที่ส่ง,ครั้งที่,")));
+}
+
+void TestHistory::attemptDetailNamesDutyNumbers()
+{
+    MemberFile file;
+    file.create({});
+    HistoryStore history;
+    QVERIFY(history.open(file.path()));
+    const HistoryStore::AlarmEntry alarm = alarmAt("3108", QDateTime::currentDateTime());
+    history.recordAlarm(alarm);
+    HistoryStore::AttemptEntry occupant = attempt(alarm.key, HistoryStore::kSent, true);
+    occupant.position = 1;
+    HistoryStore::AttemptEntry duty = attempt(alarm.key, HistoryStore::kSent, true);
+    duty.position = Alert::kFirstDutyPosition + 1;
+    duty.number = "0899990002";
+    history.recordAttempt(occupant);
+    history.recordAttempt(duty);
+
+    HistoryWindow window(history);
+    window.showAttempts(0);
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("Grid_attempts"));
+    QVERIFY(grid);
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+    QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("ผู้ดูแล 2"));
+    QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("0899990002"));
 }
 
 void TestHistory::exportToUnwritablePlaceIsTold()

@@ -2,6 +2,7 @@
 // real pseudo-terminal: the dialogue and the report of each number.
 #include "alert_fixture.h"
 #include "monitor/history_window.h"
+#include "monitor/main_window.h"
 
 #include <QGroupBox>
 #include <QAction>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void alarmLeavesTheKeyboardWhereItWas();
     void closingTheWindowKeepsSending();
     void showingAgainStartsNothing();
+    void comesBackWithTheMainWindowWhileAlertsAreQueued();
     void alertLeavesAnOpenQuestionInFront();
     void quittingMidExchangeLeavesTextEntry();
 };
@@ -356,6 +358,23 @@ void TestSmsWindow::showingAgainStartsNothing()
     QVERIFY(waitUntilIdle(program, 15000));
     QTest::qWait(700);
     QCOMPARE(program.modem.messages().size(), 3);
+}
+
+void TestSmsWindow::comesBackWithTheMainWindowWhileAlertsAreQueued()
+{
+    Program program({named("9")});
+    program.modem.behaviour.answers = false; // the alert stays queued
+    QVERIFY(alarmFor(program, 9));
+    MainWindow* main = program.windows->loadedMainWindow();
+    click(main, "Command_Stop");
+    Program::child<QAction>(main, "Exit")->trigger();
+    QTRY_VERIFY(!program.windows->loadedMainWindow());
+    QVERIFY(!program.windows->loadedSmsWindow()); // it went with the main window
+    QVERIFY(program.sender().isBusy());
+
+    program.windows->showMainWindow(); // as the start screen's button does
+    QTRY_VERIFY(program.windows->loadedSmsWindow() && program.windows->loadedSmsWindow()->isVisible());
+    QVERIFY(status(program.windows->loadedSmsWindow())->text() != kFinished);
 }
 
 void TestSmsWindow::alertLeavesAnOpenQuestionInFront()
