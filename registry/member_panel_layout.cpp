@@ -43,8 +43,9 @@ QGroupBox* captionedFrame(QWidget* parent, const char* name, const QString& capt
     return frame;
 }
 
-// The box sits below the frame's top line, which the caption pushes down;
-// drawn up in twips, it stood on that line.
+// The box sits below the frame's caption, its vowels below the line
+// included, and inside the frame's bottom line; drawn up in twips, it stood
+// on the top line, which a Thai caption pushes down.
 QRect boxPlaceIn(QGroupBox* frame, int widthTwips)
 {
     QStyleOptionGroupBox option;
@@ -53,7 +54,9 @@ QRect boxPlaceIn(QGroupBox* frame, int widthTwips)
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     const QRect line = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                       QStyle::SC_GroupBoxFrame, frame);
-    const int top = std::max(twips(240), line.top() + 3);
+    const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, frame);
+    const int top = std::max({twips(240), line.top() + 3, caption.bottom() + 1});
     const int height = std::min(twips(405), frame->height() - top - 3);
     return {twips(120), top, twips(widthTwips), height};
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QStyle>
@@ -323,8 +324,16 @@ void TestMemberPanel::boxesSitInsideTheirFrames()
         option.text = frame->title();
         const QRect line = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                           QStyle::SC_GroupBoxFrame, frame);
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxLabel, frame);
         QVERIFY2(box->geometry().top() > line.top(), name);
-        QVERIFY2(box->geometry().bottom() < frame->height(), name);
+        // Below the whole caption, the vowels under its line ("นามสกุล") included.
+        QVERIFY2(box->geometry().top() > caption.bottom(), name);
+        QVERIFY2(caption.height() >= QFontMetrics(frame->font()).height(), name);
+        // Inside the frame's bottom line, and tall enough for its own vowels.
+        QVERIFY2(box->geometry().bottom() < frame->height() - 1, name);
+        QVERIFY2(box->height() >= QFontMetrics(box->font()).height() + 2, name);
     }
 }
 
