@@ -8,14 +8,18 @@
 
 #include <QDateTime>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 const QString kTitle = DeskTexts::kTestSmsTitle;
 const QString kDefaultText = QStringLiteral("ทดสอบระบบแจ้งเตือน Kestravo สถานี %1 เวลา %2");
 const QString kNeedsTenDigits = QStringLiteral("กรุณาใส่หมายเลขโทรศัพท์ตัวเลข 10 หลัก");
 constexpr int kMostText = 300;
+constexpr int kWidestText = 900; // fits a 1024-pixel screen with the labels
 } // namespace
 
 TestSmsDialog::TestSmsDialog(SmsSender& sender, const QString& station, QWidget* parent)
@@ -33,16 +37,25 @@ TestSmsDialog::TestSmsDialog(SmsSender& sender, const QString& station, QWidget*
                            this);
     m_text->setObjectName(QStringLiteral("Text_test_message"));
     m_text->setMaxLength(kMostText);
+    // Read from its start, and whole where the screen allows.
+    m_text->setCursorPosition(0);
+    m_text->setMinimumWidth(std::min(kWidestText, m_text->fontMetrics().horizontalAdvance(m_text->text()) + 24));
     auto* send = new QPushButton(QStringLiteral("ส่ง"), this);
     send->setObjectName(QStringLiteral("Command_test_send"));
     send->setDefault(true);
     connect(send, &QPushButton::clicked, this, &TestSmsDialog::sendTestSms);
+    auto* cancel = new QPushButton(DeskTexts::kCancel, this);
+    cancel->setObjectName(QStringLiteral("Command_test_cancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* commands = new QHBoxLayout;
+    commands->addStretch();
+    commands->addWidget(send);
+    commands->addWidget(cancel);
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("หมายเลขโทรศัพท์"), m_number);
     form->addRow(QStringLiteral("ข้อความ"), m_text);
-    form->addRow(send);
-    resize(480, height());
+    form->addRow(commands);
 }
 
 void TestSmsDialog::sendTestSms()

@@ -33,9 +33,12 @@ protected:
         const int room = rect.width() - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
         const QString shortText =
             model()->headerData(logicalIndex, orientation(), MemberTable::kShortHeaderRole).toString();
-        const bool fits = option.fontMetrics.horizontalAdvance(text) <= room;
-        option.text = option.fontMetrics.elidedText(fits || shortText.isEmpty() ? text : shortText,
-                                                    Qt::ElideRight, room);
+        // Measured in bold: the current column's header is drawn in bold.
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const bool fits = metrics.horizontalAdvance(text) <= room;
+        option.text = metrics.elidedText(fits || shortText.isEmpty() ? text : shortText, Qt::ElideRight, room);
         option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
     }

@@ -8,6 +8,7 @@
 #include "support/sql_rows.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -142,7 +143,11 @@ void TestModemCheck::testSmsGoesAfterQueuedAlert()
     auto* dialog = main->findChild<TestSmsDialog*>("FormTestSms");
     QVERIFY(dialog);
     Program::child<QLineEdit>(dialog, "Text_test_number")->setText("0899999999");
-    QVERIFY(Program::child<QLineEdit>(dialog, "Text_test_message")->text().contains("Kestravo"));
+    auto* text = Program::child<QLineEdit>(dialog, "Text_test_message");
+    QVERIFY(text->text().contains("Kestravo"));
+    // Shown from its start and whole.
+    QCOMPARE(text->cursorPosition(), 0);
+    QVERIFY(text->width() > text->fontMetrics().horizontalAdvance(text->text()));
     click(dialog, "Command_test_send");
 
     QTRY_COMPARE_WITH_TIMEOUT(program.modem.messages().size(), 4, 20000);
@@ -169,6 +174,10 @@ void TestModemCheck::testSmsNeedsTenDigits()
     click(dialog, "Command_test_send");
     QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Error);
     QVERIFY(dialog->isVisible());
+    // Cancelled, it goes and sends nothing.
+    const QPointer<TestSmsDialog> cancelled(dialog);
+    click(dialog, "Command_test_cancel");
+    QTRY_VERIFY(!cancelled);
     QTest::qWait(300);
     QVERIFY(!program.sender().isBusy());
 }
