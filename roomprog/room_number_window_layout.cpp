@@ -17,6 +17,12 @@
 #include <QToolButton>
 #include <QTimer>
 
+#include <algorithm>
+
+namespace {
+constexpr int kTitleBarButtons = 120; // the icon, minimise, maximise and close
+}
+
 void RoomNumberWindow::buildLayout()
 {
     auto* menuBar = new QMenuBar(this);
@@ -25,6 +31,10 @@ void RoomNumberWindow::buildLayout()
     connect(back, &QAction::triggered, this, &RoomNumberWindow::returnToMainWindow);
 
     QWidget* client = addMenuAndClientArea(this, menuBar, twipSize(2970, 3465));
+    // Wide enough for its title beside a title bar's buttons: the drawn-up
+    // width cut it. The client area keeps its size, in the middle.
+    layout()->setAlignment(client, Qt::AlignHCenter);
+    setMinimumWidth(std::max(client->width(), fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + kTitleBarButtons));
 
     auto* frame = new QGroupBox(QStringLiteral("การบันทึกหมายเลขห้อง"), client);
     frame->setObjectName(QStringLiteral("Frame1"));

@@ -9,6 +9,7 @@
 #include "support/typing.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractButton>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void everyWayOutReturnsTheLine();
     void alarmDuringProgrammingIsHandledAtOnce();
     void waitingAlarmsAreNamedWithAWayBack();
+    void titleHasRoomBesideTheTitleBarButtons();
     void missingPortIsNamed();
     void deviceAnswersEveryFrame();
 
@@ -271,6 +273,16 @@ void TestRoomNumber::waitingAlarmsAreNamedWithAWayBack()
     QVERIFY(main && main->isVisible());
     QVERIFY(Program::child<QWidget>(main, "Command_Stop")->isVisible());
     QVERIFY(Program::child<QLabel>(main, "Label_alarm_list")->text().contains(QStringLiteral("1205")));
+}
+
+void TestRoomNumber::titleHasRoomBesideTheTitleBarButtons()
+{
+    Session s;
+    QFont titleFont = s.form->font();
+    titleFont.setBold(true);
+    QVERIFY(s.form->width() >= QFontMetrics(titleFont).horizontalAdvance(s.form->windowTitle()) + 120);
+    // The client area keeps its drawn-up size.
+    QCOMPARE(Program::child<QWidget>(s.form, "Frame1")->parentWidget()->size(), QSize(198, 231));
 }
 
 void TestRoomNumber::missingPortIsNamed()
