@@ -43,6 +43,16 @@ bool isBlank(const MemberRecord& record)
     return true;
 }
 
+Contents damaged(Damage damage, qint64 first = 0, qint64 second = 0)
+{
+    Contents contents;
+    contents.problem = Problem::Damaged;
+    contents.damage = damage;
+    contents.counted[0] = first;
+    contents.counted[1] = second;
+    return contents; // none of its rows is trusted
+}
+
 } // namespace
 
 Contents read(const QString& path)
@@ -67,19 +77,26 @@ Contents read(const QString& path)
     }
     // A file is whole pages: one cut short lost rows libmdb would not miss.
     const qint64 pageSize = mdb->fmt->pg_size;
-    if (pageSize <= 0 || QFileInfo(path).size() % pageSize != 0) {
-        contents.problem = Problem::Damaged;
-        contents.detail = QStringLiteral("%1 bytes is not a whole number of %2-byte pages")
-                              .arg(QFileInfo(path).size())
-                              .arg(pageSize);
-        return contents;
+    if (pageSize <= 0 || QFileInfo(path).size() % pageSize != 0)
+        return damaged(Damage::CutInsidePage, QFileInfo(path).size(), pageSize);
+    // Cut on a page boundary, it lost pages the catalogue and the tables
+    // still count on: what they count is compared with what can be read.
+    const GPtrArray* catalogue = mdb_read_catalog(mdb.get(), MDB_ANY);
+    if (!catalogue || catalogue->len == 0)
+        return damaged(Damage::NoCatalogue);
+    if (MdbCatalogEntry* objects = mdb_get_catalogentry_by_name(mdb.get(), "MSysObjects")) {
+        const std::unique_ptr<MdbTableDef, TableFreer> objectTable(mdb_read_table(objects));
+        if (objectTable && objectTable->num_rows > catalogue->len)
+            return damaged(Damage::CatalogueCut, objectTable->num_rows, catalogue->len);
     }
-    std::unique_ptr<MdbTableDef, TableFreer> table(
-        mdb_read_table_by_name(mdb.get(), const_cast<gchar*>("sms_1"), MDB_TABLE));
-    if (!table) {
+    MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb.get(), "sms_1");
+    if (!entry || entry->object_type != MDB_TABLE) {
         contents.problem = Problem::NoTable;
         return contents;
     }
+    std::unique_ptr<MdbTableDef, TableFreer> table(mdb_read_table(entry));
+    if (!table)
+        return damaged(Damage::TableUnreadable);
     mdb_read_columns(table.get());
     mdb_rewind_table(table.get());
 
@@ -95,15 +112,13 @@ Contents read(const QString& path)
     }
     while (mdb_fetch_row(table.get()))
         contents.rows.append(recordOf(values, lengths));
+    if (contents.rows.size() < qint64(table->num_rows))
+        return damaged(Damage::RowsMissing, table->num_rows, contents.rows.size());
     // libmdb gives a row it could not read as a row of empty fields: such a
     // file is damaged, and none of it is trusted.
     for (int i = 0; i < contents.rows.size(); ++i) {
-        if (isBlank(contents.rows.at(i))) {
-            contents.problem = Problem::Damaged;
-            contents.detail = QStringLiteral("row %1 cannot be read").arg(i + 1);
-            contents.rows.clear();
-            break;
-        }
+        if (isBlank(contents.rows.at(i)))
+            return damaged(Damage::RowUnreadable, i + 1);
     }
     return contents;
 }

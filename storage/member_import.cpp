@@ -102,13 +102,52 @@ bool isImported(Note note)
     return note != Note::Identical && note != Note::RoomTaken && note != Note::EmptyRow;
 }
 
+QString damageText(const MdbMemberFile::Contents& contents)
+{
+    using MdbMemberFile::Damage;
+    const qint64 first = contents.counted[0];
+    const qint64 second = contents.counted[1];
+    switch (contents.damage) {
+    case Damage::CutInsidePage:
+        return QStringLiteral("ไฟล์ถูกตัดกลางหน้า: ขนาด %1 ไบต์ ไม่ใช่จำนวนเต็มของหน้าละ %2 ไบต์").arg(first).arg(second);
+    case Damage::NoCatalogue: return QStringLiteral("อ่านรายการตารางในไฟล์ไม่ได้");
+    case Damage::CatalogueCut:
+        return QStringLiteral("รายการตารางมี %1 รายการ อ่านได้ %2 รายการ").arg(first).arg(second);
+    case Damage::TableUnreadable: return QStringLiteral("มีตาราง sms_1 แต่อ่านโครงสร้างตารางไม่ได้");
+    case Damage::RowsMissing:
+        return QStringLiteral("ตาราง sms_1 มี %1 แถว อ่านได้ %2 แถว").arg(first).arg(second);
+    case Damage::RowUnreadable: return QStringLiteral("อ่านแถวที่ %1 ไม่ได้").arg(first);
+    case Damage::None: break;
+    }
+    return {};
+}
+
+QString damageTextEnglish(const MdbMemberFile::Contents& contents)
+{
+    using MdbMemberFile::Damage;
+    const qint64 first = contents.counted[0];
+    const qint64 second = contents.counted[1];
+    switch (contents.damage) {
+    case Damage::CutInsidePage:
+        return QStringLiteral("%1 bytes is not a whole number of %2-byte pages").arg(first).arg(second);
+    case Damage::NoCatalogue: return QStringLiteral("its list of tables cannot be read");
+    case Damage::CatalogueCut:
+        return QStringLiteral("its list of tables holds %1 objects, %2 can be read").arg(first).arg(second);
+    case Damage::TableUnreadable: return QStringLiteral("table sms_1 is listed, its definition cannot be read");
+    case Damage::RowsMissing: return QStringLiteral("table sms_1 holds %1 rows, %2 can be read").arg(first).arg(second);
+    case Damage::RowUnreadable: return QStringLiteral("row %1 cannot be read").arg(first);
+    case Damage::None: break;
+    }
+    return {};
+}
+
 QString problemText(const MdbMemberFile::Contents& contents)
 {
     using MdbMemberFile::Problem;
     switch (contents.problem) {
     case Problem::Unreadable: return QStringLiteral("ไม่สามารถอ่านไฟล์ได้ (%1)").arg(contents.detail);
     case Problem::NotAccess: return QStringLiteral("ไฟล์นี้ไม่ใช่ฐานข้อมูล Access (.mdb)");
-    case Problem::Damaged: return QStringLiteral("ไฟล์นี้เสียหาย ไม่ได้นำเข้าข้อมูลใด (%1)").arg(contents.detail);
+    case Problem::Damaged: return QStringLiteral("ไฟล์นี้เสียหาย ไม่ได้นำเข้าข้อมูลใด (%1)").arg(damageText(contents));
     case Problem::NoTable: return QStringLiteral("ไม่พบตาราง sms_1 ในไฟล์นี้");
     case Problem::MissingColumn:
         return QStringLiteral("ตาราง sms_1 ไม่มีคอลัมน์ \"%1\"").arg(contents.detail);
@@ -123,7 +162,7 @@ QString problemTextEnglish(const MdbMemberFile::Contents& contents)
     switch (contents.problem) {
     case Problem::Unreadable: return QStringLiteral("the file cannot be read (%1)").arg(contents.detail);
     case Problem::NotAccess: return QStringLiteral("not an Access (Jet) database");
-    case Problem::Damaged: return QStringLiteral("the file is damaged (%1)").arg(contents.detail);
+    case Problem::Damaged: return QStringLiteral("the file is damaged (%1)").arg(damageTextEnglish(contents));
     case Problem::NoTable: return QStringLiteral("the file has no table sms_1");
     case Problem::MissingColumn:
         return QStringLiteral("table sms_1 has no column \"%1\"").arg(contents.detail);

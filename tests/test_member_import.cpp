@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -138,6 +139,11 @@ void TestMemberImport::damagedFileImportsNothing_data()
     QTest::newRow("cut near the end") << 110080 << -1;
     QTest::newRow("one byte short") << 114687 << -1;
     QTest::newRow("cut in the middle") << 50000 << -1;
+    // Whole pages: what the file still counts on is gone.
+    QTest::newRow("last page gone") << 27 * 4096 << -1;
+    QTest::newRow("table's rows gone") << 25 * 4096 << -1;
+    QTest::newRow("table's definition gone") << 20 * 4096 << -1;
+    QTest::newRow("catalogue gone") << 10 * 4096 << -1;
     // The rows of sms_1's data page (page 26), garbled in place.
     QTest::newRow("rows garbled") << 114688 << 26 * 4096 + 4096 - 600;
 }
@@ -161,8 +167,11 @@ void TestMemberImport::damagedFileImportsNothing()
     MainWindow* main = program.startMainWindow();
     QVERIFY(!main->importMembers(path));
     QCOMPARE(program.messages.count(), 1);
-    QVERIFY2(program.messages.last().text.startsWith(QStringLiteral("ไฟล์นี้เสียหาย")),
-             qPrintable(program.messages.last().text));
+    const QString said = program.messages.last().text;
+    QVERIFY2(said.startsWith(QStringLiteral("ไฟล์นี้เสียหาย")), qPrintable(said));
+    // Why, in Thai: no word of English in it but the table's name.
+    QVERIFY2(!QString(said).remove(QStringLiteral("sms_1")).contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))),
+             qPrintable(said));
     QCOMPARE(program.file.read().size(), 1);
 }
 
