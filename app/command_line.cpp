@@ -86,8 +86,12 @@ CommandLine parseCommandLine(const QStringList& givenArguments)
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("With --history: print the alarms and their sends as "
                                                  "one JSON document."));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("The desk's language: th or en (default: th, or en "
+                                                     "where the system's locale is English)."),
+                                      QStringLiteral("th|en"));
     parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv, importMdb,
-                       check, set, json});
+                       check, set, json, language});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -120,6 +124,12 @@ CommandLine parseCommandLine(const QStringList& givenArguments)
         return result;
     }
     options.station = parser.value(station);
+    options.language = parser.value(language);
+    if (!options.language.isEmpty() && options.language != QLatin1String("th") &&
+        options.language != QLatin1String("en")) {
+        result.error = QStringLiteral("--language: th or en, not %1").arg(options.language);
+        return result;
+    }
     options.history = parser.isSet(history);
     for (const auto& [option, day] : {std::pair{&from, &options.historyFilter.from},
                                       std::pair{&to, &options.historyFilter.to}}) {

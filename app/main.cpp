@@ -1,6 +1,7 @@
 #include "app/check_command.h"
 #include "app/set_command.h"
 #include "app/command_line.h"
+#include "app/desk_language.h"
 #include "app/history_command.h"
 #include "app/import_command.h"
 #include "app/station.h"
@@ -31,6 +32,9 @@ constexpr int kDatabaseEndMs = 3000;
 int runStation(const StartOptions& options)
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    const QString language = DeskLanguage::chosen(options.language);
+    if (!DeskLanguage::install(*QCoreApplication::instance(), language))
+        std::fprintf(stderr, "kestravo: the %s translation is missing\n", qPrintable(language));
     // One copy of the program per member file and per serial port.
     StationLocks locks;
     if (const auto holder = locks.acquire(options.databasePath, options.ports)) {

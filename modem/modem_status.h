@@ -44,14 +44,17 @@ struct ModemStatus {
     bool isReady() const { return state == State::Ready; }
     // Ready, and nothing the operator should look at: green.
     bool isGood(const QDateTime& now = QDateTime::currentDateTime()) const;
-    // The operator's words for it, in Thai.
-    QString text() const;
+    // The operator's words for it, in Thai: as the history, an SMS and the
+    // command line keep them. The shown forms are in the desk's language.
+    QString text() const { return describe(false); }
+    QString shownText() const { return describe(true); }
     // The signal in words, with its level in dBm: "ดี (-77 dBm)".
-    static QString signalText(int csq);
+    static QString signalText(int csq, bool shown = false);
     // For a modem whose messages the network refuses: what to check.
-    QString refusalHint() const;
+    QString refusalHint(bool shown = false) const;
     // Said once when a ready modem passes no status reports on.
-    static QString reportsNote();
+    static QString reportsNote(bool shown = false);
+    QString describe(bool shown) const;
 
     // Readings of one command's answer: the state it shows, or Ready when it
     // is as it should be.

@@ -1,4 +1,5 @@
 #include "monitor/duty_settings_window.h"
+#include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
 #include "storage/database_thread.h"
@@ -16,10 +17,9 @@
 #include <QSpinBox>
 
 namespace {
-const QString kTitle = DeskTexts::kDutySettingsTitle;
-const QString kExplanation = QStringLiteral(
-    "เมื่อไม่มีผู้กดรับทราบสัญญาณเตือนภายในเวลาที่กำหนด โปรแกรมจะส่ง SMS ไปยังหมายเลขผู้ดูแลทุกหมายเลข");
-const QString kNotSaved = QStringLiteral("ไม่สามารถบันทึกการตั้งค่าได้");
+const ShownText kTitle = DeskTexts::kDutySettingsTitle;
+const ShownText kExplanation = QT_TRANSLATE_NOOP("Kestravo", "เมื่อไม่มีผู้กดรับทราบสัญญาณเตือนภายในเวลาที่กำหนด โปรแกรมจะส่ง SMS ไปยังหมายเลขผู้ดูแลทุกหมายเลข");
+const ShownText kNotSaved = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกการตั้งค่าได้");
 constexpr int kMostMinutes = 24 * 60;
 } // namespace
 
@@ -41,20 +41,20 @@ DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent
     m_minutes->setObjectName(QStringLiteral("Spin_escalate_minutes"));
     m_minutes->setRange(1, kMostMinutes);
     m_minutes->setValue(std::max(1, settings.escalateMinutes));
-    m_minutes->setSuffix(QStringLiteral(" นาที"));
-    m_call = new QCheckBox(QStringLiteral("โทรหาผู้ดูแลหลังส่ง SMS"), this);
+    m_minutes->setSuffix(QCoreApplication::translate("Kestravo", " นาที"));
+    m_call = new QCheckBox(QCoreApplication::translate("Kestravo", "โทรหาผู้ดูแลหลังส่ง SMS"), this);
     m_call->setObjectName(QStringLiteral("Check_escalate_call"));
     m_call->setChecked(settings.escalateCall);
     m_callSeconds = new QSpinBox(this);
     m_callSeconds->setObjectName(QStringLiteral("Spin_call_seconds"));
     m_callSeconds->setRange(1, DutySettings::kMostCallSeconds);
     m_callSeconds->setValue(settings.callSeconds);
-    m_callSeconds->setSuffix(QStringLiteral(" วินาที"));
+    m_callSeconds->setSuffix(QCoreApplication::translate("Kestravo", " วินาที"));
     m_callSeconds->setEnabled(settings.escalateCall);
     connect(m_call, &QCheckBox::toggled, m_callSeconds, &QWidget::setEnabled);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(QStringLiteral("บันทึก"), QDialogButtonBox::AcceptRole);
+    QPushButton* save = buttons->addButton(QCoreApplication::translate("Kestravo", "บันทึก"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("Command_duty_save"));
     save->setDefault(true);
     buttons->addButton(DeskTexts::kCancel, QDialogButtonBox::RejectRole);
@@ -63,10 +63,10 @@ DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent
 
     auto* form = new QFormLayout(this);
     form->addRow(explanation);
-    form->addRow(QStringLiteral("หมายเลขผู้ดูแล (คั่นด้วย ,)"), m_numbers);
-    form->addRow(QStringLiteral("แจ้งเมื่อไม่มีผู้รับทราบภายใน"), m_minutes);
+    form->addRow(QCoreApplication::translate("Kestravo", "หมายเลขผู้ดูแล (คั่นด้วย ,)"), m_numbers);
+    form->addRow(QCoreApplication::translate("Kestravo", "แจ้งเมื่อไม่มีผู้รับทราบภายใน"), m_minutes);
     form->addRow(m_call);
-    form->addRow(QStringLiteral("ให้โทรศัพท์ดังนาน"), m_callSeconds);
+    form->addRow(QCoreApplication::translate("Kestravo", "ให้โทรศัพท์ดังนาน"), m_callSeconds);
     form->addRow(buttons);
     resize(520, sizeHint().height());
 }

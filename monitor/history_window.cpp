@@ -1,4 +1,5 @@
 #include "monitor/history_window.h"
+#include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
 #include "monitor/history_model.h"
@@ -32,15 +33,15 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = DeskTexts::kHistoryTitle;
-const QString kUnreadable = QStringLiteral("ไม่สามารถอ่านประวัติการแจ้งเตือนได้");
-const QString kNotWritten = QStringLiteral("ไม่สามารถบันทึกไฟล์ได้");
-const QString kExported = QStringLiteral("ส่งออกประวัติ %1 รายการไปยัง %2 แล้ว");
+const ShownText kTitle = DeskTexts::kHistoryTitle;
+const ShownText kUnreadable = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถอ่านประวัติการแจ้งเตือนได้");
+const ShownText kNotWritten = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกไฟล์ได้");
+const ShownText kExported = QT_TRANSLATE_NOOP("Kestravo", "ส่งออกประวัติ %1 รายการไปยัง %2 แล้ว");
 const QStringList kAttemptHeaders = {
-    QStringLiteral("ลำดับเบอร์"), QStringLiteral("หมายเลข"), QStringLiteral("ครั้งที่"),
-    QStringLiteral("ผล"), QStringLiteral("คำตอบของโมเด็ม"), QStringLiteral("เลขอ้างอิง"),
-    QStringLiteral("การเข้ารหัส"), QStringLiteral("จำนวนส่วน"), QStringLiteral("เริ่มส่ง"),
-    QStringLiteral("ได้ผลเมื่อ"), QStringLiteral("ถึงผู้รับ"), QStringLiteral("ถึงผู้รับเมื่อ")};
+    QCoreApplication::translate("Kestravo", "ลำดับเบอร์"), QCoreApplication::translate("Kestravo", "หมายเลข"), QCoreApplication::translate("Kestravo", "ครั้งที่"),
+    QCoreApplication::translate("Kestravo", "ผล"), QCoreApplication::translate("Kestravo", "คำตอบของโมเด็ม"), QCoreApplication::translate("Kestravo", "เลขอ้างอิง"),
+    QCoreApplication::translate("Kestravo", "การเข้ารหัส"), QCoreApplication::translate("Kestravo", "จำนวนส่วน"), QCoreApplication::translate("Kestravo", "เริ่มส่ง"),
+    QCoreApplication::translate("Kestravo", "ได้ผลเมื่อ"), QCoreApplication::translate("Kestravo", "ถึงผู้รับ"), QCoreApplication::translate("Kestravo", "ถึงผู้รับเมื่อ")};
 constexpr int kDeliveryColumn = 10;
 const QList<int> kTimeColumns = {8, 9, 11};
 constexpr int kProgressShownAfterMs = 500;
@@ -106,7 +107,7 @@ HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
 void HistoryWindow::buildLayout()
 {
     auto* filters = new QHBoxLayout;
-    m_useDates = new QCheckBox(QStringLiteral("ช่วงวันที่"), this);
+    m_useDates = new QCheckBox(QCoreApplication::translate("Kestravo", "ช่วงวันที่"), this);
     m_useDates->setObjectName(QStringLiteral("Check_dates"));
     m_from = new QDateEdit(QDate::currentDate().addDays(-30), this);
     m_from->setObjectName(QStringLiteral("Date_from"));
@@ -118,16 +119,16 @@ void HistoryWindow::buildLayout()
     }
     m_room = new QLineEdit(this);
     m_room->setObjectName(QStringLiteral("Text_room"));
-    m_room->setPlaceholderText(QStringLiteral("ห้อง"));
+    m_room->setPlaceholderText(QCoreApplication::translate("Kestravo", "ห้อง"));
     m_room->setMaxLength(10);
-    m_notSentOnly = new QCheckBox(QStringLiteral("เฉพาะที่ส่งไม่ได้"), this);
+    m_notSentOnly = new QCheckBox(QCoreApplication::translate("Kestravo", "เฉพาะที่ส่งไม่ได้"), this);
     m_notSentOnly->setObjectName(QStringLiteral("Check_not_sent"));
-    auto* exportButton = new QPushButton(QStringLiteral("ส่งออก CSV"), this);
+    auto* exportButton = new QPushButton(QCoreApplication::translate("Kestravo", "ส่งออก CSV"), this);
     exportButton->setObjectName(QStringLiteral("Command_export"));
 
     filters->addWidget(m_useDates);
     filters->addWidget(m_from);
-    filters->addWidget(new QLabel(QStringLiteral("ถึง"), this));
+    filters->addWidget(new QLabel(QCoreApplication::translate("Kestravo", "ถึง"), this));
     filters->addWidget(m_to);
     filters->addWidget(m_room);
     filters->addWidget(m_notSentOnly);
@@ -213,7 +214,7 @@ void HistoryWindow::refresh()
 void HistoryWindow::exportCsv()
 {
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("ส่งออก CSV"),
+        this, QCoreApplication::translate("Kestravo", "ส่งออก CSV"),
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .filePath(QStringLiteral("kestravo-history.csv")),
         QStringLiteral("CSV (*.csv)"));
@@ -236,9 +237,10 @@ bool HistoryWindow::exportTo(const QString& path)
         !HistoryCsv::writeHeader(file, true))
         return refuse(file.errorString());
     // On the heap: a window closed meanwhile takes its progress box with it.
-    progress = new QProgressDialog(QStringLiteral("กำลังส่งออกประวัติ"), DeskTexts::kCancel, 0, 0, this);
+    progress = new QProgressDialog(QCoreApplication::translate("Kestravo", "กำลังส่งออกประวัติ"), DeskTexts::kCancel, 0, 0, this);
     const auto dropProgress = qScopeGuard([&progress] { delete progress.data(); });
     progress->setObjectName(QStringLiteral("Progress_export"));
+    progress->setWindowTitle(kTitle); // not the program's file name
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(kProgressShownAfterMs);
     // Page by page, so that no reading of the history stays open meanwhile.
@@ -263,7 +265,7 @@ bool HistoryWindow::exportTo(const QString& path)
                 return refuse(file.errorString());
         }
         rows += page->rows.size();
-        progress->setLabelText(QStringLiteral("กำลังส่งออกประวัติ %1 รายการ").arg(rows));
+        progress->setLabelText(QCoreApplication::translate("Kestravo", "กำลังส่งออกประวัติ %1 รายการ").arg(rows));
         progress->setValue(0);
         if (!window)
             return false;
@@ -300,7 +302,7 @@ void HistoryWindow::showAttempts(int row)
     view->horizontalHeader()->setStretchLastSection(true);
     view->resizeColumnsToContents();
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(QStringLiteral("ห้อง %1  %2")
+    layout->addWidget(new QLabel(QCoreApplication::translate("Kestravo", "ห้อง %1  %2")
                                      .arg(m_model->data(m_model->index(row, 1), Qt::DisplayRole).toString(),
                                           m_model->data(m_model->index(row, 0), Qt::DisplayRole).toString()),
                                  dialog));

@@ -1,6 +1,7 @@
 // The alarm side of the main window: what the alarm line read, the alarms not
 // yet acknowledged and the blinking intrusion display.
 #include "monitor/main_window.h"
+#include "core/shown_text.h"
 
 #include "alarm/alarm_watch.h"
 #include "alarm/alert_desk.h"
@@ -21,12 +22,12 @@
 namespace {
 constexpr int kBlinkPhaseMs = 500;
 // The database did not answer in time: the operator knows whose numbers were used.
-const QString kFromLastRead = QStringLiteral("%1 (จากข้อมูลที่อ่านไว้)"); // the status bar says why
+const ShownText kFromLastRead = QT_TRANSLATE_NOOP("Kestravo", "%1 (จากข้อมูลที่อ่านไว้)"); // the status bar says why
 const QString kReports = QStringLiteral(" ×%1"); // how many reports the room sent
 // How far the escalation got: queued, sent, delivered.
-const QString kDutyQueued = QStringLiteral(" (กำลังแจ้งผู้ดูแล)");
-const QString kDutySent = QStringLiteral(" (แจ้งผู้ดูแลแล้ว)");
-const QString kDutyDelivered = QStringLiteral(" (ผู้ดูแลได้รับแล้ว)");
+const ShownText kDutyQueued = QT_TRANSLATE_NOOP("Kestravo", " (กำลังแจ้งผู้ดูแล)");
+const ShownText kDutySent = QT_TRANSLATE_NOOP("Kestravo", " (แจ้งผู้ดูแลแล้ว)");
+const ShownText kDutyDelivered = QT_TRANSLATE_NOOP("Kestravo", " (ผู้ดูแลได้รับแล้ว)");
 
 QString dutyMark(Alert::DutyProgress progress)
 {
@@ -38,9 +39,9 @@ QString dutyMark(Alert::DutyProgress progress)
     return {};
 }
 // Read before the program last stopped, and not acknowledged then.
-const QString kResumed = QStringLiteral(" (ต่อจากก่อนปิดโปรแกรม)");
+const ShownText kResumed = QT_TRANSLATE_NOOP("Kestravo", " (ต่อจากก่อนปิดโปรแกรม)");
 // Somebody who was alerted replied from the phone.
-const QString kAcknowledgedByReply = QStringLiteral("รับทราบโดย %1 เวลา %2");
+const ShownText kAcknowledgedByReply = QT_TRANSLATE_NOOP("Kestravo", "รับทราบโดย %1 เวลา %2");
 constexpr int kReplyNoteSecs = 10 * 60; // how long the desk tells of it
 } // namespace
 

@@ -1,5 +1,6 @@
 // The main window's import of members from a Jet 4 member file (.mdb).
 #include "monitor/main_window.h"
+#include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
 #include "storage/mdb_member_file.h"
@@ -12,23 +13,23 @@
 #include "registry/member_table.h"
 
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QProgressDialog>
 #include <QTimer>
 #include <memory>
 
 namespace {
-const QString kTitle = QStringLiteral("นำเข้าข้อมูลสมาชิก");
-const QString kFinishEditingFirst =
-    QStringLiteral("กรุณาบันทึกข้อมูลสมาชิกที่กำลังแก้ไขก่อนนำเข้าข้อมูล");
-const QString kAskImport = QStringLiteral(
-    "ไฟล์นี้มีข้อมูลสมาชิก %1 รายการ จะนำเข้า %2 รายการ\n%3\nคุณต้องการนำเข้าข้อมูลสมาชิกหรือไม่");
-const QString kNothingNew = QStringLiteral("ไม่มีข้อมูลสมาชิกใหม่ให้นำเข้า");
-const QString kImported = QStringLiteral("นำเข้าข้อมูลสมาชิก %1 รายการ ไม่นำเข้า %2 รายการ");
-const QString kNotStored = QStringLiteral("ไม่สามารถบันทึกลงฐานข้อมูลได้ ไม่มีข้อมูลใดถูกนำเข้า");
-const QString kLine = QStringLiteral("แถว %1 ห้อง %2 %3: %4");
+const ShownText kTitle = QT_TRANSLATE_NOOP("Kestravo", "นำเข้าข้อมูลสมาชิก");
+const ShownText kFinishEditingFirst =
+    QT_TRANSLATE_NOOP("Kestravo", "กรุณาบันทึกข้อมูลสมาชิกที่กำลังแก้ไขก่อนนำเข้าข้อมูล");
+const ShownText kAskImport = QT_TRANSLATE_NOOP("Kestravo", "ไฟล์นี้มีข้อมูลสมาชิก %1 รายการ จะนำเข้า %2 รายการ\n%3\nคุณต้องการนำเข้าข้อมูลสมาชิกหรือไม่");
+const ShownText kNothingNew = QT_TRANSLATE_NOOP("Kestravo", "ไม่มีข้อมูลสมาชิกใหม่ให้นำเข้า");
+const ShownText kImported = QT_TRANSLATE_NOOP("Kestravo", "นำเข้าข้อมูลสมาชิก %1 รายการ ไม่นำเข้า %2 รายการ");
+const ShownText kNotStored = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกลงฐานข้อมูลได้ ไม่มีข้อมูลใดถูกนำเข้า");
+const ShownText kLine = QT_TRANSLATE_NOOP("Kestravo", "แถว %1 ห้อง %2 %3: %4");
 constexpr int kRowsShownFirst = 5;
-const QString kWillImport = QStringLiteral("[นำเข้า] ");
-const QString kWillNotImport = QStringLiteral("[ไม่นำเข้า] ");
+const ShownText kWillImport = QT_TRANSLATE_NOOP("Kestravo", "[นำเข้า] ");
+const ShownText kWillNotImport = QT_TRANSLATE_NOOP("Kestravo", "[ไม่นำเข้า] ");
 constexpr int kLinesListed = 15;
 
 QString describe(const MemberRecord& r)
@@ -49,13 +50,15 @@ QString listed(const MemberImport::Plan& plan)
 }
 constexpr int kProgressFollowMs = 100;
 constexpr int kImportWaitMs = 10 * 60 * 1000;
-const QString kNoAnswer = DeskTexts::kDatabaseNoAnswer;
+const ShownText kNoAnswer = DeskTexts::kDatabaseNoAnswer;
 } // namespace
 
 void MainWindow::importMdbFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, kTitle, QString(),
-                                                      QStringLiteral("Access (*.mdb)"));
+    // From the user's documents, never the folder the program was started in.
+    const QString path = QFileDialog::getOpenFileName(
+        this, kTitle, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("Access (*.mdb)"));
     if (!path.isEmpty())
         importMembers(path);
 }
@@ -97,6 +100,7 @@ bool MainWindow::importMembers(const QString& path)
 
     QProgressDialog progress(kTitle, QString(), 0, int(plan.toImport.size()), this);
     progress.setObjectName(QStringLiteral("Progress_import"));
+    progress.setWindowTitle(kTitle); // not the program's file name
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     // The rows are stored on the database thread; the dialog follows its count.

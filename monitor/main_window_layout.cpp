@@ -1,5 +1,6 @@
 // The main window's controls, placed as the window was drawn up (in twips).
 #include "monitor/main_window.h"
+#include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
 #include "monitor/stations_window.h"
@@ -64,41 +65,41 @@ void MainWindow::buildMenus()
         return action;
     };
     QMenuBar* bar = menuBar();
-    connect(addCommand(bar, QStringLiteral("&บันทึกหมายเลขห้อง"), "ID_ROOM"), &QAction::triggered,
+    connect(addCommand(bar, QCoreApplication::translate("Kestravo", "&บันทึกหมายเลขห้อง"), "ID_ROOM"), &QAction::triggered,
             this, &MainWindow::openRoomNumberWindow);
-    connect(addCommand(bar, QStringLiteral("&ส่งข้อความ SMS"), "SmsWindow"), &QAction::triggered,
+    connect(addCommand(bar, QCoreApplication::translate("Kestravo", "&ส่งข้อความ SMS"), "SmsWindow"), &QAction::triggered,
             this, &MainWindow::openSmsWindow);
     connect(addCommand(bar, DeskTexts::kHistoryTitle, "History"), &QAction::triggered,
             this, &MainWindow::openHistoryWindow);
 
     // What the operator needs now and then, out of the way of the daily commands.
-    QMenu* tools = bar->addMenu(QStringLiteral("เครื่องมือ"));
+    QMenu* tools = bar->addMenu(QCoreApplication::translate("Kestravo", "เครื่องมือ"));
     tools->setObjectName(QStringLiteral("Tools"));
-    connect(addCommand(tools, QStringLiteral("ตรวจสอบโมเด็ม"), "CheckModem"), &QAction::triggered,
+    connect(addCommand(tools, QCoreApplication::translate("Kestravo", "ตรวจสอบโมเด็ม"), "CheckModem"), &QAction::triggered,
             this, &MainWindow::checkModemNow);
     connect(addCommand(tools, DeskTexts::kTestSmsTitle, "TestSms"), &QAction::triggered, this,
             &MainWindow::openTestSmsDialog);
-    connect(addCommand(tools, QStringLiteral("นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"), "ImportMdb"),
+    connect(addCommand(tools, QCoreApplication::translate("Kestravo", "นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"), "ImportMdb"),
             &QAction::triggered, this, &MainWindow::importMdbFile);
     connect(addCommand(tools, DeskTexts::kDutySettingsTitle, "DutySettings"), &QAction::triggered,
             this, &MainWindow::openDutySettings);
     connect(addCommand(tools, StationsWindow::kTitle, "Stations"), &QAction::triggered, this,
             &MainWindow::openStationsWindow);
-    QAction* sound = addCommand(tools, QStringLiteral("เสียงเตือน"), "AlarmSoundOn");
+    QAction* sound = addCommand(tools, QCoreApplication::translate("Kestravo", "เสียงเตือน"), "AlarmSoundOn");
     sound->setCheckable(true);
     connect(sound, &QAction::toggled, this, &MainWindow::setAlarmSoundOn);
-    QAction* autostart = addCommand(tools, QStringLiteral("เริ่มทำงานอัตโนมัติเมื่อเปิดเครื่อง"), "Autostart");
+    QAction* autostart = addCommand(tools, QCoreApplication::translate("Kestravo", "เริ่มทำงานอัตโนมัติเมื่อเปิดเครื่อง"), "Autostart");
     autostart->setCheckable(true);
     autostart->setChecked(AutostartEntry().isOn());
     connect(autostart, &QAction::toggled, this, &MainWindow::setAutostart);
 
-    connect(addCommand(bar, QStringLiteral("&กลับสู่เมนูหลัก"), "Exit"), &QAction::triggered, this,
+    connect(addCommand(bar, QCoreApplication::translate("Kestravo", "&กลับสู่เมนูหลัก"), "Exit"), &QAction::triggered, this,
             &MainWindow::leaveForStartScreen);
 }
 
 void MainWindow::buildSituationFrame()
 {
-    auto* frame = new QGroupBox(QStringLiteral("สถานการณ์ "), centralWidget());
+    auto* frame = new QGroupBox(QCoreApplication::translate("Kestravo", "สถานการณ์ "), centralWidget());
     frame->setObjectName(QStringLiteral("Frame11"));
     frame->setGeometry(twipRect(120, 7800, 5175, 1815));
     frame->setFont(ThaiFonts::sansSerif(9, true));
@@ -109,9 +110,9 @@ void MainWindow::buildSituationFrame()
     m_imageError = picture(frame, "Image_error", QStringLiteral(":/icons/alarm.ico"), iconPlace);
     m_imageError->hide();
 
-    m_situation = boldLabel(frame, "Label3", QStringLiteral("สถานะการณ์ปกติ"), twipRect(960, 600, 3975, 480));
+    m_situation = boldLabel(frame, "Label3", QCoreApplication::translate("Kestravo", "สถานะการณ์ปกติ"), twipRect(960, 600, 3975, 480));
     ThaiFonts::setTextColour(m_situation, DeskTexts::kGoodColour);
-    m_intrusionCaption = boldLabel(frame, "Label1", QStringLiteral("มีการบุกรุก ณ ห้องหมายเลข"),
+    m_intrusionCaption = boldLabel(frame, "Label1", QCoreApplication::translate("Kestravo", "มีการบุกรุก ณ ห้องหมายเลข"),
                          twipRect(960, 600, 3135, 480));
     m_intrusionRoom = boldLabel(frame, "Label2", QStringLiteral("3108"), twipRect(4095, 600, 960, 480));
     for (QLabel* alarmText : {m_intrusionCaption, m_intrusionRoom}) {
@@ -144,7 +145,7 @@ void MainWindow::buildSituationFrame()
     m_stop->setObjectName(QStringLiteral("Command_Stop"));
     m_stop->setIconSize({32, 32});
     m_stop->setGeometry(twipRect(3960, 1050, 1095, 705));
-    m_stop->setToolTip(QStringLiteral("หยุด"));
+    m_stop->setToolTip(QCoreApplication::translate("Kestravo", "หยุด"));
     m_stop->hide();
     connect(m_stop, &QPushButton::clicked, this, &MainWindow::acknowledgeAlarms);
 }
@@ -160,15 +161,15 @@ void MainWindow::buildWorkingControls()
     m_getData2 = addWorkingField(comPort, "Text_get_data_2");
     m_getData3 = addWorkingField(comPort, "Text_get_data_3");
 
-    QGroupBox* search = hiddenFrame(central, "Frame13", QStringLiteral("ค้นหาข้อมูล Database"));
-    QPushButton* searchButton = hiddenButton(search, "Command_ID_SR", QStringLiteral("ค้นหา"));
+    QGroupBox* search = hiddenFrame(central, "Frame13", QCoreApplication::translate("Kestravo", "ค้นหาข้อมูล Database"));
+    QPushButton* searchButton = hiddenButton(search, "Command_ID_SR", QCoreApplication::translate("Kestravo", "ค้นหา"));
     connect(searchButton, &QPushButton::clicked, this, &MainWindow::raiseTypedRoom);
     m_typedRoom = addWorkingField(search, "Text_ID_SR");
 
-    QGroupBox* intrusion = hiddenFrame(central, "Frame12", QStringLiteral("บุกรุก"));
-    QPushButton* enter = hiddenButton(intrusion, "Command1", QStringLiteral("มีการบุกรุก"));
+    QGroupBox* intrusion = hiddenFrame(central, "Frame12", QCoreApplication::translate("Kestravo", "บุกรุก"));
+    QPushButton* enter = hiddenButton(intrusion, "Command1", QCoreApplication::translate("Kestravo", "มีการบุกรุก"));
     connect(enter, &QPushButton::clicked, this, &MainWindow::showIntrusion);
-    QPushButton* normal = hiddenButton(intrusion, "Command2", QStringLiteral("ปกติ"));
+    QPushButton* normal = hiddenButton(intrusion, "Command2", QCoreApplication::translate("Kestravo", "ปกติ"));
     connect(normal, &QPushButton::clicked, this, &MainWindow::showNormalSituation);
 
     QGroupBox* flags = hiddenFrame(central, "Frame14", QStringLiteral("Frame14"));

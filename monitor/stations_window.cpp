@@ -1,4 +1,5 @@
 #include "monitor/stations_window.h"
+#include "core/shown_text.h"
 
 #include "modem/modem_status.h"
 #include "storage/database_thread.h"
@@ -11,9 +12,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QStringList kColumns = {QStringLiteral("สถานี"), QStringLiteral("เครื่อง"), QStringLiteral("ล่าสุด"),
-                              QStringLiteral("สถานะ"), QStringLiteral("โมเด็ม"), QStringLiteral("สัญญาณ"),
-                              QStringLiteral("สัญญาณเตือนค้าง")};
+const QStringList kColumns = {QCoreApplication::translate("Kestravo", "สถานี"), QCoreApplication::translate("Kestravo", "เครื่อง"), QCoreApplication::translate("Kestravo", "ล่าสุด"),
+                              QCoreApplication::translate("Kestravo", "สถานะ"), QCoreApplication::translate("Kestravo", "โมเด็ม"), QCoreApplication::translate("Kestravo", "สัญญาณ"),
+                              QCoreApplication::translate("Kestravo", "สัญญาณเตือนค้าง")};
 } // namespace
 
 StationsWindow::StationsWindow(DatabaseThread& database, QWidget* parent) : QDialog(parent), m_database(database)
@@ -45,9 +46,9 @@ void StationsWindow::showStations()
             s.name,
             s.host,
             QDateTime::fromSecsSinceEpoch(s.beatAt).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-            s.silent ? QStringLiteral("ไม่ตอบ") : QStringLiteral("ปกติ"),
+            s.silent ? QCoreApplication::translate("Kestravo", "ไม่ตอบ") : QCoreApplication::translate("Kestravo", "ปกติ"),
             s.modem,
-            s.signal >= 0 ? ModemStatus::signalText(s.signal) : QString(),
+            s.signal >= 0 ? ModemStatus::signalText(s.signal, true) : QString(),
             QString::number(s.unacknowledged)};
         const bool problem = s.silent || !s.modemReady;
         for (int column = 0; column < cells.size(); ++column) {
@@ -71,11 +72,11 @@ QString StationsWindow::summary(const QList<StationBeat>& others, bool* problem)
     *problem = silent + modemAway > 0;
     QStringList parts;
     if (silent > 0)
-        parts.append(QStringLiteral("ไม่ตอบ %1").arg(silent));
+        parts.append(QCoreApplication::translate("Kestravo", "ไม่ตอบ %1").arg(silent));
     if (modemAway > 0)
-        parts.append(QStringLiteral("โมเด็มไม่พร้อม %1").arg(modemAway));
+        parts.append(QCoreApplication::translate("Kestravo", "โมเด็มไม่พร้อม %1").arg(modemAway));
     return QStringLiteral("%1 %2: %3")
         .arg(kTitle)
         .arg(others.size())
-        .arg(parts.isEmpty() ? QStringLiteral("ปกติ") : parts.join(QStringLiteral(", ")));
+        .arg(parts.isEmpty() ? QCoreApplication::translate("Kestravo", "ปกติ") : parts.join(QStringLiteral(", ")));
 }

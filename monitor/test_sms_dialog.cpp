@@ -1,4 +1,5 @@
 #include "monitor/test_sms_dialog.h"
+#include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
 #include "ui/operator_message.h"
@@ -15,9 +16,9 @@
 #include <algorithm>
 
 namespace {
-const QString kTitle = DeskTexts::kTestSmsTitle;
-const QString kDefaultText = QStringLiteral("ทดสอบระบบแจ้งเตือน Kestravo สถานี %1 เวลา %2");
-const QString kNeedsTenDigits = QStringLiteral("กรุณาใส่หมายเลขโทรศัพท์ตัวเลข 10 หลัก");
+const ShownText kTitle = DeskTexts::kTestSmsTitle;
+const ShownText kDefaultText = QT_TRANSLATE_NOOP("Kestravo", "ทดสอบระบบแจ้งเตือน Kestravo สถานี %1 เวลา %2");
+const ShownText kNeedsTenDigits = QT_TRANSLATE_NOOP("Kestravo", "กรุณาใส่หมายเลขโทรศัพท์ตัวเลข 10 หลัก");
 constexpr int kMostText = 300;
 constexpr int kWidestText = 900; // fits a 1024-pixel screen with the labels
 } // namespace
@@ -40,7 +41,7 @@ TestSmsDialog::TestSmsDialog(SmsSender& sender, const QString& station, QWidget*
     // Read from its start, and whole where the screen allows.
     m_text->setCursorPosition(0);
     m_text->setMinimumWidth(std::min(kWidestText, m_text->fontMetrics().horizontalAdvance(m_text->text()) + 24));
-    auto* send = new QPushButton(QStringLiteral("ส่ง"), this);
+    auto* send = new QPushButton(QCoreApplication::translate("Kestravo", "ส่ง"), this);
     send->setObjectName(QStringLiteral("Command_test_send"));
     send->setDefault(true);
     connect(send, &QPushButton::clicked, this, &TestSmsDialog::sendTestSms);
@@ -53,8 +54,8 @@ TestSmsDialog::TestSmsDialog(SmsSender& sender, const QString& station, QWidget*
     commands->addWidget(cancel);
 
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("หมายเลขโทรศัพท์"), m_number);
-    form->addRow(QStringLiteral("ข้อความ"), m_text);
+    form->addRow(QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์"), m_number);
+    form->addRow(QCoreApplication::translate("Kestravo", "ข้อความ"), m_text);
     form->addRow(commands);
 }
 

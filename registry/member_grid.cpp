@@ -1,4 +1,5 @@
 #include "registry/member_grid.h"
+#include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
 #include "ui/thai_fonts.h"
@@ -46,7 +47,7 @@ protected:
 } // namespace
 
 MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent)
-    : QGroupBox(QStringLiteral("ข้อมูลสมาชิกทั้งหมด"), parent), m_table(table), m_cursor(cursor)
+    : QGroupBox(QCoreApplication::translate("Kestravo", "ข้อมูลสมาชิกทั้งหมด"), parent), m_table(table), m_cursor(cursor)
 {
     setObjectName(QStringLiteral("Frame10"));
     setGeometry(twipRect(5400, 120, 9735, 9495));
@@ -58,7 +59,7 @@ MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent
     m_search->setGeometry(twipRect(120, 330, 4500, 360));
     m_search->setFont(ThaiFonts::sansSerif(9));
     ThaiFonts::setTextColour(m_search, Qt::black);
-    m_search->setPlaceholderText(QStringLiteral("ค้นหาห้องหรือชื่อ"));
+    m_search->setPlaceholderText(QCoreApplication::translate("Kestravo", "ค้นหาห้องหรือชื่อ"));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textEdited, this, &MemberGrid::showFirstMatch);
     connect(m_search, &QLineEdit::returnPressed, this, &MemberGrid::showFirstMatch);

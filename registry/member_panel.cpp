@@ -1,4 +1,5 @@
 #include "registry/member_panel.h"
+#include "core/shown_text.h"
 
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
@@ -19,23 +20,20 @@ const QColor kEditingBackground(255, 255, 255);
 const QString kPlaceholder = QStringLiteral("--");
 const QString kDefaultMessage = QStringLiteral("Emergency");
 
-const QString kAskAdd = QStringLiteral("คุณต้องการเพิ่มข้อมูลสมาชิกหรือไม่");
-const QString kAskEdit = QStringLiteral("คุณต้องการเพิ่มเติมหรือแก้ไขข้อมูลดังกล่าวหรือไม่");
-const QString kAskDelete = QStringLiteral("คุณต้องการลบข้อมูลดังกล่าวหรือไม่");
-const QString kDeleteNames = QStringLiteral("ห้อง %1 %2 %3"); // whose record goes
-const QString kRoomMissing = QStringLiteral("กรุณาบันทึกหมายเลขห้อง");
-const QString kWriteRefused = QStringLiteral("ไม่สามารถบันทึกลงฐานข้อมูลได้");
-const QString kServerAway = QStringLiteral(
-    "ติดต่อฐานข้อมูลกลางไม่ได้ จึงยังแก้ไขข้อมูลสมาชิกไม่ได้ในขณะนี้\n"
+const ShownText kAskAdd = QT_TRANSLATE_NOOP("Kestravo", "คุณต้องการเพิ่มข้อมูลสมาชิกหรือไม่");
+const ShownText kAskEdit = QT_TRANSLATE_NOOP("Kestravo", "คุณต้องการเพิ่มเติมหรือแก้ไขข้อมูลดังกล่าวหรือไม่");
+const ShownText kAskDelete = QT_TRANSLATE_NOOP("Kestravo", "คุณต้องการลบข้อมูลดังกล่าวหรือไม่");
+const ShownText kDeleteNames = QT_TRANSLATE_NOOP("Kestravo", "ห้อง %1 %2 %3"); // whose record goes
+const ShownText kRoomMissing = QT_TRANSLATE_NOOP("Kestravo", "กรุณาบันทึกหมายเลขห้อง");
+const ShownText kWriteRefused = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกลงฐานข้อมูลได้");
+const ShownText kServerAway = QT_TRANSLATE_NOOP("Kestravo", "ติดต่อฐานข้อมูลกลางไม่ได้ จึงยังแก้ไขข้อมูลสมาชิกไม่ได้ในขณะนี้\n"
     "กรุณาลองใหม่อีกครั้งเมื่อติดต่อได้แล้ว (ดูที่แถบสถานะ)");
-const QString kAskOverwrite = QStringLiteral(
-    "ข้อมูลสมาชิกนี้ถูกแก้ไขจากเครื่องอื่นหลังจากที่แสดงบนหน้าจอนี้\n"
+const ShownText kAskOverwrite = QT_TRANSLATE_NOOP("Kestravo", "ข้อมูลสมาชิกนี้ถูกแก้ไขจากเครื่องอื่นหลังจากที่แสดงบนหน้าจอนี้\n"
     "ต้องการบันทึกข้อมูลที่คุณแก้ไขทับข้อมูลนั้นหรือไม่\n"
     "(ตอบ No เพื่อยกเลิกการแก้ไขและแสดงข้อมูลล่าสุด)");
-const QString kAskSaveOnClose =
-    QStringLiteral("ข้อมูลสมาชิกยังไม่ได้บันทึก คุณต้องการบันทึกข้อมูลดังกล่าวหรือไม่");
-const QString kAskKeepUnsendable = QStringLiteral(
-    "หมายเลข %1 ไม่ใช่ \"--\" และไม่ครบ 10 หลัก จึงจะไม่ได้รับ SMS แจ้งเตือน\n"
+const ShownText kAskSaveOnClose =
+    QT_TRANSLATE_NOOP("Kestravo", "ข้อมูลสมาชิกยังไม่ได้บันทึก คุณต้องการบันทึกข้อมูลดังกล่าวหรือไม่");
+const ShownText kAskKeepUnsendable = QT_TRANSLATE_NOOP("Kestravo", "หมายเลข %1 ไม่ใช่ \"--\" และไม่ครบ 10 หลัก จึงจะไม่ได้รับ SMS แจ้งเตือน\n"
     "คุณต้องการบันทึกหมายเลขดังกล่าวหรือไม่");
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "registry/member_table.h"
+#include "core/shown_text.h"
 
 #include "core/room_key.h"
 
@@ -13,10 +14,10 @@ MemberTable::MemberTable(DatabaseThread& database, QObject* parent)
 const QStringList& MemberTable::headers()
 {
     static const QStringList list{
-        QStringLiteral("หมายเลขห้อง"),          QStringLiteral("ชื่อ"),
-        QStringLiteral("นามสกุล"),              QStringLiteral("หมายเลขโทรศัพท์ <1>"),
-        QStringLiteral("หมายเลขโทรศัพท์ <2>"),  QStringLiteral("หมายเลขโทรศัพท์สถานีตำรวจ"),
-        QStringLiteral("ข้อความในการจัดส่ง")};
+        QCoreApplication::translate("Kestravo", "หมายเลขห้อง"),          QCoreApplication::translate("Kestravo", "ชื่อ"),
+        QCoreApplication::translate("Kestravo", "นามสกุล"),              QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์ <1>"),
+        QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์ <2>"),  QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์สถานีตำรวจ"),
+        QCoreApplication::translate("Kestravo", "ข้อความในการจัดส่ง")};
     return list;
 }
 
@@ -75,8 +76,8 @@ QVariant MemberTable::headerData(int section, Qt::Orientation orientation, int r
 {
     // Narrow columns show a short header that still tells the numbers apart.
     static const QStringList shortHeaders{
-        QStringLiteral("ห้อง"),  QStringLiteral("ชื่อ"),  QStringLiteral("นามสกุล"), QStringLiteral("โทร 1"),
-        QStringLiteral("โทร 2"), QStringLiteral("ตำรวจ"), QStringLiteral("ข้อความ")};
+        QCoreApplication::translate("Kestravo", "ห้อง"),  QCoreApplication::translate("Kestravo", "ชื่อ"),  QCoreApplication::translate("Kestravo", "นามสกุล"), QCoreApplication::translate("Kestravo", "โทร 1"),
+        QCoreApplication::translate("Kestravo", "โทร 2"), QCoreApplication::translate("Kestravo", "ตำรวจ"), QCoreApplication::translate("Kestravo", "ข้อความ")};
     if (role == kShortHeaderRole && orientation == Qt::Horizontal)
         return shortHeaders.value(section);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)

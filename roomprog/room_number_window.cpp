@@ -1,4 +1,5 @@
 #include "roomprog/room_number_window.h"
+#include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
 #include "alarm/alarm_watch.h"
@@ -15,14 +16,14 @@
 #include <QTimer>
 
 namespace {
-const QString kFillInRoom = QStringLiteral("กรุณากรอกหมายเลขห้อง");
-const QString kRecorded = QStringLiteral("การบันทึกหมายเลขห้องสำเร็จ");
-const QString kNotRecorded = QStringLiteral("การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่");
-const QString kLineClosed = DeskTexts::kAlarmLineClosed;
+const ShownText kFillInRoom = QT_TRANSLATE_NOOP("Kestravo", "กรุณากรอกหมายเลขห้อง");
+const ShownText kRecorded = QT_TRANSLATE_NOOP("Kestravo", "การบันทึกหมายเลขห้องสำเร็จ");
+const ShownText kNotRecorded = QT_TRANSLATE_NOOP("Kestravo", "การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่");
+const ShownText kLineClosed = DeskTexts::kAlarmLineClosed;
 const QString kSuccessTitle = QStringLiteral("Kestravo");
-const QString kEmptyFieldTitle = QStringLiteral("Erorr : Kestravo");
+const ShownText kEmptyFieldTitle = QT_TRANSLATE_NOOP("Kestravo", "Erorr : Kestravo");
 constexpr int kReplyWaitMs = 2000;
-const QString kAlarmsWaiting = QStringLiteral("มีสัญญาณเตือนรอรับทราบ %1 ห้อง");
+const ShownText kAlarmsWaiting = QT_TRANSLATE_NOOP("Kestravo", "มีสัญญาณเตือนรอรับทราบ %1 ห้อง");
 constexpr int kMaxRoomLength = 4;
 } // namespace
 
@@ -30,7 +31,7 @@ RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator
     : QWidget(parent), m_watch(watch), m_desk(desk), m_navigator(navigator)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("บันทึกหมายเลขห้อง"));
+    setWindowTitle(QCoreApplication::translate("Kestravo", "บันทึกหมายเลขห้อง"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
     connect(&m_watch, &AlarmWatch::programmingAnswered, this, &RoomNumberWindow::showAnswer);

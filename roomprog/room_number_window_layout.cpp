@@ -1,5 +1,6 @@
 // The room-number window's controls, placed as the window was drawn up (in twips).
 #include "roomprog/room_number_window.h"
+#include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
 #include "ui/working_field.h"
@@ -26,7 +27,7 @@ constexpr int kTitleBarButtons = 120; // the icon, minimise, maximise and close
 void RoomNumberWindow::buildLayout()
 {
     auto* menuBar = new QMenuBar(this);
-    QAction* back = menuBar->addAction(QStringLiteral("&Close"));
+    QAction* back = menuBar->addAction(QCoreApplication::translate("Kestravo", "&Close"));
     back->setObjectName(QStringLiteral("Back"));
     connect(back, &QAction::triggered, this, &RoomNumberWindow::returnToMainWindow);
 
@@ -36,13 +37,13 @@ void RoomNumberWindow::buildLayout()
     layout()->setAlignment(client, Qt::AlignHCenter);
     setMinimumWidth(std::max(client->width(), fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + kTitleBarButtons));
 
-    auto* frame = new QGroupBox(QStringLiteral("การบันทึกหมายเลขห้อง"), client);
+    auto* frame = new QGroupBox(QCoreApplication::translate("Kestravo", "การบันทึกหมายเลขห้อง"), client);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(twipRect(120, 120, 2775, 3255));
     frame->setFont(ThaiFonts::sansSerif(9, true));
     ThaiFonts::setTextColour(frame, DeskTexts::kProblemColour);
 
-    auto* roomFrame = new QGroupBox(QStringLiteral("หมายเลขห้อง"), frame);
+    auto* roomFrame = new QGroupBox(QCoreApplication::translate("Kestravo", "หมายเลขห้อง"), frame);
     roomFrame->setObjectName(QStringLiteral("Frame4"));
     roomFrame->setGeometry(twipRect(120, 360, 2535, 855));
     ThaiFonts::setTextColour(roomFrame, Qt::blue);
@@ -56,11 +57,11 @@ void RoomNumberWindow::buildLayout()
     connect(m_room, &QLineEdit::textChanged, this, &RoomNumberWindow::Text_ID_Name_Change);
     connect(m_room, &QLineEdit::textEdited, this, &RoomNumberWindow::checkDigits);
 
-    QToolButton* ok = addPictureButton(frame, "Command2", QStringLiteral("OK"),
+    QToolButton* ok = addPictureButton(frame, "Command2", QCoreApplication::translate("Kestravo", "OK"),
                                        QStringLiteral(":/icons/save.png"),
                                        twipRect(120, 1320, 2535, 855), {24, 24});
     connect(ok, &QToolButton::clicked, this, &RoomNumberWindow::writeTypedRoom);
-    QToolButton* closeButton = addPictureButton(frame, "Command5", QStringLiteral("Close"),
+    QToolButton* closeButton = addPictureButton(frame, "Command5", QCoreApplication::translate("Kestravo", "Close"),
                                                 QStringLiteral(":/icons/back.png"),
                                                 twipRect(120, 2280, 2535, 855), {24, 24});
     connect(closeButton, &QToolButton::clicked, this, &RoomNumberWindow::returnToMainWindow);
@@ -92,7 +93,7 @@ void RoomNumberWindow::buildWaitingAlarmsStrip()
     m_waitingRooms->setFixedSize(twipSize(2730, 300));
     for (QLabel* label : {m_waitingHeading, m_waitingRooms})
         ThaiFonts::setTextColour(label, DeskTexts::kProblemColour);
-    auto* back = new QPushButton(QStringLiteral("ไปที่หน้าจอสัญญาณเตือน"), m_waitingStrip);
+    auto* back = new QPushButton(QCoreApplication::translate("Kestravo", "ไปที่หน้าจอสัญญาณเตือน"), m_waitingStrip);
     back->setObjectName(QStringLiteral("Command_show_alarms"));
     connect(back, &QPushButton::clicked, this, &RoomNumberWindow::returnToMainWindow);
     auto* lines = new QVBoxLayout(m_waitingStrip);

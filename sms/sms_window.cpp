@@ -1,4 +1,5 @@
 #include "sms/sms_window.h"
+#include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
 #include "alarm/phone_replies.h"
@@ -22,35 +23,35 @@ const QColor kFinishedColour(0, 192, 0);
 const QColor kRunningColour(255, 0, 0);
 const QColor kUndeliveredColour(224, 112, 0); // orange that reads on white
 
-const QString kRunning = QStringLiteral("กำลังทำการส่งข้อความ SMS");
-const QString kFinished = QStringLiteral("การส่งข้อความ SMS เสร็จสิ้น");
-const QString kNotSentCount = QStringLiteral(" (ส่งไม่ได้ %1 หมายเลข: %2)");
-const QString kWrongNumbers = QStringLiteral("หมายเลขไม่ครบ 10 หลัก %1");
-const QString kRefused = QStringLiteral("ส่งไม่สำเร็จ %1");
-const QString kUndeliveredCount = QStringLiteral(" (ไม่ถึงผู้รับ %1 หมายเลข)");
-const QString kWrongNumber =
-    QStringLiteral("ข้อมูลผิดพลาด : เนื่องจากหมายเลขโทรศัพท์ไม่ครบ 10 หลัก");
-const QString kNoNumber = QStringLiteral("ไม่มีหมายเลขโทรศัพท์ที่ต้องการส่ง");
-const QString kSent = QStringLiteral("สามารถส่งข้อความ SMS ไปยังหมายเลข");
-const QString kNotSent = QStringLiteral("ไม่สามารถส่งข้อความ SMS ไปยังหมายเลข");
-const QString kSending = QStringLiteral("กำลังส่งข้อความ SMS ไปยังหมายเลข");
-const QString kAttempt = QStringLiteral(" ครั้งที่ %1");
-const QString kWillRetry = QStringLiteral(" (จะลองส่งอีกครั้ง)");
-const QString kModemWaiting = QStringLiteral("รอโมเด็มเพื่อส่งข้อความ SMS ไปยังหมายเลข");
+const ShownText kRunning = QT_TRANSLATE_NOOP("Kestravo", "กำลังทำการส่งข้อความ SMS");
+const ShownText kFinished = QT_TRANSLATE_NOOP("Kestravo", "การส่งข้อความ SMS เสร็จสิ้น");
+const ShownText kNotSentCount = QT_TRANSLATE_NOOP("Kestravo", " (ส่งไม่ได้ %1 หมายเลข: %2)");
+const ShownText kWrongNumbers = QT_TRANSLATE_NOOP("Kestravo", "หมายเลขไม่ครบ 10 หลัก %1");
+const ShownText kRefused = QT_TRANSLATE_NOOP("Kestravo", "ส่งไม่สำเร็จ %1");
+const ShownText kUndeliveredCount = QT_TRANSLATE_NOOP("Kestravo", " (ไม่ถึงผู้รับ %1 หมายเลข)");
+const ShownText kWrongNumber =
+    QT_TRANSLATE_NOOP("Kestravo", "ข้อมูลผิดพลาด : เนื่องจากหมายเลขโทรศัพท์ไม่ครบ 10 หลัก");
+const ShownText kNoNumber = QT_TRANSLATE_NOOP("Kestravo", "ไม่มีหมายเลขโทรศัพท์ที่ต้องการส่ง");
+const ShownText kSent = QT_TRANSLATE_NOOP("Kestravo", "สามารถส่งข้อความ SMS ไปยังหมายเลข");
+const ShownText kNotSent = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถส่งข้อความ SMS ไปยังหมายเลข");
+const ShownText kSending = QT_TRANSLATE_NOOP("Kestravo", "กำลังส่งข้อความ SMS ไปยังหมายเลข");
+const ShownText kAttempt = QT_TRANSLATE_NOOP("Kestravo", " ครั้งที่ %1");
+const ShownText kWillRetry = QT_TRANSLATE_NOOP("Kestravo", " (จะลองส่งอีกครั้ง)");
+const ShownText kModemWaiting = QT_TRANSLATE_NOOP("Kestravo", "รอโมเด็มเพื่อส่งข้อความ SMS ไปยังหมายเลข");
 // An escalation SMS not yet sent when its alarm was acknowledged.
-const QString kWithdrawn = QStringLiteral("ยกเลิกการแจ้งผู้ดูแล (รับทราบแล้ว) หมายเลข");
-const QString kDelivered = QStringLiteral("ถึงผู้รับแล้ว หมายเลข %1 เวลา %2");
-const QString kDeliveryFailed = QStringLiteral("ส่งแล้วแต่ไม่ถึงผู้รับ หมายเลข");
-const QString kNoValidNumber = QStringLiteral("ไม่มีหมายเลขที่ส่งได้");
+const ShownText kWithdrawn = QT_TRANSLATE_NOOP("Kestravo", "ยกเลิกการแจ้งผู้ดูแล (รับทราบแล้ว) หมายเลข");
+const ShownText kDelivered = QT_TRANSLATE_NOOP("Kestravo", "ถึงผู้รับแล้ว หมายเลข %1 เวลา %2");
+const ShownText kDeliveryFailed = QT_TRANSLATE_NOOP("Kestravo", "ส่งแล้วแต่ไม่ถึงผู้รับ หมายเลข");
+const ShownText kNoValidNumber = QT_TRANSLATE_NOOP("Kestravo", "ไม่มีหมายเลขที่ส่งได้");
 
-const QString kAlertCaption = QStringLiteral("ห้อง %1");
-const QString kDutyCaption = QStringLiteral("ผู้ดูแล %1 (ห้อง %2)");
+const ShownText kAlertCaption = QT_TRANSLATE_NOOP("Kestravo", "ห้อง %1");
+const ShownText kDutyCaption = QT_TRANSLATE_NOOP("Kestravo", "ผู้ดูแล %1 (ห้อง %2)");
 // What each number's frame is called: an alert's three, or the one number
 // of a duty SMS or of the station's own message.
-const QString kNumberTitles[] = {QStringLiteral("เบอร์โทรศัพท์ <1>"), QStringLiteral("เบอร์โทรศัพท์ <2>"),
-                                 QStringLiteral("เบอร์โทรศัพท์สถานีตำรวจท้องที่")};
-const QString kDutyNumberTitle = QStringLiteral("ผู้ดูแล");
-const QString kOwnNumberTitle = QStringLiteral("หมายเลขที่ส่ง");
+const ShownText kNumberTitles[] = {QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <1>"), QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <2>"),
+                                 QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์สถานีตำรวจท้องที่")};
+const ShownText kDutyNumberTitle = QT_TRANSLATE_NOOP("Kestravo", "ผู้ดูแล");
+const ShownText kOwnNumberTitle = QT_TRANSLATE_NOOP("Kestravo", "หมายเลขที่ส่ง");
 
 // The run's heading: the room and member for an alert, the duty number and
 // the room for an escalation, the caption of a test or notice alone.
@@ -62,17 +63,17 @@ QString runCaption(const Alert& alert)
         return kDutyCaption.arg(alert.number(0), alert.reportedRoom);
     return kAlertCaption.arg(alert.caption());
 }
-const QString kNoAlert = QStringLiteral("ยังไม่มีการแจ้งเตือน");
-const QString kIdle = QStringLiteral("ว่าง");
-const QString kPreparing = QStringLiteral("กำลังเตรียมข้อความ");
-const QString kAwaitingModem = QStringLiteral("รอคำตอบจากโมเด็ม อีก %1 วินาที");
-const QString kPausingBetweenNumbers = QStringLiteral("พักก่อนส่งหมายเลขถัดไป");
-const QString kAwaitingRetry = QStringLiteral("รอส่งซ้ำอีก %1 วินาที");
-const QString kChecking = QStringLiteral("กำลังตรวจสอบโมเด็ม");
-const QString kModemAway = QStringLiteral("โมเด็มไม่ตอบ รอส่ง %1 หมายเลข ลองใหม่อีก %2 วินาที");
-const QString kReadingReports = QStringLiteral("กำลังอ่านผลการส่งถึงผู้รับ");
-const QString kQueue = QStringLiteral("รอส่งต่อ %1 รายการ: ห้อง %2");
-const QString kNoQueue = QStringLiteral("ไม่มีรายการรอส่ง");
+const ShownText kNoAlert = QT_TRANSLATE_NOOP("Kestravo", "ยังไม่มีการแจ้งเตือน");
+const ShownText kIdle = QT_TRANSLATE_NOOP("Kestravo", "ว่าง");
+const ShownText kPreparing = QT_TRANSLATE_NOOP("Kestravo", "กำลังเตรียมข้อความ");
+const ShownText kAwaitingModem = QT_TRANSLATE_NOOP("Kestravo", "รอคำตอบจากโมเด็ม อีก %1 วินาที");
+const ShownText kPausingBetweenNumbers = QT_TRANSLATE_NOOP("Kestravo", "พักก่อนส่งหมายเลขถัดไป");
+const ShownText kAwaitingRetry = QT_TRANSLATE_NOOP("Kestravo", "รอส่งซ้ำอีก %1 วินาที");
+const ShownText kChecking = QT_TRANSLATE_NOOP("Kestravo", "กำลังตรวจสอบโมเด็ม");
+const ShownText kModemAway = QT_TRANSLATE_NOOP("Kestravo", "โมเด็มไม่ตอบ รอส่ง %1 หมายเลข ลองใหม่อีก %2 วินาที");
+const ShownText kReadingReports = QT_TRANSLATE_NOOP("Kestravo", "กำลังอ่านผลการส่งถึงผู้รับ");
+const ShownText kQueue = QT_TRANSLATE_NOOP("Kestravo", "รอส่งต่อ %1 รายการ: ห้อง %2");
+const ShownText kNoQueue = QT_TRANSLATE_NOOP("Kestravo", "ไม่มีรายการรอส่ง");
 
 constexpr int kCountdownMs = 500;
 
@@ -120,18 +121,18 @@ QColor reportBackground(const SmsSender::NumberReport& n)
 
 int seconds(int ms) { return (ms + 999) / 1000; }
 
-const QString kNoneReceived = QStringLiteral("ยังไม่มีข้อความเข้า");
-const QString kReceived = QStringLiteral("ข้อความเข้าจาก %1 เวลา %2: \"%3\" %4");
+const ShownText kNoneReceived = QT_TRANSLATE_NOOP("Kestravo", "ยังไม่มีข้อความเข้า");
+const ShownText kReceived = QT_TRANSLATE_NOOP("Kestravo", "ข้อความเข้าจาก %1 เวลา %2: \"%3\" %4");
 
 QString receivedOutcomeText(const QString& outcome)
 {
     if (outcome == HistoryStore::kAcknowledgedByReply)
-        return QStringLiteral("(รับทราบสัญญาณเตือนแล้ว)");
+        return QCoreApplication::translate("Kestravo", "(รับทราบสัญญาณเตือนแล้ว)");
     if (outcome == HistoryStore::kStatusAnswered)
-        return QStringLiteral("(ตอบสถานะแล้ว)");
+        return QCoreApplication::translate("Kestravo", "(ตอบสถานะแล้ว)");
     if (outcome == HistoryStore::kStatusNotAnswered)
-        return QStringLiteral("(ขอสถานะซ้ำภายในหนึ่งนาที ไม่ได้ตอบ)");
-    return QStringLiteral("(ไม่ได้ดำเนินการ)");
+        return QCoreApplication::translate("Kestravo", "(ขอสถานะซ้ำภายในหนึ่งนาที ไม่ได้ตอบ)");
+    return QCoreApplication::translate("Kestravo", "(ไม่ได้ดำเนินการ)");
 }
 
 } // namespace
@@ -140,7 +141,7 @@ SmsWindow::SmsWindow(SmsSender& sender, PhoneReplies* replies, QWidget* parent)
     : QWidget(parent), m_sender(sender), m_replies(replies)
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("ส่งข้อความ SMS"));
+    setWindowTitle(QCoreApplication::translate("Kestravo", "ส่งข้อความ SMS"));
     // A tool window of the main window: always above it, whatever is clicked.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
@@ -247,13 +248,13 @@ void SmsWindow::showActivity()
     case SmsSender::Activity::ReadingReports: m_activity->setText(kReadingReports); break;
     }
     const ModemStatus modem = m_sender.modemStatus();
-    m_modem->setText(modem.text());
+    m_modem->setText(modem.shownText());
     ThaiFonts::setTextColour(m_modem, modem.isGood() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
     if (modem.networkRefuses)
-        m_modem->setToolTip(modem.refusalWords + QLatin1Char('\n') + modem.refusalHint());
+        m_modem->setToolTip(modem.refusalWords + QLatin1Char('\n') + modem.refusalHint(true));
     else
         m_modem->setToolTip(modem.reportsOffered ? modem.words
-                                                 : modem.words + QLatin1Char('\n') + ModemStatus::reportsNote());
+                                                 : modem.words + QLatin1Char('\n') + ModemStatus::reportsNote(true));
     const QList<Alert> waiting = m_sender.waitingAlerts();
     QStringList rooms;
     for (const Alert& alert : waiting)

@@ -1,4 +1,5 @@
 #include "storage/member_import.h"
+#include "core/shown_text.h"
 
 #include "core/room_key.h"
 #include "core/recipient_check.h"
@@ -109,14 +110,14 @@ QString damageText(const MdbMemberFile::Contents& contents)
     const qint64 second = contents.counted[1];
     switch (contents.damage) {
     case Damage::CutInsidePage:
-        return QStringLiteral("ไฟล์ถูกตัดกลางหน้า: ขนาด %1 ไบต์ ไม่ใช่จำนวนเต็มของหน้าละ %2 ไบต์").arg(first).arg(second);
-    case Damage::NoCatalogue: return QStringLiteral("อ่านรายการตารางในไฟล์ไม่ได้");
+        return QCoreApplication::translate("Kestravo", "ไฟล์ถูกตัดกลางหน้า: ขนาด %1 ไบต์ ไม่ใช่จำนวนเต็มของหน้าละ %2 ไบต์").arg(first).arg(second);
+    case Damage::NoCatalogue: return QCoreApplication::translate("Kestravo", "อ่านรายการตารางในไฟล์ไม่ได้");
     case Damage::CatalogueCut:
-        return QStringLiteral("รายการตารางมี %1 รายการ อ่านได้ %2 รายการ").arg(first).arg(second);
-    case Damage::TableUnreadable: return QStringLiteral("มีตาราง sms_1 แต่อ่านโครงสร้างตารางไม่ได้");
+        return QCoreApplication::translate("Kestravo", "รายการตารางมี %1 รายการ อ่านได้ %2 รายการ").arg(first).arg(second);
+    case Damage::TableUnreadable: return QCoreApplication::translate("Kestravo", "มีตาราง sms_1 แต่อ่านโครงสร้างตารางไม่ได้");
     case Damage::RowsMissing:
-        return QStringLiteral("ตาราง sms_1 มี %1 แถว อ่านได้ %2 แถว").arg(first).arg(second);
-    case Damage::RowUnreadable: return QStringLiteral("อ่านแถวที่ %1 ไม่ได้").arg(first);
+        return QCoreApplication::translate("Kestravo", "ตาราง sms_1 มี %1 แถว อ่านได้ %2 แถว").arg(first).arg(second);
+    case Damage::RowUnreadable: return QCoreApplication::translate("Kestravo", "อ่านแถวที่ %1 ไม่ได้").arg(first);
     case Damage::None: break;
     }
     return {};
@@ -145,15 +146,15 @@ QString problemText(const MdbMemberFile::Contents& contents)
 {
     using MdbMemberFile::Problem;
     switch (contents.problem) {
-    case Problem::Unreadable: return QStringLiteral("ไม่สามารถอ่านไฟล์ได้ (%1)").arg(contents.detail);
-    case Problem::NotAccess: return QStringLiteral("ไฟล์นี้ไม่ใช่ฐานข้อมูล Access (.mdb)");
-    case Problem::Damaged: return QStringLiteral("ไฟล์นี้เสียหาย ไม่ได้นำเข้าข้อมูลใด (%1)").arg(damageText(contents));
-    case Problem::NoTable: return QStringLiteral("ไม่พบตาราง sms_1 ในไฟล์นี้");
+    case Problem::Unreadable: return QCoreApplication::translate("Kestravo", "ไม่สามารถอ่านไฟล์ได้ (%1)").arg(contents.detail);
+    case Problem::NotAccess: return QCoreApplication::translate("Kestravo", "ไฟล์นี้ไม่ใช่ฐานข้อมูล Access (.mdb)");
+    case Problem::Damaged: return QCoreApplication::translate("Kestravo", "ไฟล์นี้เสียหาย ไม่ได้นำเข้าข้อมูลใด (%1)").arg(damageText(contents));
+    case Problem::NoTable: return QCoreApplication::translate("Kestravo", "ไม่พบตาราง sms_1 ในไฟล์นี้");
     case Problem::MissingColumn:
-        return QStringLiteral("ตาราง sms_1 ไม่มีคอลัมน์ \"%1\"").arg(contents.detail);
+        return QCoreApplication::translate("Kestravo", "ตาราง sms_1 ไม่มีคอลัมน์ \"%1\"").arg(contents.detail);
     case Problem::None: break;
     }
-    return contents.rows.isEmpty() ? QStringLiteral("ตาราง sms_1 ไม่มีข้อมูลสมาชิก") : QString();
+    return contents.rows.isEmpty() ? QCoreApplication::translate("Kestravo", "ตาราง sms_1 ไม่มีข้อมูลสมาชิก") : QString();
 }
 
 QString problemTextEnglish(const MdbMemberFile::Contents& contents)
@@ -174,14 +175,14 @@ QString problemTextEnglish(const MdbMemberFile::Contents& contents)
 QString noteText(Note note)
 {
     switch (note) {
-    case Note::Imported: return QStringLiteral("นำเข้าแล้ว");
-    case Note::Identical: return QStringLiteral("ไม่นำเข้า: มีข้อมูลเดียวกันอยู่แล้ว");
-    case Note::RoomTaken: return QStringLiteral("ไม่นำเข้า: หมายเลขห้องนี้มีข้อมูลอื่นอยู่แล้ว กรุณาตรวจสอบเอง");
-    case Note::EmptyRoom: return QStringLiteral("นำเข้าแล้ว แต่ไม่มีหมายเลขห้อง");
-    case Note::LongValues: return QStringLiteral("นำเข้าแล้ว ข้อมูลยาวกว่าช่องของหน้าจอ");
+    case Note::Imported: return QCoreApplication::translate("Kestravo", "นำเข้าแล้ว");
+    case Note::Identical: return QCoreApplication::translate("Kestravo", "ไม่นำเข้า: มีข้อมูลเดียวกันอยู่แล้ว");
+    case Note::RoomTaken: return QCoreApplication::translate("Kestravo", "ไม่นำเข้า: หมายเลขห้องนี้มีข้อมูลอื่นอยู่แล้ว กรุณาตรวจสอบเอง");
+    case Note::EmptyRoom: return QCoreApplication::translate("Kestravo", "นำเข้าแล้ว แต่ไม่มีหมายเลขห้อง");
+    case Note::LongValues: return QCoreApplication::translate("Kestravo", "นำเข้าแล้ว ข้อมูลยาวกว่าช่องของหน้าจอ");
     case Note::UnsendableNumber:
-        return QStringLiteral("นำเข้าแล้ว แต่มีหมายเลขที่ไม่ครบ 10 หลัก จะไม่ได้รับ SMS แจ้งเตือน");
-    case Note::EmptyRow: return QStringLiteral("ไม่นำเข้า: แถวว่าง");
+        return QCoreApplication::translate("Kestravo", "นำเข้าแล้ว แต่มีหมายเลขที่ไม่ครบ 10 หลัก จะไม่ได้รับ SMS แจ้งเตือน");
+    case Note::EmptyRow: return QCoreApplication::translate("Kestravo", "ไม่นำเข้า: แถวว่าง");
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include "core/shown_text.h"
 #include <QString>
 
 // What more than one window says or shows alike: the titles of the windows
@@ -9,15 +10,15 @@
 // a verdict.
 namespace DeskTexts {
 
-inline const QString kHistoryTitle = QStringLiteral("ประวัติการแจ้งเตือน");
-inline const QString kTestSmsTitle = QStringLiteral("ส่ง SMS ทดสอบ");
-inline const QString kDutySettingsTitle = QStringLiteral("ตั้งค่าการแจ้งผู้ดูแล");
-inline const QString kCancel = QStringLiteral("ยกเลิก");
-inline const QString kClose = QStringLiteral("ปิด");
-inline const QString kAlarmLineClosed = QStringLiteral("ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
+inline const ShownText kHistoryTitle = QT_TRANSLATE_NOOP("Kestravo", "ประวัติการแจ้งเตือน");
+inline const ShownText kTestSmsTitle = QT_TRANSLATE_NOOP("Kestravo", "ส่ง SMS ทดสอบ");
+inline const ShownText kDutySettingsTitle = QT_TRANSLATE_NOOP("Kestravo", "ตั้งค่าการแจ้งผู้ดูแล");
+inline const ShownText kCancel = QT_TRANSLATE_NOOP("Kestravo", "ยกเลิก");
+inline const ShownText kClose = QT_TRANSLATE_NOOP("Kestravo", "ปิด");
+inline const ShownText kAlarmLineClosed = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
 // The last line of a list of waiting rooms cut to its place.
-inline const QString kMoreRooms = QStringLiteral("และอีก %1 ห้อง");
-inline const QString kDatabaseNoAnswer = QStringLiteral("ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
+inline const ShownText kMoreRooms = QT_TRANSLATE_NOOP("Kestravo", "และอีก %1 ห้อง");
+inline const ShownText kDatabaseNoAnswer = QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
 
 // Ready, sent, normal.
 inline const QColor kGoodColour = QColor(0, 128, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include "core/shown_text.h"
 #include <functional>
 
 class QWidget;
@@ -22,13 +23,13 @@ struct Request {
 };
 
 // Qt has no Thai for its own buttons: the boxes name theirs.
-inline const QString kYes = QStringLiteral("ใช่");
-inline const QString kNo = QStringLiteral("ไม่ใช่");
-inline const QString kOk = QStringLiteral("ตกลง");
+inline const ShownText kYes = QT_TRANSLATE_NOOP("Kestravo", "ใช่");
+inline const ShownText kNo = QT_TRANSLATE_NOOP("Kestravo", "ไม่ใช่");
+inline const ShownText kOk = QT_TRANSLATE_NOOP("Kestravo", "ตกลง");
 
 // Title of the program's questions; it ends in a blank.
 inline const QString kQuestionTitle = QStringLiteral("Kestravo ");
-inline const QString kErrorTitle = QStringLiteral("Erorr : Kestravo ");
+inline const ShownText kErrorTitle = QT_TRANSLATE_NOOP("Kestravo", "Erorr : Kestravo ");
 
 // Yes and No, question icon, titled "Kestravo ". True only for Yes. Enter
 // answers Yes unless told: a question whose Yes cannot be undone (quitting

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+// A text the desk shows, kept in its source form (Thai, or the few English
+// captions the windows were drawn with) and translated each time it is used:
+// a constant made before the translation was loaded still speaks the chosen
+// language. Write it as QT_TRANSLATE_NOOP("Kestravo", "...") so that
+// lupdate finds it. Texts that go into an SMS, the history or the command
+// line are not shown texts: they stay plain QStrings.
+class ShownText {
+public:
+    static constexpr const char* kContext = "Kestravo";
+
+    constexpr ShownText(const char* source) : m_source(source) {}
+
+    QString text() const { return QCoreApplication::translate(kContext, m_source); }
+    operator QString() const { return text(); }
+    template <typename... Args>
+    QString arg(Args&&... args) const
+    {
+        return text().arg(std::forward<Args>(args)...);
+    }
+
+private:
+    const char* m_source;
+};
+
