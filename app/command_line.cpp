@@ -86,12 +86,13 @@ CommandLine parseCommandLine(const QStringList& givenArguments)
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("With --history: print the alarms and their sends as "
                                                  "one JSON document."));
-    const QCommandLineOption language(QStringLiteral("language"),
-                                      QStringLiteral("The desk's language: th or en (default: th, or en "
-                                                     "where the system's locale is English)."),
-                                      QStringLiteral("th|en"));
-    parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv, importMdb,
-                       check, set, json, language});
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("The desk's language: th or en (default: th, or en "
+                       "where the system's locale is English)."),
+        QStringLiteral("th|en"));
+    parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv,
+                       importMdb, check, set, json, language});
 
     CommandLine result;
     if (!parser.parse(arguments)) {

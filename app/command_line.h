@@ -21,7 +21,7 @@ struct StartOptions {
     bool set = false;
     QStringList settings;
     bool json = false; // --history --json
-    QString language; // --language th|en; empty: the system's
+    QString language;  // --language th|en; empty: the system's
 };
 
 // Reads --database, --alarm-port, --modem-port, --station and the history

@@ -7,18 +7,18 @@
 
 namespace DeskLanguage {
 
-QString chosen(const QString& option)
-{
+QString chosen(const QString& option) {
     if (!option.isEmpty())
         return option;
-    return QLocale::system().language() == QLocale::English ? QStringLiteral("en") : QStringLiteral("th");
+    return QLocale::system().language() == QLocale::English ? QStringLiteral("en")
+                                                            : QStringLiteral("th");
 }
 
-bool install(QCoreApplication& app, const QString& language)
-{
-    const QStringList files = language == QLatin1String("en")
-                                  ? QStringList{QStringLiteral("kestravo_en")}
-                                  : QStringList{QStringLiteral("kestravo_th"), QStringLiteral("qt_th")};
+bool install(QCoreApplication& app, const QString& language) {
+    const QStringList files =
+        language == QLatin1String("en")
+            ? QStringList{QStringLiteral("kestravo_en")}
+            : QStringList{QStringLiteral("kestravo_th"), QStringLiteral("qt_th")};
     bool all = true;
     for (const QString& file : files) {
         auto* translator = new QTranslator(&app);

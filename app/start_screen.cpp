@@ -24,10 +24,12 @@ namespace {
 const QColor kBackground(255, 255, 192);
 const QColor kButtonBackground(255, 224, 192);
 const ShownText kWaitingAlarms = QT_TRANSLATE_NOOP("Kestravo", "สัญญาณเตือนรอรับทราบ %1 ห้อง: %2");
-const ShownText kResumed = QT_TRANSLATE_NOOP("Kestravo", "ต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 ห้อง SMS %2 หมายเลข");
+const ShownText kResumed =
+    QT_TRANSLATE_NOOP("Kestravo", "ต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 ห้อง SMS %2 หมายเลข");
 const ShownText kAskExit = QT_TRANSLATE_NOOP("Kestravo", "คุณต้องการออกจากโปรแกรมหรือไม่");
-const ShownText kAskExitWhileSending = QT_TRANSLATE_NOOP("Kestravo", "ยังมีข้อความ SMS แจ้งเตือนที่กำลังส่งหรือรอส่งอยู่ ถ้าออกจากโปรแกรม ข้อความเหล่านั้นจะไม่ถูกส่ง "
-    "คุณต้องการออกจากโปรแกรมหรือไม่");
+const ShownText kAskExitWhileSending = QT_TRANSLATE_NOOP(
+    "Kestravo", "ยังมีข้อความ SMS แจ้งเตือนที่กำลังส่งหรือรอส่งอยู่ ถ้าออกจากโปรแกรม ข้อความเหล่านั้นจะไม่ถูกส่ง "
+                "คุณต้องการออกจากโปรแกรมหรือไม่");
 
 QLabel* slide(QWidget* parent, const char* name, const QString& resource)
 {
@@ -111,11 +113,13 @@ void StartScreen::buildLayout()
     ThaiFonts::setTextColour(title, QColor(0, 192, 0));
     title->setGeometry(twipRect(120, 5040, 3975, 735));
 
-    QToolButton* enter = menuButton(this, "Command2", QCoreApplication::translate("Kestravo", "เข้าสู่โปรแกรม"),
-                                    QStringLiteral(":/icons/enter.bmp"), 4200, {35, 33});
+    QToolButton* enter =
+        menuButton(this, "Command2", QCoreApplication::translate("Kestravo", "เข้าสู่โปรแกรม"),
+                   QStringLiteral(":/icons/enter.bmp"), 4200, {35, 33});
     connect(enter, &QToolButton::clicked, this, &StartScreen::openMainWindow);
-    QToolButton* leave = menuButton(this, "CommandDeleAll", QCoreApplication::translate("Kestravo", "ออกจากโปรแกรม"),
-                                    QStringLiteral(":/icons/exit.bmp"), 5880, {32, 28});
+    QToolButton* leave =
+        menuButton(this, "CommandDeleAll", QCoreApplication::translate("Kestravo", "ออกจากโปรแกรม"),
+                   QStringLiteral(":/icons/exit.bmp"), 5880, {32, 28});
     connect(leave, &QToolButton::clicked, this, &StartScreen::quitProgram);
 
     auto* start = new QPushButton(this);

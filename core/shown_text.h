@@ -17,13 +17,10 @@ public:
 
     QString text() const { return QCoreApplication::translate(kContext, m_source); }
     operator QString() const { return text(); }
-    template <typename... Args>
-    QString arg(Args&&... args) const
-    {
+    template <typename... Args> QString arg(Args&&... args) const {
         return text().arg(std::forward<Args>(args)...);
     }
 
 private:
     const char* m_source;
 };
-

@@ -7,8 +7,7 @@
 
 namespace {
 // Thai as kept, or in the desk's language as shown.
-QString inLanguage(bool shown, const char* thai)
-{
+QString inLanguage(bool shown, const char* thai) {
     return shown ? QCoreApplication::translate("Kestravo", thai) : QString::fromUtf8(thai);
 }
 } // namespace
@@ -19,50 +18,63 @@ bool ModemStatus::isGood(const QDateTime& now) const
     return isReady() && !networkRefuses && !weakTooLong && recovery.isEmpty();
 }
 
-QString ModemStatus::signalText(int csq, bool shown)
-{
+QString ModemStatus::signalText(int csq, bool shown) {
     // 27.007 8.5: 0 is -113 dBm or less, 31 is -51 dBm or more, 2 dB a step.
     if (csq < 0 || csq == 99)
         return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ไม่มีสัญญาณ"));
-    const QString grade = csq <= kWeakSignal ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "อ่อนมาก"))
-                          : csq <= 14        ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "พอใช้"))
-                          : csq <= 19        ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ดี"))
-                                             : inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ดีมาก"));
+    const QString grade = csq <= kWeakSignal
+                              ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "อ่อนมาก"))
+                          : csq <= 14 ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "พอใช้"))
+                          : csq <= 19 ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ดี"))
+                                      : inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ดีมาก"));
     return QStringLiteral("%1 (%2 dBm)").arg(grade).arg(-113 + 2 * std::min(csq, 31));
 }
 
-QString ModemStatus::refusalHint(bool shown) const
-{
-    return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ตรวจสอบเงินคงเหลือในซิมการ์ด และหมายเลขศูนย์ข้อความ %1"))
-        .arg(serviceCentre.isEmpty() ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "(ไม่ทราบ)")) : serviceCentre);
+QString ModemStatus::refusalHint(bool shown) const {
+    return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo",
+                                               "ตรวจสอบเงินคงเหลือในซิมการ์ด และหมายเลขศูนย์ข้อความ %1"))
+        .arg(serviceCentre.isEmpty() ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "(ไม่ทราบ)"))
+                                     : serviceCentre);
 }
 
-QString ModemStatus::describe(bool shown) const
-{
+QString ModemStatus::describe(bool shown) const {
     switch (state) {
-    case State::Unknown: return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ยังไม่ได้ตรวจสอบโมเด็ม"));
+    case State::Unknown:
+        return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ยังไม่ได้ตรวจสอบโมเด็ม"));
     case State::Ready:
         if (networkRefuses)
             return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "เครือข่ายปฏิเสธการส่ง"));
         // Known ready from a send, before a check has read the signal: no number for it.
-        return (signal < 0 ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มพร้อม"))
-                           : inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มพร้อม สัญญาณ %1/31 %2")).arg(signal).arg(signalText(signal, shown))) +
+        return (signal < 0
+                    ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มพร้อม"))
+                    : inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มพร้อม สัญญาณ %1/31 %2"))
+                          .arg(signal)
+                          .arg(signalText(signal, shown))) +
                (roaming ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", " (โรมมิ่ง)")) : QString());
-    case State::NoAnswer: return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มไม่ตอบที่พอร์ตอนุกรม 2"));
-    case State::NoSim: return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ไม่พบซิมการ์ดในโมเด็ม"));
-    case State::PinNeeded: return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ซิมการ์ดต้องใส่รหัส PIN"));
-    case State::NotRegistered: return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มยังไม่ได้ลงทะเบียนกับเครือข่าย"));
-    case State::Searching: return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มกำลังค้นหาเครือข่าย"));
-    case State::Denied: return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "เครือข่ายปฏิเสธการลงทะเบียนของซิมการ์ด"));
-    case State::NoSignal: return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ไม่มีสัญญาณโทรศัพท์"));
-    case State::Failed: return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มตอบไม่ถูกต้อง"));
+    case State::NoAnswer:
+        return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มไม่ตอบที่พอร์ตอนุกรม 2"));
+    case State::NoSim:
+        return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ไม่พบซิมการ์ดในโมเด็ม"));
+    case State::PinNeeded:
+        return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ซิมการ์ดต้องใส่รหัส PIN"));
+    case State::NotRegistered:
+        return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มยังไม่ได้ลงทะเบียนกับเครือข่าย"));
+    case State::Searching:
+        return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มกำลังค้นหาเครือข่าย"));
+    case State::Denied:
+        return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "เครือข่ายปฏิเสธการลงทะเบียนของซิมการ์ด"));
+    case State::NoSignal:
+        return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ไม่มีสัญญาณโทรศัพท์"));
+    case State::Failed:
+        return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มตอบไม่ถูกต้อง"));
     }
     return {};
 }
 
-QString ModemStatus::reportsNote(bool shown)
-{
-    return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "โมเด็มไม่แจ้งผลการส่งถึงผู้รับ: ข้อความที่ส่งแล้วจะแสดงเพียงว่าส่งแล้ว"));
+QString ModemStatus::reportsNote(bool shown) {
+    return inLanguage(
+        shown,
+        QT_TRANSLATE_NOOP("Kestravo", "โมเด็มไม่แจ้งผลการส่งถึงผู้รับ: ข้อความที่ส่งแล้วจะแสดงเพียงว่าส่งแล้ว"));
 }
 
 ModemStatus::State ModemStatus::fromPin(const QString& words, bool answered)

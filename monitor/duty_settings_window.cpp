@@ -18,7 +18,8 @@
 
 namespace {
 const ShownText kTitle = DeskTexts::kDutySettingsTitle;
-const ShownText kExplanation = QT_TRANSLATE_NOOP("Kestravo", "เมื่อไม่มีผู้กดรับทราบสัญญาณเตือนภายในเวลาที่กำหนด โปรแกรมจะส่ง SMS ไปยังหมายเลขผู้ดูแลทุกหมายเลข");
+const ShownText kExplanation = QT_TRANSLATE_NOOP(
+    "Kestravo", "เมื่อไม่มีผู้กดรับทราบสัญญาณเตือนภายในเวลาที่กำหนด โปรแกรมจะส่ง SMS ไปยังหมายเลขผู้ดูแลทุกหมายเลข");
 const ShownText kNotSaved = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกการตั้งค่าได้");
 constexpr int kMostMinutes = 24 * 60;
 } // namespace
@@ -54,7 +55,8 @@ DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent
     connect(m_call, &QCheckBox::toggled, m_callSeconds, &QWidget::setEnabled);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(QCoreApplication::translate("Kestravo", "บันทึก"), QDialogButtonBox::AcceptRole);
+    QPushButton* save = buttons->addButton(QCoreApplication::translate("Kestravo", "บันทึก"),
+                                           QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("Command_duty_save"));
     save->setDefault(true);
     buttons->addButton(DeskTexts::kCancel, QDialogButtonBox::RejectRole);

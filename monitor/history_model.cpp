@@ -43,14 +43,14 @@ bool HistoryModel::setFilter(const HistoryStore::Filter& filter)
     return read;
 }
 
-bool HistoryModel::refreshNewest()
-{
+bool HistoryModel::refreshNewest() {
     const auto page = readPage(m_history, m_filter, 0, kPageRows);
     m_lastError = page ? page->error : kNoAnswer.arg(kPageWaitMs / 1000);
     if (!m_lastError.isEmpty())
         return false;
     const bool fullPage = page->rows.size() == kPageRows;
-    if (m_rows.mid(0, page->rows.size()) == page->rows && (fullPage || m_rows.size() == page->rows.size()))
+    if (m_rows.mid(0, page->rows.size()) == page->rows &&
+        (fullPage || m_rows.size() == page->rows.size()))
         return true; // nothing new, nothing changed
     beginResetModel();
     m_rows = page->rows;

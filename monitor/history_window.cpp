@@ -13,21 +13,21 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPointer>
-#include <QScopeGuard>
-#include <QShortcut>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QDir>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <QStandardItemModel>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,11 +37,21 @@ const ShownText kTitle = DeskTexts::kHistoryTitle;
 const ShownText kUnreadable = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถอ่านประวัติการแจ้งเตือนได้");
 const ShownText kNotWritten = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกไฟล์ได้");
 const ShownText kExported = QT_TRANSLATE_NOOP("Kestravo", "ส่งออกประวัติ %1 รายการไปยัง %2 แล้ว");
-const QStringList kAttemptHeaders = {
-    QCoreApplication::translate("Kestravo", "ลำดับเบอร์"), QCoreApplication::translate("Kestravo", "หมายเลข"), QCoreApplication::translate("Kestravo", "ครั้งที่"),
-    QCoreApplication::translate("Kestravo", "ผล"), QCoreApplication::translate("Kestravo", "คำตอบของโมเด็ม"), QCoreApplication::translate("Kestravo", "เลขอ้างอิง"),
-    QCoreApplication::translate("Kestravo", "การเข้ารหัส"), QCoreApplication::translate("Kestravo", "จำนวนส่วน"), QCoreApplication::translate("Kestravo", "เริ่มส่ง"),
-    QCoreApplication::translate("Kestravo", "ได้ผลเมื่อ"), QCoreApplication::translate("Kestravo", "ถึงผู้รับ"), QCoreApplication::translate("Kestravo", "ถึงผู้รับเมื่อ")};
+// In the desk's language, read when a detail is shown.
+QStringList attemptHeaders() {
+    return {QCoreApplication::translate("Kestravo", "ลำดับเบอร์"),
+            QCoreApplication::translate("Kestravo", "หมายเลข"),
+            QCoreApplication::translate("Kestravo", "ครั้งที่"),
+            QCoreApplication::translate("Kestravo", "ผล"),
+            QCoreApplication::translate("Kestravo", "คำตอบของโมเด็ม"),
+            QCoreApplication::translate("Kestravo", "เลขอ้างอิง"),
+            QCoreApplication::translate("Kestravo", "การเข้ารหัส"),
+            QCoreApplication::translate("Kestravo", "จำนวนส่วน"),
+            QCoreApplication::translate("Kestravo", "เริ่มส่ง"),
+            QCoreApplication::translate("Kestravo", "ได้ผลเมื่อ"),
+            QCoreApplication::translate("Kestravo", "ถึงผู้รับ"),
+            QCoreApplication::translate("Kestravo", "ถึงผู้รับเมื่อ")};
+}
 constexpr int kDeliveryColumn = 10;
 const QList<int> kTimeColumns = {8, 9, 11};
 constexpr int kProgressShownAfterMs = 500;
@@ -65,14 +75,14 @@ std::optional<HistoryStore::Page> attemptsWithin(HistoryStore& history, const QS
 // An alarm's attempts, their verdicts named in Thai.
 QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* parent)
 {
-    auto* model = new QStandardItemModel(rows.size(), kAttemptHeaders.size(), parent);
-    model->setHorizontalHeaderLabels(kAttemptHeaders);
+    auto* model = new QStandardItemModel(rows.size(), attemptHeaders().size(), parent);
+    model->setHorizontalHeaderLabels(attemptHeaders());
     for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < kAttemptHeaders.size(); ++column) {
+        for (int column = 0; column < attemptHeaders().size(); ++column) {
             const QString value = rows[row].value(column).toString();
-            const QString shown = column == kPositionColumn  ? HistoryCsv::positionText(value)
-                                  : column == kVerdictColumn   ? HistoryCsv::verdictText(value)
-                                  : column == kDeliveryColumn ? HistoryCsv::deliveryText(value)
+            const QString shown = column == kPositionColumn       ? HistoryCsv::positionText(value)
+                                  : column == kVerdictColumn      ? HistoryCsv::verdictText(value)
+                                  : column == kDeliveryColumn     ? HistoryCsv::deliveryText(value)
                                   : kTimeColumns.contains(column) ? HistoryCsv::readableTime(value)
                                                                   : value;
             auto* item = new QStandardItem(shown);
@@ -123,7 +133,8 @@ void HistoryWindow::buildLayout()
     m_room->setMaxLength(10);
     m_notSentOnly = new QCheckBox(QCoreApplication::translate("Kestravo", "เฉพาะที่ส่งไม่ได้"), this);
     m_notSentOnly->setObjectName(QStringLiteral("Check_not_sent"));
-    auto* exportButton = new QPushButton(QCoreApplication::translate("Kestravo", "ส่งออก CSV"), this);
+    auto* exportButton =
+        new QPushButton(QCoreApplication::translate("Kestravo", "ส่งออก CSV"), this);
     exportButton->setObjectName(QStringLiteral("Command_export"));
 
     filters->addWidget(m_useDates);
@@ -192,12 +203,12 @@ void HistoryWindow::applyFilter()
         m_grid->setToolTip({});
 }
 
-void HistoryWindow::refresh()
-{
+void HistoryWindow::refresh() {
     if (!isVisible() || m_grid->verticalScrollBar()->value() > 0)
         return;
     const QModelIndex selected = m_grid->currentIndex();
-    const QString selectedKey = selected.isValid() ? m_model->alarmKeyAt(selected.row()) : QString();
+    const QString selectedKey =
+        selected.isValid() ? m_model->alarmKeyAt(selected.row()) : QString();
     const QPointer<HistoryWindow> window(this);
     const bool read = m_model->refreshNewest(); // waits on the database thread
     if (!window)
@@ -237,7 +248,8 @@ bool HistoryWindow::exportTo(const QString& path)
         !HistoryCsv::writeHeader(file, true))
         return refuse(file.errorString());
     // On the heap: a window closed meanwhile takes its progress box with it.
-    progress = new QProgressDialog(QCoreApplication::translate("Kestravo", "กำลังส่งออกประวัติ"), DeskTexts::kCancel, 0, 0, this);
+    progress = new QProgressDialog(QCoreApplication::translate("Kestravo", "กำลังส่งออกประวัติ"),
+                                   DeskTexts::kCancel, 0, 0, this);
     const auto dropProgress = qScopeGuard([&progress] { delete progress.data(); });
     progress->setObjectName(QStringLiteral("Progress_export"));
     progress->setWindowTitle(kTitle); // not the program's file name
@@ -265,7 +277,8 @@ bool HistoryWindow::exportTo(const QString& path)
                 return refuse(file.errorString());
         }
         rows += page->rows.size();
-        progress->setLabelText(QCoreApplication::translate("Kestravo", "กำลังส่งออกประวัติ %1 รายการ").arg(rows));
+        progress->setLabelText(
+            QCoreApplication::translate("Kestravo", "กำลังส่งออกประวัติ %1 รายการ").arg(rows));
         progress->setValue(0);
         if (!window)
             return false;
@@ -302,10 +315,11 @@ void HistoryWindow::showAttempts(int row)
     view->horizontalHeader()->setStretchLastSection(true);
     view->resizeColumnsToContents();
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(QCoreApplication::translate("Kestravo", "ห้อง %1  %2")
-                                     .arg(m_model->data(m_model->index(row, 1), Qt::DisplayRole).toString(),
-                                          m_model->data(m_model->index(row, 0), Qt::DisplayRole).toString()),
-                                 dialog));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("Kestravo", "ห้อง %1  %2")
+                       .arg(m_model->data(m_model->index(row, 1), Qt::DisplayRole).toString(),
+                            m_model->data(m_model->index(row, 0), Qt::DisplayRole).toString()),
+                   dialog));
     layout->addWidget(view);
     dialog->resize(900, 300);
     dialog->show();

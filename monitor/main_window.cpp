@@ -41,8 +41,10 @@ namespace {
 const QString kSwitchingToRoomWindow = QStringLiteral("TRUE");
 const ShownText kTableUnreadable = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถอ่านข้อมูลสมาชิกได้");
 const ShownText kAlarmLineClosed = DeskTexts::kAlarmLineClosed;
-const ShownText kAskLeaveWithAlarms = QT_TRANSLATE_NOOP("Kestravo", "ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %1 ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่");
-const ShownText kMembersReadOnly = QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลสมาชิก %1 เปิดแบบอ่านอย่างเดียว จะไม่มีการบันทึกใด ๆ ลงไฟล์ (%2)");
+const ShownText kAskLeaveWithAlarms =
+    QT_TRANSLATE_NOOP("Kestravo", "ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %1 ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่");
+const ShownText kMembersReadOnly =
+    QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลสมาชิก %1 เปิดแบบอ่านอย่างเดียว จะไม่มีการบันทึกใด ๆ ลงไฟล์ (%2)");
 const QSize kDesignedSize = twipSize(15240, 9660);
 const ShownText kSoundOff = QT_TRANSLATE_NOOP("Kestravo", "เสียงเตือนปิดอยู่");
 const ShownText kNoSoundDevice = QT_TRANSLATE_NOOP("Kestravo", "ไม่มีอุปกรณ์เสียง: สัญญาณเตือนจะไม่มีเสียง");
@@ -53,22 +55,28 @@ const ShownText kDatabaseLocked =
     QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลสมาชิกถูกใช้งานโดยโปรแกรมอื่น กำลังลองใหม่ (%1)");
 const ShownText kLookupFromMemory =
     QT_TRANSLATE_NOOP("Kestravo", "ค้นหาห้องจากข้อมูลสมาชิกที่อ่านไว้ล่าสุด เพราะอ่านฐานข้อมูลไม่ได้ (%1)");
-const ShownText kDatabaseSlow = QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลตอบช้า แจ้งเตือนด้วยข้อมูลสมาชิกที่อ่านไว้ล่าสุด (%1)");
-const ShownText kHistoryRefused = QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลไม่รับประวัติ %1 รายการ เก็บไว้ในไฟล์ประวัติที่รอบันทึก");
+const ShownText kDatabaseSlow =
+    QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลตอบช้า แจ้งเตือนด้วยข้อมูลสมาชิกที่อ่านไว้ล่าสุด (%1)");
+const ShownText kHistoryRefused =
+    QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลไม่รับประวัติ %1 รายการ เก็บไว้ในไฟล์ประวัติที่รอบันทึก");
 const ShownText kHistoryNotWritten =
     QT_TRANSLATE_NOOP("Kestravo", "บันทึกประวัติการแจ้งเตือนไม่ได้ จะลองใหม่ (%1)");
 const ShownText kCheckedAt = QT_TRANSLATE_NOOP("Kestravo", " (ตรวจเมื่อ %1)");
 // Entries past this many waiting for the database are worth saying.
 constexpr int kManyWaiting = 100;
 const ShownText kHistoryWaiting = QT_TRANSLATE_NOOP("Kestravo", "ประวัติรอบันทึกลงฐานข้อมูล %1 รายการ");
-const ShownText kDiskLow = QT_TRANSLATE_NOOP("Kestravo", "พื้นที่ดิสก์เหลือน้อยกว่า 5% สมุดบันทึกของสถานีอาจเขียนไม่ได้");
-const ShownText kResumed = QT_TRANSLATE_NOOP("Kestravo", "ทำงานต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 รายการ ข้อความ SMS ที่ยังไม่ได้ส่ง %2 หมายเลข");
+const ShownText kDiskLow =
+    QT_TRANSLATE_NOOP("Kestravo", "พื้นที่ดิสก์เหลือน้อยกว่า 5% สมุดบันทึกของสถานีอาจเขียนไม่ได้");
+const ShownText kResumed = QT_TRANSLATE_NOOP(
+    "Kestravo", "ทำงานต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 รายการ ข้อความ SMS ที่ยังไม่ได้ส่ง %2 หมายเลข");
 const ShownText kTestTitle = DeskTexts::kTestSmsTitle;
 const ShownText kTestSent = QT_TRANSLATE_NOOP("Kestravo", "ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ");
 const ShownText kTestNotSent = QT_TRANSLATE_NOOP("Kestravo", "ส่ง SMS ทดสอบไปยังหมายเลข %1 ไม่สำเร็จ");
-const ShownText kServerAway = QT_TRANSLATE_NOOP("Kestravo", "ติดต่อฐานข้อมูลกลางไม่ได้ แจ้งเตือนด้วยข้อมูลสมาชิกที่อ่านไว้ล่าสุด "
-    "และยังแก้ไขข้อมูลสมาชิกไม่ได้ กำลังลองใหม่ (%1)");
-const ShownText kAutostartNotChanged = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถเปลี่ยนการเริ่มทำงานอัตโนมัติได้");
+const ShownText kServerAway =
+    QT_TRANSLATE_NOOP("Kestravo", "ติดต่อฐานข้อมูลกลางไม่ได้ แจ้งเตือนด้วยข้อมูลสมาชิกที่อ่านไว้ล่าสุด "
+                                  "และยังแก้ไขข้อมูลสมาชิกไม่ได้ กำลังลองใหม่ (%1)");
+const ShownText kAutostartNotChanged =
+    QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถเปลี่ยนการเริ่มทำงานอัตโนมัติได้");
 constexpr int kMembersRetryMs = 2000;
 // A change from elsewhere that comes while the operator edits or answers a
 // question is shown once that is over, looked for this often.
@@ -449,8 +457,9 @@ void MainWindow::showModem(const ModemStatus& status)
     if (waiting > 0)
         text += kModemWaiting.arg(waiting);
     m_modem->setText(text);
-    m_modem->setToolTip(status.networkRefuses ? status.refusalWords + QLatin1Char('\n') + status.refusalHint(true)
-                                              : status.words);
+    m_modem->setToolTip(status.networkRefuses
+                            ? status.refusalWords + QLatin1Char('\n') + status.refusalHint(true)
+                            : status.words);
     ThaiFonts::setTextColour(m_modem, status.isGood() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
 }
 

@@ -1,17 +1,17 @@
 // The alarm side of the main window: what the alarm line read, the alarms not
 // yet acknowledged and the blinking intrusion display.
-#include "monitor/main_window.h"
 #include "core/shown_text.h"
+#include "monitor/main_window.h"
 
 #include "alarm/alarm_watch.h"
 #include "alarm/alert_desk.h"
+#include "registry/member_cursor.h"
+#include "registry/member_panel.h"
+#include "registry/member_table.h"
 #include "ui/desk_texts.h"
 #include "ui/navigator.h"
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
-#include "registry/member_cursor.h"
-#include "registry/member_panel.h"
-#include "registry/member_table.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,8 @@
 namespace {
 constexpr int kBlinkPhaseMs = 500;
 // The database did not answer in time: the operator knows whose numbers were used.
-const ShownText kFromLastRead = QT_TRANSLATE_NOOP("Kestravo", "%1 (จากข้อมูลที่อ่านไว้)"); // the status bar says why
+const ShownText kFromLastRead =
+    QT_TRANSLATE_NOOP("Kestravo", "%1 (จากข้อมูลที่อ่านไว้)"); // the status bar says why
 const QString kReports = QStringLiteral(" ×%1"); // how many reports the room sent
 // How far the escalation got: queued, sent, delivered.
 const ShownText kDutyQueued = QT_TRANSLATE_NOOP("Kestravo", " (กำลังแจ้งผู้ดูแล)");

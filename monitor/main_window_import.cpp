@@ -1,6 +1,6 @@
 // The main window's import of members from a Jet 4 member file (.mdb).
-#include "monitor/main_window.h"
 #include "core/shown_text.h"
+#include "monitor/main_window.h"
 #include "ui/desk_texts.h"
 
 #include "storage/mdb_member_file.h"
@@ -13,8 +13,8 @@
 #include "registry/member_table.h"
 
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 
@@ -22,10 +22,13 @@ namespace {
 const ShownText kTitle = QT_TRANSLATE_NOOP("Kestravo", "นำเข้าข้อมูลสมาชิก");
 const ShownText kFinishEditingFirst =
     QT_TRANSLATE_NOOP("Kestravo", "กรุณาบันทึกข้อมูลสมาชิกที่กำลังแก้ไขก่อนนำเข้าข้อมูล");
-const ShownText kAskImport = QT_TRANSLATE_NOOP("Kestravo", "ไฟล์นี้มีข้อมูลสมาชิก %1 รายการ จะนำเข้า %2 รายการ\n%3\nคุณต้องการนำเข้าข้อมูลสมาชิกหรือไม่");
+const ShownText kAskImport = QT_TRANSLATE_NOOP(
+    "Kestravo", "ไฟล์นี้มีข้อมูลสมาชิก %1 รายการ จะนำเข้า %2 รายการ\n%3\nคุณต้องการนำเข้าข้อมูลสมาชิกหรือไม่");
 const ShownText kNothingNew = QT_TRANSLATE_NOOP("Kestravo", "ไม่มีข้อมูลสมาชิกใหม่ให้นำเข้า");
-const ShownText kImported = QT_TRANSLATE_NOOP("Kestravo", "นำเข้าข้อมูลสมาชิก %1 รายการ ไม่นำเข้า %2 รายการ");
-const ShownText kNotStored = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกลงฐานข้อมูลได้ ไม่มีข้อมูลใดถูกนำเข้า");
+const ShownText kImported =
+    QT_TRANSLATE_NOOP("Kestravo", "นำเข้าข้อมูลสมาชิก %1 รายการ ไม่นำเข้า %2 รายการ");
+const ShownText kNotStored =
+    QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกลงฐานข้อมูลได้ ไม่มีข้อมูลใดถูกนำเข้า");
 const ShownText kLine = QT_TRANSLATE_NOOP("Kestravo", "แถว %1 ห้อง %2 %3: %4");
 constexpr int kRowsShownFirst = 5;
 const ShownText kWillImport = QT_TRANSLATE_NOOP("Kestravo", "[นำเข้า] ");

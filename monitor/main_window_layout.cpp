@@ -1,6 +1,6 @@
 // The main window's controls, placed as the window was drawn up (in twips).
-#include "monitor/main_window.h"
 #include "core/shown_text.h"
+#include "monitor/main_window.h"
 #include "ui/desk_texts.h"
 
 #include "monitor/stations_window.h"
@@ -65,41 +65,46 @@ void MainWindow::buildMenus()
         return action;
     };
     QMenuBar* bar = menuBar();
-    connect(addCommand(bar, QCoreApplication::translate("Kestravo", "&บันทึกหมายเลขห้อง"), "ID_ROOM"), &QAction::triggered,
-            this, &MainWindow::openRoomNumberWindow);
-    connect(addCommand(bar, QCoreApplication::translate("Kestravo", "&ส่งข้อความ SMS"), "SmsWindow"), &QAction::triggered,
-            this, &MainWindow::openSmsWindow);
+    connect(addCommand(bar, QCoreApplication::translate("Kestravo", "&บันทึกหมายเลขห้อง"), "ID_ROOM"),
+            &QAction::triggered, this, &MainWindow::openRoomNumberWindow);
+    connect(addCommand(bar, QCoreApplication::translate("Kestravo", "&ส่งข้อความ SMS"), "SmsWindow"),
+            &QAction::triggered, this, &MainWindow::openSmsWindow);
     connect(addCommand(bar, DeskTexts::kHistoryTitle, "History"), &QAction::triggered,
             this, &MainWindow::openHistoryWindow);
 
     // What the operator needs now and then, out of the way of the daily commands.
     QMenu* tools = bar->addMenu(QCoreApplication::translate("Kestravo", "เครื่องมือ"));
     tools->setObjectName(QStringLiteral("Tools"));
-    connect(addCommand(tools, QCoreApplication::translate("Kestravo", "ตรวจสอบโมเด็ม"), "CheckModem"), &QAction::triggered,
-            this, &MainWindow::checkModemNow);
+    connect(
+        addCommand(tools, QCoreApplication::translate("Kestravo", "ตรวจสอบโมเด็ม"), "CheckModem"),
+        &QAction::triggered, this, &MainWindow::checkModemNow);
     connect(addCommand(tools, DeskTexts::kTestSmsTitle, "TestSms"), &QAction::triggered, this,
             &MainWindow::openTestSmsDialog);
-    connect(addCommand(tools, QCoreApplication::translate("Kestravo", "นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"), "ImportMdb"),
+    connect(addCommand(tools, QCoreApplication::translate("Kestravo", "นำเข้าข้อมูลสมาชิกจากไฟล์ .mdb"),
+                       "ImportMdb"),
             &QAction::triggered, this, &MainWindow::importMdbFile);
     connect(addCommand(tools, DeskTexts::kDutySettingsTitle, "DutySettings"), &QAction::triggered,
             this, &MainWindow::openDutySettings);
     connect(addCommand(tools, StationsWindow::kTitle, "Stations"), &QAction::triggered, this,
             &MainWindow::openStationsWindow);
-    QAction* sound = addCommand(tools, QCoreApplication::translate("Kestravo", "เสียงเตือน"), "AlarmSoundOn");
+    QAction* sound =
+        addCommand(tools, QCoreApplication::translate("Kestravo", "เสียงเตือน"), "AlarmSoundOn");
     sound->setCheckable(true);
     connect(sound, &QAction::toggled, this, &MainWindow::setAlarmSoundOn);
-    QAction* autostart = addCommand(tools, QCoreApplication::translate("Kestravo", "เริ่มทำงานอัตโนมัติเมื่อเปิดเครื่อง"), "Autostart");
+    QAction* autostart = addCommand(
+        tools, QCoreApplication::translate("Kestravo", "เริ่มทำงานอัตโนมัติเมื่อเปิดเครื่อง"), "Autostart");
     autostart->setCheckable(true);
     autostart->setChecked(AutostartEntry().isOn());
     connect(autostart, &QAction::toggled, this, &MainWindow::setAutostart);
 
-    connect(addCommand(bar, QCoreApplication::translate("Kestravo", "&กลับสู่เมนูหลัก"), "Exit"), &QAction::triggered, this,
-            &MainWindow::leaveForStartScreen);
+    connect(addCommand(bar, QCoreApplication::translate("Kestravo", "&กลับสู่เมนูหลัก"), "Exit"),
+            &QAction::triggered, this, &MainWindow::leaveForStartScreen);
 }
 
 void MainWindow::buildSituationFrame()
 {
-    auto* frame = new QGroupBox(QCoreApplication::translate("Kestravo", "สถานการณ์ "), centralWidget());
+    auto* frame =
+        new QGroupBox(QCoreApplication::translate("Kestravo", "สถานการณ์ "), centralWidget());
     frame->setObjectName(QStringLiteral("Frame11"));
     frame->setGeometry(twipRect(120, 7800, 5175, 1815));
     frame->setFont(ThaiFonts::sansSerif(9, true));
@@ -110,10 +115,13 @@ void MainWindow::buildSituationFrame()
     m_imageError = picture(frame, "Image_error", QStringLiteral(":/icons/alarm.ico"), iconPlace);
     m_imageError->hide();
 
-    m_situation = boldLabel(frame, "Label3", QCoreApplication::translate("Kestravo", "สถานะการณ์ปกติ"), twipRect(960, 600, 3975, 480));
+    m_situation =
+        boldLabel(frame, "Label3", QCoreApplication::translate("Kestravo", "สถานะการณ์ปกติ"),
+                  twipRect(960, 600, 3975, 480));
     ThaiFonts::setTextColour(m_situation, DeskTexts::kGoodColour);
-    m_intrusionCaption = boldLabel(frame, "Label1", QCoreApplication::translate("Kestravo", "มีการบุกรุก ณ ห้องหมายเลข"),
-                         twipRect(960, 600, 3135, 480));
+    m_intrusionCaption =
+        boldLabel(frame, "Label1", QCoreApplication::translate("Kestravo", "มีการบุกรุก ณ ห้องหมายเลข"),
+                  twipRect(960, 600, 3135, 480));
     m_intrusionRoom = boldLabel(frame, "Label2", QStringLiteral("3108"), twipRect(4095, 600, 960, 480));
     for (QLabel* alarmText : {m_intrusionCaption, m_intrusionRoom}) {
         ThaiFonts::setTextColour(alarmText, DeskTexts::kProblemColour);
@@ -161,15 +169,20 @@ void MainWindow::buildWorkingControls()
     m_getData2 = addWorkingField(comPort, "Text_get_data_2");
     m_getData3 = addWorkingField(comPort, "Text_get_data_3");
 
-    QGroupBox* search = hiddenFrame(central, "Frame13", QCoreApplication::translate("Kestravo", "ค้นหาข้อมูล Database"));
-    QPushButton* searchButton = hiddenButton(search, "Command_ID_SR", QCoreApplication::translate("Kestravo", "ค้นหา"));
+    QGroupBox* search = hiddenFrame(central, "Frame13",
+                                    QCoreApplication::translate("Kestravo", "ค้นหาข้อมูล Database"));
+    QPushButton* searchButton =
+        hiddenButton(search, "Command_ID_SR", QCoreApplication::translate("Kestravo", "ค้นหา"));
     connect(searchButton, &QPushButton::clicked, this, &MainWindow::raiseTypedRoom);
     m_typedRoom = addWorkingField(search, "Text_ID_SR");
 
-    QGroupBox* intrusion = hiddenFrame(central, "Frame12", QCoreApplication::translate("Kestravo", "บุกรุก"));
-    QPushButton* enter = hiddenButton(intrusion, "Command1", QCoreApplication::translate("Kestravo", "มีการบุกรุก"));
+    QGroupBox* intrusion =
+        hiddenFrame(central, "Frame12", QCoreApplication::translate("Kestravo", "บุกรุก"));
+    QPushButton* enter =
+        hiddenButton(intrusion, "Command1", QCoreApplication::translate("Kestravo", "มีการบุกรุก"));
     connect(enter, &QPushButton::clicked, this, &MainWindow::showIntrusion);
-    QPushButton* normal = hiddenButton(intrusion, "Command2", QCoreApplication::translate("Kestravo", "ปกติ"));
+    QPushButton* normal =
+        hiddenButton(intrusion, "Command2", QCoreApplication::translate("Kestravo", "ปกติ"));
     connect(normal, &QPushButton::clicked, this, &MainWindow::showNormalSituation);
 
     QGroupBox* flags = hiddenFrame(central, "Frame14", QStringLiteral("Frame14"));

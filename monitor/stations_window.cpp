@@ -12,9 +12,16 @@
 #include <QVBoxLayout>
 
 namespace {
-const QStringList kColumns = {QCoreApplication::translate("Kestravo", "สถานี"), QCoreApplication::translate("Kestravo", "เครื่อง"), QCoreApplication::translate("Kestravo", "ล่าสุด"),
-                              QCoreApplication::translate("Kestravo", "สถานะ"), QCoreApplication::translate("Kestravo", "โมเด็ม"), QCoreApplication::translate("Kestravo", "สัญญาณ"),
-                              QCoreApplication::translate("Kestravo", "สัญญาณเตือนค้าง")};
+// In the desk's language, read when a window is made.
+QStringList columns() {
+    return {QCoreApplication::translate("Kestravo", "สถานี"),
+            QCoreApplication::translate("Kestravo", "เครื่อง"),
+            QCoreApplication::translate("Kestravo", "ล่าสุด"),
+            QCoreApplication::translate("Kestravo", "สถานะ"),
+            QCoreApplication::translate("Kestravo", "โมเด็ม"),
+            QCoreApplication::translate("Kestravo", "สัญญาณ"),
+            QCoreApplication::translate("Kestravo", "สัญญาณเตือนค้าง")};
+}
 } // namespace
 
 StationsWindow::StationsWindow(DatabaseThread& database, QWidget* parent) : QDialog(parent), m_database(database)
@@ -23,9 +30,9 @@ StationsWindow::StationsWindow(DatabaseThread& database, QWidget* parent) : QDia
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(ThaiFonts::sansSerif(9));
-    m_grid = new QTableWidget(0, kColumns.size(), this);
+    m_grid = new QTableWidget(0, columns().size(), this);
     m_grid->setObjectName(QStringLiteral("Grid_stations"));
-    m_grid->setHorizontalHeaderLabels(kColumns);
+    m_grid->setHorizontalHeaderLabels(columns());
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -46,7 +53,8 @@ void StationsWindow::showStations()
             s.name,
             s.host,
             QDateTime::fromSecsSinceEpoch(s.beatAt).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-            s.silent ? QCoreApplication::translate("Kestravo", "ไม่ตอบ") : QCoreApplication::translate("Kestravo", "ปกติ"),
+            s.silent ? QCoreApplication::translate("Kestravo", "ไม่ตอบ")
+                     : QCoreApplication::translate("Kestravo", "ปกติ"),
             s.modem,
             s.signal >= 0 ? ModemStatus::signalText(s.signal, true) : QString(),
             QString::number(s.unacknowledged)};
@@ -78,5 +86,6 @@ QString StationsWindow::summary(const QList<StationBeat>& others, bool* problem)
     return QStringLiteral("%1 %2: %3")
         .arg(kTitle)
         .arg(others.size())
-        .arg(parts.isEmpty() ? QCoreApplication::translate("Kestravo", "ปกติ") : parts.join(QStringLiteral(", ")));
+        .arg(parts.isEmpty() ? QCoreApplication::translate("Kestravo", "ปกติ")
+                             : parts.join(QStringLiteral(", ")));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shown_text.h"
 #include "storage/station_roll.h"
 
 #include <QDialog>
@@ -14,7 +15,7 @@ class QTableWidget;
 class StationsWindow : public QDialog {
     Q_OBJECT
 public:
-    static inline const QString kTitle = QStringLiteral("สถานีอื่น");
+    static inline const ShownText kTitle = QT_TRANSLATE_NOOP("Kestravo", "สถานีอื่น");
 
     explicit StationsWindow(DatabaseThread& database, QWidget* parent = nullptr);
 

@@ -17,7 +17,8 @@
 
 namespace {
 const ShownText kTitle = DeskTexts::kTestSmsTitle;
-const ShownText kDefaultText = QT_TRANSLATE_NOOP("Kestravo", "ทดสอบระบบแจ้งเตือน Kestravo สถานี %1 เวลา %2");
+const ShownText kDefaultText =
+    QT_TRANSLATE_NOOP("Kestravo", "ทดสอบระบบแจ้งเตือน Kestravo สถานี %1 เวลา %2");
 const ShownText kNeedsTenDigits = QT_TRANSLATE_NOOP("Kestravo", "กรุณาใส่หมายเลขโทรศัพท์ตัวเลข 10 หลัก");
 constexpr int kMostText = 300;
 constexpr int kWidestText = 900; // fits a 1024-pixel screen with the labels
@@ -40,7 +41,8 @@ TestSmsDialog::TestSmsDialog(SmsSender& sender, const QString& station, QWidget*
     m_text->setMaxLength(kMostText);
     // Read from its start, and whole where the screen allows.
     m_text->setCursorPosition(0);
-    m_text->setMinimumWidth(std::min(kWidestText, m_text->fontMetrics().horizontalAdvance(m_text->text()) + 24));
+    m_text->setMinimumWidth(
+        std::min(kWidestText, m_text->fontMetrics().horizontalAdvance(m_text->text()) + 24));
     auto* send = new QPushButton(QCoreApplication::translate("Kestravo", "ส่ง"), this);
     send->setObjectName(QStringLiteral("Command_test_send"));
     send->setDefault(true);

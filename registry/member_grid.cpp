@@ -39,7 +39,8 @@ protected:
         bold.setBold(true);
         const QFontMetrics metrics(bold);
         const bool fits = metrics.horizontalAdvance(text) <= room;
-        option.text = metrics.elidedText(fits || shortText.isEmpty() ? text : shortText, Qt::ElideRight, room);
+        option.text = metrics.elidedText(fits || shortText.isEmpty() ? text : shortText,
+                                         Qt::ElideRight, room);
         option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
     }
@@ -47,8 +48,8 @@ protected:
 } // namespace
 
 MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent)
-    : QGroupBox(QCoreApplication::translate("Kestravo", "ข้อมูลสมาชิกทั้งหมด"), parent), m_table(table), m_cursor(cursor)
-{
+    : QGroupBox(QCoreApplication::translate("Kestravo", "ข้อมูลสมาชิกทั้งหมด"), parent), m_table(table),
+      m_cursor(cursor) {
     setObjectName(QStringLiteral("Frame10"));
     setGeometry(twipRect(5400, 120, 9735, 9495));
     setFont(ThaiFonts::sansSerif(9, true));

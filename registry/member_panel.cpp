@@ -26,15 +26,18 @@ const ShownText kAskDelete = QT_TRANSLATE_NOOP("Kestravo", "คุณต้อ�
 const ShownText kDeleteNames = QT_TRANSLATE_NOOP("Kestravo", "ห้อง %1 %2 %3"); // whose record goes
 const ShownText kRoomMissing = QT_TRANSLATE_NOOP("Kestravo", "กรุณาบันทึกหมายเลขห้อง");
 const ShownText kWriteRefused = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกลงฐานข้อมูลได้");
-const ShownText kServerAway = QT_TRANSLATE_NOOP("Kestravo", "ติดต่อฐานข้อมูลกลางไม่ได้ จึงยังแก้ไขข้อมูลสมาชิกไม่ได้ในขณะนี้\n"
-    "กรุณาลองใหม่อีกครั้งเมื่อติดต่อได้แล้ว (ดูที่แถบสถานะ)");
-const ShownText kAskOverwrite = QT_TRANSLATE_NOOP("Kestravo", "ข้อมูลสมาชิกนี้ถูกแก้ไขจากเครื่องอื่นหลังจากที่แสดงบนหน้าจอนี้\n"
-    "ต้องการบันทึกข้อมูลที่คุณแก้ไขทับข้อมูลนั้นหรือไม่\n"
-    "(ตอบ No เพื่อยกเลิกการแก้ไขและแสดงข้อมูลล่าสุด)");
+const ShownText kServerAway =
+    QT_TRANSLATE_NOOP("Kestravo", "ติดต่อฐานข้อมูลกลางไม่ได้ จึงยังแก้ไขข้อมูลสมาชิกไม่ได้ในขณะนี้\n"
+                                  "กรุณาลองใหม่อีกครั้งเมื่อติดต่อได้แล้ว (ดูที่แถบสถานะ)");
+const ShownText kAskOverwrite =
+    QT_TRANSLATE_NOOP("Kestravo", "ข้อมูลสมาชิกนี้ถูกแก้ไขจากเครื่องอื่นหลังจากที่แสดงบนหน้าจอนี้\n"
+                                  "ต้องการบันทึกข้อมูลที่คุณแก้ไขทับข้อมูลนั้นหรือไม่\n"
+                                  "(ตอบ No เพื่อยกเลิกการแก้ไขและแสดงข้อมูลล่าสุด)");
 const ShownText kAskSaveOnClose =
     QT_TRANSLATE_NOOP("Kestravo", "ข้อมูลสมาชิกยังไม่ได้บันทึก คุณต้องการบันทึกข้อมูลดังกล่าวหรือไม่");
-const ShownText kAskKeepUnsendable = QT_TRANSLATE_NOOP("Kestravo", "หมายเลข %1 ไม่ใช่ \"--\" และไม่ครบ 10 หลัก จึงจะไม่ได้รับ SMS แจ้งเตือน\n"
-    "คุณต้องการบันทึกหมายเลขดังกล่าวหรือไม่");
+const ShownText kAskKeepUnsendable =
+    QT_TRANSLATE_NOOP("Kestravo", "หมายเลข %1 ไม่ใช่ \"--\" และไม่ครบ 10 หลัก จึงจะไม่ได้รับ SMS แจ้งเตือน\n"
+                                  "คุณต้องการบันทึกหมายเลขดังกล่าวหรือไม่");
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The member panel's controls, placed as the window was drawn up (in twips).
-#include "registry/member_panel.h"
 #include "core/shown_text.h"
+#include "registry/member_panel.h"
 #include "ui/desk_texts.h"
 
 #include "ui/picture_button.h"
@@ -29,7 +29,8 @@ const BoxPlace kBoxes[MemberRecord::kFieldCount] = {
     {"Frame2", QT_TRANSLATE_NOOP("Kestravo", "นามสกุล"), 2640, 1200, 2415, "Text_Surname"},
     {"Frame3", QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <1>"), 120, 2040, 2415, "Text_Phone_1"},
     {"Frame6", QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <2>"), 2640, 2040, 2415, "Text_Phone_2"},
-    {"Frame7", QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์สถานีตำรวจท้องที่ <3>"), 120, 2880, 4935, "Text_Phone_3"},
+    {"Frame7", QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์สถานีตำรวจท้องที่ <3>"), 120, 2880, 4935,
+     "Text_Phone_3"},
     {"Frame18", QT_TRANSLATE_NOOP("Kestravo", "ข้อความจัดส่ง"), 120, 3720, 4935, "Text_data_sms"},
 };
 
@@ -80,8 +81,9 @@ void MemberPanel::buildLayout()
 
     for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
         const BoxPlace& place = kBoxes[i];
-        QGroupBox* frame = captionedFrame(this, place.frameName, QCoreApplication::translate("Kestravo", place.caption),
-                                          Qt::blue, twipRect(place.left, place.top, place.width, 735));
+        QGroupBox* frame = captionedFrame(
+            this, place.frameName, QCoreApplication::translate("Kestravo", place.caption), Qt::blue,
+            twipRect(place.left, place.top, place.width, 735));
         auto* box = new QLineEdit(frame);
         box->setObjectName(QLatin1String(place.boxName));
         box->setGeometry(boxPlaceIn(frame, place.width > 3000 ? 4695 : 2175));
@@ -96,10 +98,21 @@ void MemberPanel::buildLayout()
     commands->setObjectName(QStringLiteral("Frame5"));
     commands->setGeometry(twipRect(120, 4440, 4935, 3135));
     ThaiFonts::setTextColour(commands, Qt::black);
-    m_add = commandButton(commands, "CommandAdd", QCoreApplication::translate("Kestravo", "เพิ่มสมาชิก"), ":/icons/add.png", 120, 240);
-    m_edit = commandButton(commands, "CommandAddUP", QCoreApplication::translate("Kestravo", "แก้ไขข้อมูล"), ":/icons/edit.png", 2520, 240);
-    m_save = commandButton(commands, "CommandAddData", QCoreApplication::translate("Kestravo", "บันทึกข้อมูล"), ":/icons/save.png", 120, 1200);
-    m_delete = commandButton(commands, "CommandDeleAll", QCoreApplication::translate("Kestravo", "ลบข้อมูลสมาชิก"), ":/icons/delete.png", 2520, 1200);
-    m_back = commandButton(commands, "CommandBack", QCoreApplication::translate("Kestravo", "ก่อนหน้า"), ":/icons/back.png", 120, 2160);
-    m_next = commandButton(commands, "CommandNext", QCoreApplication::translate("Kestravo", "ถัดไป"), ":/icons/next.png", 2520, 2160);
+    m_add =
+        commandButton(commands, "CommandAdd", QCoreApplication::translate("Kestravo", "เพิ่มสมาชิก"),
+                      ":/icons/add.png", 120, 240);
+    m_edit =
+        commandButton(commands, "CommandAddUP", QCoreApplication::translate("Kestravo", "แก้ไขข้อมูล"),
+                      ":/icons/edit.png", 2520, 240);
+    m_save = commandButton(commands, "CommandAddData",
+                           QCoreApplication::translate("Kestravo", "บันทึกข้อมูล"), ":/icons/save.png",
+                           120, 1200);
+    m_delete = commandButton(commands, "CommandDeleAll",
+                             QCoreApplication::translate("Kestravo", "ลบข้อมูลสมาชิก"),
+                             ":/icons/delete.png", 2520, 1200);
+    m_back =
+        commandButton(commands, "CommandBack", QCoreApplication::translate("Kestravo", "ก่อนหน้า"),
+                      ":/icons/back.png", 120, 2160);
+    m_next = commandButton(commands, "CommandNext", QCoreApplication::translate("Kestravo", "ถัดไป"),
+                           ":/icons/next.png", 2520, 2160);
 }

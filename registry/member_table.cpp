@@ -11,13 +11,14 @@ MemberTable::MemberTable(DatabaseThread& database, QObject* parent)
 {
 }
 
-const QStringList& MemberTable::headers()
-{
-    static const QStringList list{
-        QCoreApplication::translate("Kestravo", "หมายเลขห้อง"),          QCoreApplication::translate("Kestravo", "ชื่อ"),
-        QCoreApplication::translate("Kestravo", "นามสกุล"),              QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์ <1>"),
-        QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์ <2>"),  QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์สถานีตำรวจ"),
-        QCoreApplication::translate("Kestravo", "ข้อความในการจัดส่ง")};
+QStringList MemberTable::headers() {
+    const QStringList list{QCoreApplication::translate("Kestravo", "หมายเลขห้อง"),
+                           QCoreApplication::translate("Kestravo", "ชื่อ"),
+                           QCoreApplication::translate("Kestravo", "นามสกุล"),
+                           QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์ <1>"),
+                           QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์ <2>"),
+                           QCoreApplication::translate("Kestravo", "หมายเลขโทรศัพท์สถานีตำรวจ"),
+                           QCoreApplication::translate("Kestravo", "ข้อความในการจัดส่ง")};
     return list;
 }
 
@@ -75,9 +76,13 @@ QVariant MemberTable::data(const QModelIndex& index, int role) const
 QVariant MemberTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
     // Narrow columns show a short header that still tells the numbers apart.
-    static const QStringList shortHeaders{
-        QCoreApplication::translate("Kestravo", "ห้อง"),  QCoreApplication::translate("Kestravo", "ชื่อ"),  QCoreApplication::translate("Kestravo", "นามสกุล"), QCoreApplication::translate("Kestravo", "โทร 1"),
-        QCoreApplication::translate("Kestravo", "โทร 2"), QCoreApplication::translate("Kestravo", "ตำรวจ"), QCoreApplication::translate("Kestravo", "ข้อความ")};
+    const QStringList shortHeaders{QCoreApplication::translate("Kestravo", "ห้อง"),
+                                   QCoreApplication::translate("Kestravo", "ชื่อ"),
+                                   QCoreApplication::translate("Kestravo", "นามสกุล"),
+                                   QCoreApplication::translate("Kestravo", "โทร 1"),
+                                   QCoreApplication::translate("Kestravo", "โทร 2"),
+                                   QCoreApplication::translate("Kestravo", "ตำรวจ"),
+                                   QCoreApplication::translate("Kestravo", "ข้อความ")};
     if (role == kShortHeaderRole && orientation == Qt::Horizontal)
         return shortHeaders.value(section);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)

@@ -55,7 +55,7 @@ public:
     bool isAway() const;
     QString lastError() const;
 
-    static const QStringList& headers();
+    static QStringList headers(); // in the desk's language
 
 private:
     void setRecord(qint64 rowId, const MemberRecord& record);

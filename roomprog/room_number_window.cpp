@@ -4,11 +4,11 @@
 
 #include "alarm/alarm_watch.h"
 #include "alarm/alert_desk.h"
+#include "core/digit_check.h"
 #include "core/hex_text.h"
+#include "core/room_frame.h"
 #include "ui/navigator.h"
 #include "ui/operator_message.h"
-#include "core/digit_check.h"
-#include "core/room_frame.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -27,9 +27,9 @@ const ShownText kAlarmsWaiting = QT_TRANSLATE_NOOP("Kestravo", "มีสัญ�
 constexpr int kMaxRoomLength = 4;
 } // namespace
 
-RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator& navigator, QWidget* parent)
-    : QWidget(parent), m_watch(watch), m_desk(desk), m_navigator(navigator)
-{
+RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator& navigator,
+                                   QWidget* parent)
+    : QWidget(parent), m_watch(watch), m_desk(desk), m_navigator(navigator) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QCoreApplication::translate("Kestravo", "บันทึกหมายเลขห้อง"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -40,8 +40,7 @@ RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator
     showWaitingAlarms();
 }
 
-void RoomNumberWindow::showWaitingAlarms()
-{
+void RoomNumberWindow::showWaitingAlarms() {
     const QList<Alert> alarms = m_desk.unacknowledged();
     QStringList rooms;
     QStringList captions;

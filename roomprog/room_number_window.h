@@ -17,7 +17,8 @@ class Navigator;
 class RoomNumberWindow : public QWidget {
     Q_OBJECT
 public:
-    RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator& navigator, QWidget* parent = nullptr);
+    RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator& navigator,
+                     QWidget* parent = nullptr);
     ~RoomNumberWindow() override;
 
 public Q_SLOTS:

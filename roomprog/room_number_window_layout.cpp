@@ -1,6 +1,6 @@
 // The room-number window's controls, placed as the window was drawn up (in twips).
-#include "roomprog/room_number_window.h"
 #include "core/shown_text.h"
+#include "roomprog/room_number_window.h"
 #include "ui/desk_texts.h"
 
 #include "ui/working_field.h"
@@ -11,12 +11,12 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QToolButton>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -35,9 +35,12 @@ void RoomNumberWindow::buildLayout()
     // Wide enough for its title beside a title bar's buttons: the drawn-up
     // width cut it. The client area keeps its size, in the middle.
     layout()->setAlignment(client, Qt::AlignHCenter);
-    setMinimumWidth(std::max(client->width(), fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + kTitleBarButtons));
+    setMinimumWidth(
+        std::max(client->width(),
+                 fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + kTitleBarButtons));
 
-    auto* frame = new QGroupBox(QCoreApplication::translate("Kestravo", "การบันทึกหมายเลขห้อง"), client);
+    auto* frame =
+        new QGroupBox(QCoreApplication::translate("Kestravo", "การบันทึกหมายเลขห้อง"), client);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(twipRect(120, 120, 2775, 3255));
     frame->setFont(ThaiFonts::sansSerif(9, true));
@@ -57,13 +60,13 @@ void RoomNumberWindow::buildLayout()
     connect(m_room, &QLineEdit::textChanged, this, &RoomNumberWindow::Text_ID_Name_Change);
     connect(m_room, &QLineEdit::textEdited, this, &RoomNumberWindow::checkDigits);
 
-    QToolButton* ok = addPictureButton(frame, "Command2", QCoreApplication::translate("Kestravo", "OK"),
-                                       QStringLiteral(":/icons/save.png"),
-                                       twipRect(120, 1320, 2535, 855), {24, 24});
+    QToolButton* ok = addPictureButton(
+        frame, "Command2", QCoreApplication::translate("Kestravo", "OK"),
+        QStringLiteral(":/icons/save.png"), twipRect(120, 1320, 2535, 855), {24, 24});
     connect(ok, &QToolButton::clicked, this, &RoomNumberWindow::writeTypedRoom);
-    QToolButton* closeButton = addPictureButton(frame, "Command5", QCoreApplication::translate("Kestravo", "Close"),
-                                                QStringLiteral(":/icons/back.png"),
-                                                twipRect(120, 2280, 2535, 855), {24, 24});
+    QToolButton* closeButton = addPictureButton(
+        frame, "Command5", QCoreApplication::translate("Kestravo", "Close"),
+        QStringLiteral(":/icons/back.png"), twipRect(120, 2280, 2535, 855), {24, 24});
     connect(closeButton, &QToolButton::clicked, this, &RoomNumberWindow::returnToMainWindow);
 
     m_convest16 = addWorkingField(this, "Text_Convest_16");
@@ -77,8 +80,7 @@ void RoomNumberWindow::buildLayout()
     buildWaitingAlarmsStrip();
 }
 
-void RoomNumberWindow::buildWaitingAlarmsStrip()
-{
+void RoomNumberWindow::buildWaitingAlarmsStrip() {
     // Above the client area, as wide as it; shown only while alarms wait.
     m_waitingStrip = new QWidget(this);
     m_waitingStrip->setObjectName(QStringLiteral("Frame_alarms_waiting"));
@@ -93,7 +95,8 @@ void RoomNumberWindow::buildWaitingAlarmsStrip()
     m_waitingRooms->setFixedSize(twipSize(2730, 300));
     for (QLabel* label : {m_waitingHeading, m_waitingRooms})
         ThaiFonts::setTextColour(label, DeskTexts::kProblemColour);
-    auto* back = new QPushButton(QCoreApplication::translate("Kestravo", "ไปที่หน้าจอสัญญาณเตือน"), m_waitingStrip);
+    auto* back = new QPushButton(QCoreApplication::translate("Kestravo", "ไปที่หน้าจอสัญญาณเตือน"),
+                                 m_waitingStrip);
     back->setObjectName(QStringLiteral("Command_show_alarms"));
     connect(back, &QPushButton::clicked, this, &RoomNumberWindow::returnToMainWindow);
     auto* lines = new QVBoxLayout(m_waitingStrip);

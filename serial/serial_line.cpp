@@ -114,13 +114,18 @@ QString SerialLine::reasonFor(QSerialPort::SerialPortError error, const QString&
 {
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
-        return QCoreApplication::translate("Kestravo", "ไม่พบพอร์ต %1 ในเครื่องนี้ ตรวจสอบสายและอะแดปเตอร์").arg(device);
+        return QCoreApplication::translate("Kestravo",
+                                           "ไม่พบพอร์ต %1 ในเครื่องนี้ ตรวจสอบสายและอะแดปเตอร์")
+            .arg(device);
     case QSerialPort::PermissionError:
         return QCoreApplication::translate("Kestravo", "ผู้ใช้นี้ไม่มีสิทธิ์ใช้พอร์ต %1").arg(device);
-    case QSerialPort::OpenError: return QCoreApplication::translate("Kestravo", "พอร์ต %1 ถูกโปรแกรมอื่นใช้อยู่").arg(device);
+    case QSerialPort::OpenError:
+        return QCoreApplication::translate("Kestravo", "พอร์ต %1 ถูกโปรแกรมอื่นใช้อยู่").arg(device);
     case QSerialPort::ResourceError:
-    case QSerialPort::ReadError: return QCoreApplication::translate("Kestravo", "พอร์ต %1 หายไประหว่างใช้งาน").arg(device);
-    default: return QCoreApplication::translate("Kestravo", "เปิดพอร์ต %1 ไม่ได้").arg(device);
+    case QSerialPort::ReadError:
+        return QCoreApplication::translate("Kestravo", "พอร์ต %1 หายไประหว่างใช้งาน").arg(device);
+    default:
+        return QCoreApplication::translate("Kestravo", "เปิดพอร์ต %1 ไม่ได้").arg(device);
     }
 }
 

@@ -48,8 +48,9 @@ const ShownText kAlertCaption = QT_TRANSLATE_NOOP("Kestravo", "ห้อง %1")
 const ShownText kDutyCaption = QT_TRANSLATE_NOOP("Kestravo", "ผู้ดูแล %1 (ห้อง %2)");
 // What each number's frame is called: an alert's three, or the one number
 // of a duty SMS or of the station's own message.
-const ShownText kNumberTitles[] = {QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <1>"), QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <2>"),
-                                 QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์สถานีตำรวจท้องที่")};
+const ShownText kNumberTitles[] = {QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <1>"),
+                                   QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <2>"),
+                                   QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์สถานีตำรวจท้องที่")};
 const ShownText kDutyNumberTitle = QT_TRANSLATE_NOOP("Kestravo", "ผู้ดูแล");
 const ShownText kOwnNumberTitle = QT_TRANSLATE_NOOP("Kestravo", "หมายเลขที่ส่ง");
 
@@ -70,7 +71,8 @@ const ShownText kAwaitingModem = QT_TRANSLATE_NOOP("Kestravo", "รอคำต�
 const ShownText kPausingBetweenNumbers = QT_TRANSLATE_NOOP("Kestravo", "พักก่อนส่งหมายเลขถัดไป");
 const ShownText kAwaitingRetry = QT_TRANSLATE_NOOP("Kestravo", "รอส่งซ้ำอีก %1 วินาที");
 const ShownText kChecking = QT_TRANSLATE_NOOP("Kestravo", "กำลังตรวจสอบโมเด็ม");
-const ShownText kModemAway = QT_TRANSLATE_NOOP("Kestravo", "โมเด็มไม่ตอบ รอส่ง %1 หมายเลข ลองใหม่อีก %2 วินาที");
+const ShownText kModemAway =
+    QT_TRANSLATE_NOOP("Kestravo", "โมเด็มไม่ตอบ รอส่ง %1 หมายเลข ลองใหม่อีก %2 วินาที");
 const ShownText kReadingReports = QT_TRANSLATE_NOOP("Kestravo", "กำลังอ่านผลการส่งถึงผู้รับ");
 const ShownText kQueue = QT_TRANSLATE_NOOP("Kestravo", "รอส่งต่อ %1 รายการ: ห้อง %2");
 const ShownText kNoQueue = QT_TRANSLATE_NOOP("Kestravo", "ไม่มีรายการรอส่ง");
@@ -253,8 +255,9 @@ void SmsWindow::showActivity()
     if (modem.networkRefuses)
         m_modem->setToolTip(modem.refusalWords + QLatin1Char('\n') + modem.refusalHint(true));
     else
-        m_modem->setToolTip(modem.reportsOffered ? modem.words
-                                                 : modem.words + QLatin1Char('\n') + ModemStatus::reportsNote(true));
+        m_modem->setToolTip(modem.reportsOffered
+                                ? modem.words
+                                : modem.words + QLatin1Char('\n') + ModemStatus::reportsNote(true));
     const QList<Alert> waiting = m_sender.waitingAlerts();
     QStringList rooms;
     for (const Alert& alert : waiting)

@@ -1,6 +1,6 @@
 // The SMS window's controls, placed as the window was drawn up (in twips).
-#include "sms/sms_window.h"
 #include "core/shown_text.h"
+#include "sms/sms_window.h"
 #include "ui/desk_texts.h"
 
 #include "ui/picture_button.h"
@@ -65,31 +65,38 @@ void SmsWindow::buildLayout()
     // twips high, the sender's frame adds to it.
     QWidget* client = addMenuAndClientArea(this, menuBar, twipSize(5010, 4665 + kSenderFrameHeight));
 
-    auto* report = new QGroupBox(QCoreApplication::translate("Kestravo", "รายงานผลการส่ง SMS"), client);
+    auto* report =
+        new QGroupBox(QCoreApplication::translate("Kestravo", "รายงานผลการส่ง SMS"), client);
     report->setObjectName(QStringLiteral("Frame2"));
     report->setGeometry(twipRect(120, 120, 4815, 4455));
     report->setFont(ThaiFonts::sansSerif(9.75, true));
     ThaiFonts::setTextColour(report, DeskTexts::kProblemColour);
 
-    m_reports[0] = makeReportBox(numberFrame(report, "Frame3", QCoreApplication::translate("Kestravo", "เบอร์โทรศัพท์ <1>"), 360),
-                             "Text_Phone_1");
-    m_reports[1] = makeReportBox(numberFrame(report, "Frame6", QCoreApplication::translate("Kestravo", "เบอร์โทรศัพท์ <2>"), 1200),
-                             "Text_Phone_2");
+    m_reports[0] =
+        makeReportBox(numberFrame(report, "Frame3",
+                                  QCoreApplication::translate("Kestravo", "เบอร์โทรศัพท์ <1>"), 360),
+                      "Text_Phone_1");
+    m_reports[1] =
+        makeReportBox(numberFrame(report, "Frame6",
+                                  QCoreApplication::translate("Kestravo", "เบอร์โทรศัพท์ <2>"), 1200),
+                      "Text_Phone_2");
     m_reports[2] = makeReportBox(
-        numberFrame(report, "Frame7", QCoreApplication::translate("Kestravo", "เบอร์โทรศัพท์สถานีตำรวจท้องที่"), 2040),
+        numberFrame(report, "Frame7",
+                    QCoreApplication::translate("Kestravo", "เบอร์โทรศัพท์สถานีตำรวจท้องที่"), 2040),
         "Text_Phone_3");
 
     m_status = new QLabel(report);
     m_status->setObjectName(QStringLiteral("Label_sus"));
     m_status->setGeometry(twipRect(120, 2760, 4455, 615));
     m_status->setAlignment(Qt::AlignCenter);
-    ThaiFonts::setFittedText(m_status, QCoreApplication::translate("Kestravo", "กำลังทำการส่งข้อความ SMS"),
+    ThaiFonts::setFittedText(m_status,
+                             QCoreApplication::translate("Kestravo", "กำลังทำการส่งข้อความ SMS"),
                              ThaiFonts::angsana(24, true));
     ThaiFonts::setTextColour(m_status, DeskTexts::kProblemColour);
 
-    QToolButton* closeButton =
-        addPictureButton(report, "Command2", QCoreApplication::translate("Kestravo", "Close"), QStringLiteral(":/icons/exit.bmp"),
-                         twipRect(120, 3480, 4575, 855), {32, 28});
+    QToolButton* closeButton = addPictureButton(
+        report, "Command2", QCoreApplication::translate("Kestravo", "Close"),
+        QStringLiteral(":/icons/exit.bmp"), twipRect(120, 3480, 4575, 855), {32, 28});
     connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
 
     auto* senderFrame = new QGroupBox(QCoreApplication::translate("Kestravo", "การส่ง"), client);

@@ -1,7 +1,7 @@
 #include "storage/history_csv.h"
 
-#include "storage/history_store.h"
 #include "core/alert.h"
+#include "storage/history_store.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -32,8 +32,7 @@ QString positionText(int position)
 }
 } // namespace
 
-QString positionText(const QString& position)
-{
+QString positionText(const QString& position) {
     bool isNumber = false;
     const int place = position.toInt(&isNumber);
     if (isNumber && place >= Alert::kFirstDutyPosition)

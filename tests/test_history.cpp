@@ -3,14 +3,14 @@
 // never in the way of an alert when it cannot be written.
 #include "alert_fixture.h"
 #include "app/window_directory.h"
-#include "support/typing.h"
+#include "core/worker_thread.h"
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
 #include "storage/history_json.h"
 #include "storage/history_store.h"
 #include "storage/station_journal.h"
-#include "core/worker_thread.h"
 #include "support/sql_rows.h"
+#include "support/typing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,14 +18,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
-#include <QTableView>
 #include <QSysInfo>
-#include <QProgressDialog>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -258,8 +258,7 @@ void TestHistory::exportReadsBack()
     QVERIFY(lines[0].contains(QStringLiteral(",เวลาแจ้งเตือน (ISO 8601),ลำดับเบอร์,หมายเลขที่ส่ง,ครั้งที่,")));
 }
 
-void TestHistory::attemptDetailNamesDutyNumbers()
-{
+void TestHistory::attemptDetailNamesDutyNumbers() {
     MemberFile file;
     file.create({});
     HistoryStore history;
@@ -350,15 +349,16 @@ void TestHistory::tablesOfAnotherVersionAreLeftAlone()
 
 namespace {
 // As the alarm path records: on the thread the history lives on.
-void recordOnItsThread(Program& program, const HistoryStore::AlarmEntry& alarm)
-{
+void recordOnItsThread(Program& program, const HistoryStore::AlarmEntry& alarm) {
     HistoryStore* history = &program.station->history;
-    QVERIFY(callWithin(history, 5000, [history, alarm] { history->recordAlarm(alarm); return true; }));
+    QVERIFY(callWithin(history, 5000, [history, alarm] {
+        history->recordAlarm(alarm);
+        return true;
+    }));
 }
 } // namespace
 
-void TestHistory::openHistoryFollowsNewEntriesAndLeavesMembersWritable()
-{
+void TestHistory::openHistoryFollowsNewEntriesAndLeavesMembersWritable() {
     Program program({MemberFile::member("1")});
     const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
     for (int i = 0; i < 600; ++i) // more than the window fetches at once
@@ -373,15 +373,19 @@ void TestHistory::openHistoryFollowsNewEntriesAndLeavesMembersWritable()
     // It follows new entries while the newest are in view, and outcomes too.
     const int before = history->model()->rowCount();
     recordOnItsThread(program, alarmAt(QStringLiteral("3108"), QDateTime::currentDateTime()));
-    QTRY_COMPARE_WITH_TIMEOUT(history->model()->data(history->model()->index(0, 1), Qt::DisplayRole).toString(),
-                              QStringLiteral("3108"), 8000);
-    QCOMPARE(history->model()->rowCount(), HistoryModel::kPageRows); // older ones fetched again as asked
+    QTRY_COMPARE_WITH_TIMEOUT(
+        history->model()->data(history->model()->index(0, 1), Qt::DisplayRole).toString(),
+        QStringLiteral("3108"), 8000);
+    QCOMPARE(history->model()->rowCount(),
+             HistoryModel::kPageRows); // older ones fetched again as asked
     QVERIFY(before >= HistoryModel::kPageRows);
     // Chosen again, it reads again at once.
-    recordOnItsThread(program, alarmAt(QStringLiteral("4444"), QDateTime::currentDateTime().addSecs(1)));
+    recordOnItsThread(program,
+                      alarmAt(QStringLiteral("4444"), QDateTime::currentDateTime().addSecs(1)));
     Program::child<QAction>(main, "History")->trigger();
     QCOMPARE(program.windows->loadedHistoryWindow(), history);
-    QCOMPARE(history->model()->data(history->model()->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("4444"));
+    QCOMPARE(history->model()->data(history->model()->index(0, 1), Qt::DisplayRole).toString(),
+             QStringLiteral("4444"));
 
     click(main, "CommandAddUP");
     auto* name = Program::child<QLineEdit>(main, "Text_Name");

@@ -15,9 +15,9 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QSettings>
 #include <QSoundEffect>
+#include <QTemporaryDir>
 
 #include <QAction>
 #include <QSpinBox>
@@ -120,23 +120,22 @@ void TestMainWindow::reports()
     }
 }
 
-void TestMainWindow::everyWaitingRoomOrItsCountIsReadable_data()
-{
+void TestMainWindow::everyWaitingRoomOrItsCountIsReadable_data() {
     QTest::addColumn<int>("waiting");
     QTest::newRow("one") << 1;
     QTest::newRow("three") << 3;
     QTest::newRow("300") << 300;
 }
 
-void TestMainWindow::everyWaitingRoomOrItsCountIsReadable()
-{
+void TestMainWindow::everyWaitingRoomOrItsCountIsReadable() {
     QFETCH(int, waiting);
     QVector<MemberRecord> members;
     QByteArray reports;
     QStringList waitingRooms;
     for (int i = 0; i < waiting; ++i) {
         const QString room = QString::number(3100 + i);
-        members.append(MemberFile::member(room, QStringLiteral("สมชาย ใจดี มีสุข"), "0811111111", "--", "--"));
+        members.append(
+            MemberFile::member(room, QStringLiteral("สมชาย ใจดี มีสุข"), "0811111111", "--", "--"));
         reports += FakeAlarmDevice::reportFor(3100 + i);
         waitingRooms.append(room);
     }
@@ -158,7 +157,8 @@ void TestMainWindow::everyWaitingRoomOrItsCountIsReadable()
     const QRect inside = list->parentWidget()->contentsRect();
     QVERIFY(inside.contains(list->geometry()));
     QVERIFY(inside.contains(Program::child<QWidget>(form, "Command_Stop")->geometry()));
-    QVERIFY(!list->geometry().intersects(Program::child<QWidget>(form, "Command_Stop")->geometry()));
+    QVERIFY(
+        !list->geometry().intersects(Program::child<QWidget>(form, "Command_Stop")->geometry()));
 
     // Every room waiting is on a line of its own, or counted in the last line,
     // which names as many of the others as it holds.
@@ -166,7 +166,8 @@ void TestMainWindow::everyWaitingRoomOrItsCountIsReadable()
     for (const QString& line : lines)
         shown += waitingRooms.contains(line.section(QLatin1Char(' '), 0, 0)) ? 1 : 0;
     if (shown < waiting) {
-        const QString more = QStringLiteral("และอีก %1 ห้อง: %2").arg(waiting - shown).arg(waitingRooms.at(shown));
+        const QString more =
+            QStringLiteral("และอีก %1 ห้อง: %2").arg(waiting - shown).arg(waitingRooms.at(shown));
         QVERIFY2(lines.last().startsWith(more), qPrintable(lines.last()));
     }
     QVERIFY(shown >= 1);

@@ -6,8 +6,8 @@
 #include "support/program.h"
 
 #include <QFile>
-#include <QTableView>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -170,7 +170,9 @@ void TestMemberImport::damagedFileImportsNothing()
     const QString said = program.messages.last().text;
     QVERIFY2(said.startsWith(QStringLiteral("ไฟล์นี้เสียหาย")), qPrintable(said));
     // Why, in Thai: no word of English in it but the table's name.
-    QVERIFY2(!QString(said).remove(QStringLiteral("sms_1")).contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))),
+    QVERIFY2(!QString(said)
+                  .remove(QStringLiteral("sms_1"))
+                  .contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))),
              qPrintable(said));
     QCOMPARE(program.file.read().size(), 1);
 }

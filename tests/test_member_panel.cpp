@@ -6,12 +6,12 @@
 #include "support/program.h"
 #include "support/typing.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTableView>

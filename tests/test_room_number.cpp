@@ -8,11 +8,11 @@
 #include "alarm/alert_desk.h"
 #include "support/typing.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractButton>
 #include <QTimer>
 
 namespace {
@@ -249,8 +249,7 @@ void TestRoomNumber::alarmDuringProgrammingIsHandledAtOnce()
     QCOMPARE(s.program.messages.last().text, kRecorded);
 }
 
-void TestRoomNumber::waitingAlarmsAreNamedWithAWayBack()
-{
+void TestRoomNumber::waitingAlarmsAreNamedWithAWayBack() {
     Session s;
     auto* strip = Program::child<QWidget>(s.form, "Frame_alarms_waiting");
     QVERIFY(!strip->isVisible());
@@ -262,25 +261,28 @@ void TestRoomNumber::waitingAlarmsAreNamedWithAWayBack()
     QTRY_VERIFY(strip->isVisible());
     QCOMPARE(Program::child<QLabel>(s.form, "Label_alarms_waiting")->text(),
              QStringLiteral("มีสัญญาณเตือนรอรับทราบ 2 ห้อง"));
-    QCOMPARE(Program::child<QLabel>(s.form, "Label_alarm_rooms")->text(), QStringLiteral("3108, 1205"));
+    QCOMPARE(Program::child<QLabel>(s.form, "Label_alarm_rooms")->text(),
+             QStringLiteral("3108, 1205"));
     // The window grew by the strip: the room field and its buttons keep their place.
     QTRY_VERIFY(s.form->height() >= quiet.height() + strip->height());
     QVERIFY(s.form->rect().contains(strip->geometry()));
 
-    QTest::mouseClick(Program::child<QAbstractButton>(s.form, "Command_show_alarms"), Qt::LeftButton);
+    QTest::mouseClick(Program::child<QAbstractButton>(s.form, "Command_show_alarms"),
+                      Qt::LeftButton);
     QTRY_VERIFY(!s.program.windows->loadedRoomNumberWindow());
     MainWindow* main = s.program.windows->loadedMainWindow();
     QVERIFY(main && main->isVisible());
     QVERIFY(Program::child<QWidget>(main, "Command_Stop")->isVisible());
-    QVERIFY(Program::child<QLabel>(main, "Label_alarm_list")->text().contains(QStringLiteral("1205")));
+    QVERIFY(
+        Program::child<QLabel>(main, "Label_alarm_list")->text().contains(QStringLiteral("1205")));
 }
 
-void TestRoomNumber::titleHasRoomBesideTheTitleBarButtons()
-{
+void TestRoomNumber::titleHasRoomBesideTheTitleBarButtons() {
     Session s;
     QFont titleFont = s.form->font();
     titleFont.setBold(true);
-    QVERIFY(s.form->width() >= QFontMetrics(titleFont).horizontalAdvance(s.form->windowTitle()) + 120);
+    QVERIFY(s.form->width() >=
+            QFontMetrics(titleFont).horizontalAdvance(s.form->windowTitle()) + 120);
     // The client area keeps its drawn-up size.
     QCOMPARE(Program::child<QWidget>(s.form, "Frame1")->parentWidget()->size(), QSize(198, 231));
 }

@@ -360,8 +360,7 @@ void TestSmsWindow::showingAgainStartsNothing()
     QCOMPARE(program.modem.messages().size(), 3);
 }
 
-void TestSmsWindow::comesBackWithTheMainWindowWhileAlertsAreQueued()
-{
+void TestSmsWindow::comesBackWithTheMainWindowWhileAlertsAreQueued() {
     Program program({named("9")});
     program.modem.behaviour.answers = false; // the alert stays queued
     QVERIFY(alarmFor(program, 9));
@@ -373,7 +372,8 @@ void TestSmsWindow::comesBackWithTheMainWindowWhileAlertsAreQueued()
     QVERIFY(program.sender().isBusy());
 
     program.windows->showMainWindow(); // as the start screen's button does
-    QTRY_VERIFY(program.windows->loadedSmsWindow() && program.windows->loadedSmsWindow()->isVisible());
+    QTRY_VERIFY(program.windows->loadedSmsWindow() &&
+                program.windows->loadedSmsWindow()->isVisible());
     QVERIFY(status(program.windows->loadedSmsWindow())->text() != kFinished);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QColor>
 #include "core/shown_text.h"
+#include <QColor>
 #include <QString>
 
 // What more than one window says or shows alike: the titles of the windows
@@ -15,10 +15,12 @@ inline const ShownText kTestSmsTitle = QT_TRANSLATE_NOOP("Kestravo", "ส่ง 
 inline const ShownText kDutySettingsTitle = QT_TRANSLATE_NOOP("Kestravo", "ตั้งค่าการแจ้งผู้ดูแล");
 inline const ShownText kCancel = QT_TRANSLATE_NOOP("Kestravo", "ยกเลิก");
 inline const ShownText kClose = QT_TRANSLATE_NOOP("Kestravo", "ปิด");
-inline const ShownText kAlarmLineClosed = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
+inline const ShownText kAlarmLineClosed =
+    QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
 // The last line of a list of waiting rooms cut to its place.
 inline const ShownText kMoreRooms = QT_TRANSLATE_NOOP("Kestravo", "และอีก %1 ห้อง");
-inline const ShownText kDatabaseNoAnswer = QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
+inline const ShownText kDatabaseNoAnswer =
+    QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
 
 // Ready, sent, normal.
 inline const QColor kGoodColour = QColor(0, 128, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include "core/shown_text.h"
+#include <QString>
 #include <functional>
 
 class QWidget;
