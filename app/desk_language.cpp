@@ -10,7 +10,7 @@ namespace DeskLanguage {
 QString chosen(const QString& option) {
     if (!option.isEmpty())
         return option;
-    return QLocale::system().language() == QLocale::English ? QStringLiteral("en")
+    return QLocale().language() == QLocale::English ? QStringLiteral("en")
                                                             : QStringLiteral("th");
 }
 

@@ -1010,5 +1010,9 @@ Do you want to save it?</translation>
         <source>ไม่นำเข้า: แถวว่าง</source>
         <translation>not imported: an empty row</translation>
     </message>
+    <message>
+        <source>สถานีอื่น</source>
+        <translation>Other stations</translation>
+    </message>
 </context>
 </TS>

@@ -93,6 +93,10 @@
 <context>
     <name>QFileDialog</name>
     <message>
+        <source>Show </source>
+        <translation>แสดง </translation>
+    </message>
+    <message>
         <source>Back</source>
         <translation>ย้อนกลับ</translation>
     </message>
