@@ -24,3 +24,11 @@ public:
 private:
     const char* m_source;
 };
+
+// A text kept in Thai (in a file, the history or an SMS as well as on the
+// desk), marked with QT_TRANSLATE_NOOP where it is made, in the desk's
+// language. A text made with arguments is shown as kept.
+inline QString inDeskLanguage(const QString& kept)
+{
+    return QCoreApplication::translate(ShownText::kContext, kept.toUtf8().constData());
+}

@@ -1,6 +1,7 @@
 #include "monitor/history_model.h"
 
 #include "storage/history_csv.h"
+#include "core/shown_text.h"
 #include "core/worker_thread.h"
 
 #include <QColor>
@@ -115,9 +116,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (outcome)
-        return HistoryCsv::verdictText(value);
+        return inDeskLanguage(HistoryCsv::verdictText(value));
     if (column == kFoundColumn)
-        return HistoryCsv::foundText(value);
+        return inDeskLanguage(HistoryCsv::foundText(value));
     if (column == kReadAtColumn || column == kAcknowledgedColumn)
         return HistoryCsv::readableTime(value);
     return value;
@@ -141,7 +142,7 @@ int HistoryModel::columnCount(const QModelIndex& parent) const
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return HistoryCsv::header().value(section);
+        return inDeskLanguage(HistoryCsv::header().value(section));
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return {};

@@ -77,14 +77,15 @@ QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* pa
 {
     auto* model = new QStandardItemModel(rows.size(), attemptHeaders().size(), parent);
     model->setHorizontalHeaderLabels(attemptHeaders());
+    const int columns = int(attemptHeaders().size());
     for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < attemptHeaders().size(); ++column) {
+        for (int column = 0; column < columns; ++column) {
             const QString value = rows[row].value(column).toString();
-            const QString shown = column == kPositionColumn       ? HistoryCsv::positionText(value)
+            const QString shown = inDeskLanguage(column == kPositionColumn       ? HistoryCsv::positionText(value)
                                   : column == kVerdictColumn      ? HistoryCsv::verdictText(value)
                                   : column == kDeliveryColumn     ? HistoryCsv::deliveryText(value)
                                   : kTimeColumns.contains(column) ? HistoryCsv::readableTime(value)
-                                                                  : value;
+                                                                  : value);
             auto* item = new QStandardItem(shown);
             item->setEditable(false);
             model->setItem(row, column, item);
@@ -296,17 +297,16 @@ bool HistoryWindow::exportTo(const QString& path)
 
 void HistoryWindow::showAttempts(int row)
 {
+    const QString key = m_model->alarmKeyAt(row);
+    const QPointer<HistoryWindow> window(this);
+    const auto attempts = attemptsWithin(m_history, key);
+    if (!window)
+        return; // closed while it waited: nothing of it may be touched
+    // Made after the wait: a child made before it would have gone with the window.
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("FormAttempts"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(kTitle);
-    const QString key = m_model->alarmKeyAt(row);
-    const QPointer<HistoryWindow> window(this);
-    const auto attempts = attemptsWithin(m_history, key);
-    if (!window) {
-        delete dialog;
-        return; // closed while it waited
-    }
     auto* model = attemptsModel(attempts ? attempts->rows : QVector<QVariantList>{}, dialog);
     auto* view = new QTableView(dialog);
     view->setObjectName(QStringLiteral("Grid_attempts"));

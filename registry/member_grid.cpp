@@ -31,7 +31,9 @@ protected:
         option.rect = rect;
         option.section = logicalIndex;
         const QString text = model()->headerData(logicalIndex, orientation()).toString();
-        const int room = rect.width() - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+        // The room the style draws the label in, which is less than the section.
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width() -
+                         2 * style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
         const QString shortText =
             model()->headerData(logicalIndex, orientation(), MemberTable::kShortHeaderRole).toString();
         // Measured in bold: the current column's header is drawn in bold.

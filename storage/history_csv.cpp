@@ -20,15 +20,15 @@ enum AttemptColumn { AttemptPosition, AttemptNumber, AttemptCount, AttemptVerdic
                      AttemptDelivery, AttemptDeliveredAt };
 // One row per send attempt: who got it and when.
 const QStringList kAttemptHeader = {
-    QStringLiteral("ลำดับเบอร์"), QStringLiteral("หมายเลขที่ส่ง"), QStringLiteral("ครั้งที่"),
-    QStringLiteral("เริ่มส่ง"),    QStringLiteral("ได้ผลเมื่อ"),    QStringLiteral("ผลการส่ง"),
-    QStringLiteral("คำตอบของโมเด็ม"), QStringLiteral("ถึงผู้รับ")};
+    QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ลำดับเบอร์")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "หมายเลขที่ส่ง")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ครั้งที่")),
+    QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "เริ่มส่ง")),    QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ได้ผลเมื่อ")),    QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ผลการส่ง")),
+    QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "คำตอบของโมเด็ม")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ถึงผู้รับ"))};
 
 QString positionText(int position)
 {
     if (position >= HistoryStore::kFirstDutyPosition)
-        return QStringLiteral("ผู้ดูแล");
-    return position == 3 ? QStringLiteral("ตำรวจ") : QString::number(position);
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ผู้ดูแล"));
+    return position == 3 ? QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ตำรวจ")) : QString::number(position);
 }
 } // namespace
 
@@ -36,41 +36,41 @@ QString positionText(const QString& position) {
     bool isNumber = false;
     const int place = position.toInt(&isNumber);
     if (isNumber && place >= Alert::kFirstDutyPosition)
-        return QStringLiteral("ผู้ดูแล %1").arg(place - Alert::kFirstDutyPosition + 1);
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ผู้ดูแล %1")).arg(place - Alert::kFirstDutyPosition + 1);
     return position;
 }
 
 QString verdictText(const QString& verdict)
 {
     if (verdict == HistoryStore::kSent)
-        return QStringLiteral("ส่งแล้ว");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ส่งแล้ว"));
     if (verdict == HistoryStore::kNotSent)
-        return QStringLiteral("ส่งไม่ได้");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ส่งไม่ได้"));
     if (verdict == HistoryStore::kNoNumber)
-        return QStringLiteral("ไม่มีหมายเลข");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ไม่มีหมายเลข"));
     if (verdict == HistoryStore::kNotTenDigits)
-        return QStringLiteral("หมายเลขไม่ครบ 10 หลัก");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "หมายเลขไม่ครบ 10 หลัก"));
     if (verdict == HistoryStore::kWaitingForModem)
-        return QStringLiteral("รอโมเด็ม");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "รอโมเด็ม"));
     if (verdict == HistoryStore::kDelivered)
-        return QStringLiteral("ถึงผู้รับแล้ว");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ถึงผู้รับแล้ว"));
     if (verdict == HistoryStore::kDeliveryFailed)
-        return QStringLiteral("ส่งแล้วแต่ไม่ถึงผู้รับ");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ส่งแล้วแต่ไม่ถึงผู้รับ"));
     if (verdict == HistoryStore::kCalled)
-        return QStringLiteral("โทรแล้ว");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "โทรแล้ว"));
     if (verdict == HistoryStore::kCallFailed)
-        return QStringLiteral("โทรไม่ติด");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "โทรไม่ติด"));
     return verdict;
 }
 
 QString deliveryText(const QString& delivery)
 {
     if (delivery == HistoryStore::kDelivered)
-        return QStringLiteral("ถึงผู้รับแล้ว");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ถึงผู้รับแล้ว"));
     if (delivery == HistoryStore::kDeliveryFailed)
-        return QStringLiteral("ไม่ถึงผู้รับ");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ไม่ถึงผู้รับ"));
     if (delivery == HistoryStore::kPending)
-        return QStringLiteral("รอผล");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "รอผล"));
     return delivery;
 }
 
@@ -83,25 +83,25 @@ QString readableTime(const QString& stored)
 QString foundText(const QString& found)
 {
     if (found == HistoryStore::kNamed)
-        return QStringLiteral("พบสมาชิก");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "พบสมาชิก"));
     if (found == HistoryStore::kNoName)
-        return QStringLiteral("พบห้องแต่ไม่มีชื่อ");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "พบห้องแต่ไม่มีชื่อ"));
     if (found == HistoryStore::kNotFound)
-        return QStringLiteral("ไม่พบห้อง");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ไม่พบห้อง"));
     return found;
 }
 
 QStringList header()
 {
-    return {QStringLiteral("เวลาแจ้งเตือน"), QStringLiteral("ห้อง"), QStringLiteral("ชื่อ"),
-            QStringLiteral("นามสกุล"), QStringLiteral("ผลการค้นหา"),
-            QStringLiteral("เบอร์โทรศัพท์ <1>"), QStringLiteral("เบอร์โทรศัพท์ <2>"),
-            QStringLiteral("สถานีตำรวจ"), QStringLiteral("รับทราบเมื่อ"), QStringLiteral("สถานี")};
+    return {QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "เวลาแจ้งเตือน")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ห้อง")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ชื่อ")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "นามสกุล")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ผลการค้นหา")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <1>")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "เบอร์โทรศัพท์ <2>")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "สถานีตำรวจ")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "รับทราบเมื่อ")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "สถานี"))};
 }
 
 QStringList exportHeader()
 {
-    return header() << QStringLiteral("เวลาแจ้งเตือน (ISO 8601)") << kAttemptHeader;
+    return header() << QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "เวลาแจ้งเตือน (ISO 8601)")) << kAttemptHeader;
 }
 
 QString spreadsheetSafe(const QString& field)

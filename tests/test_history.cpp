@@ -24,6 +24,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
+#include <QDialog>
+#include <QTimer>
+#include <QThread>
+#include <QPointer>
 #include <QSysInfo>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -57,6 +61,15 @@ HistoryStore::AttemptEntry attempt(const QString& key, const QString& verdict, b
     return e;
 }
 
+// As the alarm path records: on the thread the history lives on.
+void recordOnItsThread(Program& program, const HistoryStore::AlarmEntry& alarm)
+{
+    HistoryStore* history = &program.station->history;
+    QVERIFY(callWithin(history, 5000, [history, alarm] {
+        history->recordAlarm(alarm);
+        return true;
+    }));
+}
 } // namespace
 
 class TestHistory : public QObject {
@@ -70,6 +83,8 @@ private Q_SLOTS:
     void exportReadsBack();
     void exportToUnwritablePlaceIsTold();
     void attemptDetailNamesDutyNumbers();
+    void closedWhileTheDatabaseIsBusy_data();
+    void closedWhileTheDatabaseIsBusy();
     void refusedWriteIsShownAndAlertSent();
     void tablesOfAnotherVersionAreLeftAlone();
     void openHistoryFollowsNewEntriesAndLeavesMembersWritable();
@@ -282,6 +297,37 @@ void TestHistory::attemptDetailNamesDutyNumbers() {
     QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("0899990002"));
 }
 
+void TestHistory::closedWhileTheDatabaseIsBusy_data()
+{
+    QTest::addColumn<bool>("exporting"); // else showing an alarm's attempts
+    QTest::newRow("attempts") << false;
+    QTest::newRow("export") << true;
+}
+
+void TestHistory::closedWhileTheDatabaseIsBusy()
+{
+    QFETCH(bool, exporting);
+    Program program({MemberFile::member("1")});
+    recordOnItsThread(program, alarmAt(QStringLiteral("3108"), QDateTime::currentDateTime()));
+    MainWindow* main = program.startMainWindow();
+    Program::child<QAction>(main, "History")->trigger();
+    const QPointer<HistoryWindow> history(program.windows->loadedHistoryWindow());
+    QVERIFY(history);
+    QVERIFY(history->model()->rowCount() > 0);
+
+    // The database thread is held; the window is closed while it waits.
+    QMetaObject::invokeMethod(&program.station->history, [] { QThread::msleep(1500); }, Qt::QueuedConnection);
+    QTimer::singleShot(300, history, &QWidget::close);
+    QTemporaryDir dir;
+    if (exporting)
+        QVERIFY(!history->exportTo(dir.filePath("history.csv")));
+    else
+        history->showAttempts(0);
+    QTRY_VERIFY(!history);
+    QVERIFY(main->findChildren<QDialog*>().isEmpty()); // no detail left behind
+    QVERIFY(!QFile::exists(dir.filePath("history.csv")));
+}
+
 void TestHistory::exportToUnwritablePlaceIsTold()
 {
     MemberFile file;
@@ -347,16 +393,6 @@ void TestHistory::tablesOfAnotherVersionAreLeftAlone()
     QCOMPARE(rows(file.path(), "SELECT * FROM kestravo_alarm"), (QList<QStringList>{{"k", "theirs"}}));
 }
 
-namespace {
-// As the alarm path records: on the thread the history lives on.
-void recordOnItsThread(Program& program, const HistoryStore::AlarmEntry& alarm) {
-    HistoryStore* history = &program.station->history;
-    QVERIFY(callWithin(history, 5000, [history, alarm] {
-        history->recordAlarm(alarm);
-        return true;
-    }));
-}
-} // namespace
 
 void TestHistory::openHistoryFollowsNewEntriesAndLeavesMembersWritable() {
     Program program({MemberFile::member("1")});

@@ -1014,5 +1014,89 @@ Do you want to save it?</translation>
         <source>สถานีอื่น</source>
         <translation>Other stations</translation>
     </message>
+    <message>
+        <source>ผลการส่ง</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>ผู้ดูแล %1</source>
+        <translation>Duty number %1</translation>
+    </message>
+    <message>
+        <source>ส่งแล้ว</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>ส่งไม่ได้</source>
+        <translation>not sent</translation>
+    </message>
+    <message>
+        <source>ไม่มีหมายเลข</source>
+        <translation>no number</translation>
+    </message>
+    <message>
+        <source>หมายเลขไม่ครบ 10 หลัก</source>
+        <translation>not 10 digits</translation>
+    </message>
+    <message>
+        <source>รอโมเด็ม</source>
+        <translation>waiting for the modem</translation>
+    </message>
+    <message>
+        <source>ถึงผู้รับแล้ว</source>
+        <translation>delivered</translation>
+    </message>
+    <message>
+        <source>ส่งแล้วแต่ไม่ถึงผู้รับ</source>
+        <translation>sent, not delivered</translation>
+    </message>
+    <message>
+        <source>โทรแล้ว</source>
+        <translation>called</translation>
+    </message>
+    <message>
+        <source>โทรไม่ติด</source>
+        <translation>call failed</translation>
+    </message>
+    <message>
+        <source>ไม่ถึงผู้รับ</source>
+        <translation>not delivered</translation>
+    </message>
+    <message>
+        <source>รอผล</source>
+        <translation>awaiting report</translation>
+    </message>
+    <message>
+        <source>พบสมาชิก</source>
+        <translation>member found</translation>
+    </message>
+    <message>
+        <source>พบห้องแต่ไม่มีชื่อ</source>
+        <translation>room found, no name</translation>
+    </message>
+    <message>
+        <source>ไม่พบห้อง</source>
+        <translation>room not found</translation>
+    </message>
+    <message>
+        <source>เวลาแจ้งเตือน</source>
+        <translation>Alarm time</translation>
+    </message>
+    <message>
+        <source>ผลการค้นหา</source>
+        <translation>Search result</translation>
+    </message>
+    <message>
+        <source>สถานีตำรวจ</source>
+        <translation>Police station</translation>
+    </message>
+    <message>
+        <source>รับทราบเมื่อ</source>
+        <translation>Acknowledged at</translation>
+    </message>
+    <message>
+        <source>เวลาแจ้งเตือน (ISO 8601)</source>
+        <translation>Alarm time (ISO 8601)</translation>
+    </message>
 </context>
 </TS>

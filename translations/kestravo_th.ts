@@ -1009,5 +1009,89 @@
         <source>สถานีอื่น</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ผลการส่ง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ผู้ดูแล %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ส่งแล้ว</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ส่งไม่ได้</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ไม่มีหมายเลข</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>หมายเลขไม่ครบ 10 หลัก</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>รอโมเด็ม</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ถึงผู้รับแล้ว</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ส่งแล้วแต่ไม่ถึงผู้รับ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>โทรแล้ว</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>โทรไม่ติด</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ไม่ถึงผู้รับ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>รอผล</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>พบสมาชิก</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>พบห้องแต่ไม่มีชื่อ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ไม่พบห้อง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>เวลาแจ้งเตือน</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ผลการค้นหา</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>สถานีตำรวจ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>รับทราบเมื่อ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>เวลาแจ้งเตือน (ISO 8601)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
