@@ -7,14 +7,15 @@
 
 namespace DeskLanguage {
 
-QString chosen(const QString& option) {
+QString chosen(const QString& option)
+{
     if (!option.isEmpty())
         return option;
-    return QLocale().language() == QLocale::English ? QStringLiteral("en")
-                                                            : QStringLiteral("th");
+    return QLocale().language() == QLocale::English ? QStringLiteral("en") : QStringLiteral("th");
 }
 
-bool install(QCoreApplication& app, const QString& language) {
+bool install(QCoreApplication& app, const QString& language)
+{
     const QStringList files =
         language == QLatin1String("en")
             ? QStringList{QStringLiteral("kestravo_en")}
@@ -22,10 +23,12 @@ bool install(QCoreApplication& app, const QString& language) {
     bool all = true;
     for (const QString& file : files) {
         auto* translator = new QTranslator(&app);
-        if (translator->load(file, QStringLiteral(":/i18n")))
+        if (translator->load(file, QStringLiteral(":/i18n"))) {
             app.installTranslator(translator);
-        else
-            all = false, delete translator;
+        } else {
+            delete translator;
+            all = false;
+        }
     }
     return all;
 }

@@ -75,7 +75,8 @@ StartScreen* WindowDirectory::madeStartScreen()
     return m_startScreen;
 }
 
-void WindowDirectory::showMainWindow() {
+void WindowDirectory::showMainWindow()
+{
     MainWindow* window = madeMainWindow();
     const bool wasHidden = !window->isVisible();
     window->show();

@@ -7,7 +7,8 @@
 
 namespace {
 // Thai as kept, or in the desk's language as shown.
-QString inLanguage(bool shown, const char* thai) {
+QString inLanguage(bool shown, const char* thai)
+{
     return shown ? QCoreApplication::translate("Kestravo", thai) : QString::fromUtf8(thai);
 }
 } // namespace
@@ -18,7 +19,8 @@ bool ModemStatus::isGood(const QDateTime& now) const
     return isReady() && !networkRefuses && !weakTooLong && recovery.isEmpty();
 }
 
-QString ModemStatus::signalText(int csq, bool shown) {
+QString ModemStatus::signalText(int csq, bool shown)
+{
     // 27.007 8.5: 0 is -113 dBm or less, 31 is -51 dBm or more, 2 dB a step.
     if (csq < 0 || csq == 99)
         return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ไม่มีสัญญาณ"));
@@ -30,14 +32,16 @@ QString ModemStatus::signalText(int csq, bool shown) {
     return QStringLiteral("%1 (%2 dBm)").arg(grade).arg(-113 + 2 * std::min(csq, 31));
 }
 
-QString ModemStatus::refusalHint(bool shown) const {
+QString ModemStatus::refusalHint(bool shown) const
+{
     return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo",
                                                "ตรวจสอบเงินคงเหลือในซิมการ์ด และหมายเลขศูนย์ข้อความ %1"))
         .arg(serviceCentre.isEmpty() ? inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "(ไม่ทราบ)"))
                                      : serviceCentre);
 }
 
-QString ModemStatus::describe(bool shown) const {
+QString ModemStatus::describe(bool shown) const
+{
     switch (state) {
     case State::Unknown:
         return inLanguage(shown, QT_TRANSLATE_NOOP("Kestravo", "ยังไม่ได้ตรวจสอบโมเด็ม"));
@@ -71,7 +75,8 @@ QString ModemStatus::describe(bool shown) const {
     return {};
 }
 
-QString ModemStatus::reportsNote(bool shown) {
+QString ModemStatus::reportsNote(bool shown)
+{
     return inLanguage(
         shown,
         QT_TRANSLATE_NOOP("Kestravo", "โมเด็มไม่แจ้งผลการส่งถึงผู้รับ: ข้อความที่ส่งแล้วจะแสดงเพียงว่าส่งแล้ว"));

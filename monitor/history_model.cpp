@@ -17,6 +17,12 @@ constexpr int kAcknowledgedColumn = 9;
 constexpr int kFirstOutcome = 6;
 constexpr int kLastOutcome = 8;
 const QString kNoAnswer = QStringLiteral("the database did not answer within %1 s");
+
+// Why a page was not read, or nothing when it was.
+QString errorOf(const std::optional<HistoryStore::Page>& page)
+{
+    return page ? page->error : kNoAnswer.arg(HistoryModel::kPageWaitMs / 1000);
+}
 } // namespace
 
 HistoryModel::HistoryModel(HistoryStore& history, QObject* parent)
@@ -44,9 +50,10 @@ bool HistoryModel::setFilter(const HistoryStore::Filter& filter)
     return read;
 }
 
-bool HistoryModel::refreshNewest() {
+bool HistoryModel::refreshNewest()
+{
     const auto page = readPage(m_history, m_filter, 0, kPageRows);
-    m_lastError = page ? page->error : kNoAnswer.arg(kPageWaitMs / 1000);
+    m_lastError = errorOf(page);
     if (!m_lastError.isEmpty())
         return false;
     const bool fullPage = page->rows.size() == kPageRows;
@@ -63,7 +70,7 @@ bool HistoryModel::refreshNewest() {
 bool HistoryModel::readNextPage()
 {
     const auto page = readPage(m_history, m_filter, m_rows.size(), kPageRows);
-    m_lastError = page ? page->error : kNoAnswer.arg(kPageWaitMs / 1000);
+    m_lastError = errorOf(page);
     if (!m_lastError.isEmpty()) {
         m_complete = true;
         return false;
@@ -85,7 +92,7 @@ void HistoryModel::fetchMore(const QModelIndex& parent)
     const int first = m_rows.size();
     const auto page = readPage(m_history, m_filter, first, kPageRows);
     if (!page || !page->error.isEmpty()) {
-        m_lastError = page ? page->error : kNoAnswer.arg(kPageWaitMs / 1000);
+        m_lastError = errorOf(page);
         return; // tried again when the view asks again
     }
     m_complete = page->rows.size() < kPageRows;

@@ -38,7 +38,8 @@ const ShownText kUnreadable = QT_TRANSLATE_NOOP("Kestravo", "ไม่สาม�
 const ShownText kNotWritten = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถบันทึกไฟล์ได้");
 const ShownText kExported = QT_TRANSLATE_NOOP("Kestravo", "ส่งออกประวัติ %1 รายการไปยัง %2 แล้ว");
 // In the desk's language, read when a detail is shown.
-QStringList attemptHeaders() {
+QStringList attemptHeaders()
+{
     return {QCoreApplication::translate("Kestravo", "ลำดับเบอร์"),
             QCoreApplication::translate("Kestravo", "หมายเลข"),
             QCoreApplication::translate("Kestravo", "ครั้งที่"),
@@ -75,17 +76,19 @@ std::optional<HistoryStore::Page> attemptsWithin(HistoryStore& history, const QS
 // An alarm's attempts, their verdicts named in Thai.
 QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* parent)
 {
-    auto* model = new QStandardItemModel(rows.size(), attemptHeaders().size(), parent);
-    model->setHorizontalHeaderLabels(attemptHeaders());
-    const int columns = int(attemptHeaders().size());
+    const QStringList headers = attemptHeaders();
+    const int columns = int(headers.size());
+    auto* model = new QStandardItemModel(rows.size(), columns, parent);
+    model->setHorizontalHeaderLabels(headers);
     for (int row = 0; row < rows.size(); ++row) {
         for (int column = 0; column < columns; ++column) {
             const QString value = rows[row].value(column).toString();
-            const QString shown = inDeskLanguage(column == kPositionColumn       ? HistoryCsv::positionText(value)
-                                  : column == kVerdictColumn      ? HistoryCsv::verdictText(value)
-                                  : column == kDeliveryColumn     ? HistoryCsv::deliveryText(value)
+            // Named outcomes in the desk's language; the modem's words and the numbers as they are.
+            const QString shown = column == kPositionColumn  ? inDeskLanguage(HistoryCsv::positionText(value))
+                                  : column == kVerdictColumn ? inDeskLanguage(HistoryCsv::verdictText(value))
+                                  : column == kDeliveryColumn ? inDeskLanguage(HistoryCsv::deliveryText(value))
                                   : kTimeColumns.contains(column) ? HistoryCsv::readableTime(value)
-                                                                  : value);
+                                                                  : value;
             auto* item = new QStandardItem(shown);
             item->setEditable(false);
             model->setItem(row, column, item);
@@ -204,7 +207,8 @@ void HistoryWindow::applyFilter()
         m_grid->setToolTip({});
 }
 
-void HistoryWindow::refresh() {
+void HistoryWindow::refresh()
+{
     if (!isVisible() || m_grid->verticalScrollBar()->value() > 0)
         return;
     const QModelIndex selected = m_grid->currentIndex();

@@ -13,7 +13,8 @@
 
 namespace {
 // In the desk's language, read when a window is made.
-QStringList columns() {
+QStringList columns()
+{
     return {QCoreApplication::translate("Kestravo", "สถานี"),
             QCoreApplication::translate("Kestravo", "เครื่อง"),
             QCoreApplication::translate("Kestravo", "ล่าสุด"),

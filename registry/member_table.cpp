@@ -11,7 +11,8 @@ MemberTable::MemberTable(DatabaseThread& database, QObject* parent)
 {
 }
 
-QStringList MemberTable::headers() {
+QStringList MemberTable::headers()
+{
     const QStringList list{QCoreApplication::translate("Kestravo", "หมายเลขห้อง"),
                            QCoreApplication::translate("Kestravo", "ชื่อ"),
                            QCoreApplication::translate("Kestravo", "นามสกุล"),

@@ -40,7 +40,8 @@ RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator
     showWaitingAlarms();
 }
 
-void RoomNumberWindow::showWaitingAlarms() {
+void RoomNumberWindow::showWaitingAlarms()
+{
     const QList<Alert> alarms = m_desk.unacknowledged();
     QStringList rooms;
     QStringList captions;

@@ -80,7 +80,8 @@ void RoomNumberWindow::buildLayout()
     buildWaitingAlarmsStrip();
 }
 
-void RoomNumberWindow::buildWaitingAlarmsStrip() {
+void RoomNumberWindow::buildWaitingAlarmsStrip()
+{
     // Above the client area, as wide as it; shown only while alarms wait.
     m_waitingStrip = new QWidget(this);
     m_waitingStrip->setObjectName(QStringLiteral("Frame_alarms_waiting"));

@@ -32,7 +32,8 @@ QString positionText(int position)
 }
 } // namespace
 
-QString positionText(const QString& position) {
+QString positionText(const QString& position)
+{
     bool isNumber = false;
     const int place = position.toInt(&isNumber);
     if (isNumber && place >= Alert::kFirstDutyPosition)

@@ -43,7 +43,8 @@ bool isBlank(const MemberRecord& record)
     return true;
 }
 
-Contents damaged(Damage damage, qint64 first = 0, qint64 second = 0) {
+Contents damaged(Damage damage, qint64 first = 0, qint64 second = 0)
+{
     Contents contents;
     contents.problem = Problem::Damaged;
     contents.damage = damage;

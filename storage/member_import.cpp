@@ -103,7 +103,8 @@ bool isImported(Note note)
     return note != Note::Identical && note != Note::RoomTaken && note != Note::EmptyRow;
 }
 
-QString damageText(const MdbMemberFile::Contents& contents) {
+QString damageText(const MdbMemberFile::Contents& contents)
+{
     using MdbMemberFile::Damage;
     const qint64 first = contents.counted[0];
     const qint64 second = contents.counted[1];
@@ -133,7 +134,8 @@ QString damageText(const MdbMemberFile::Contents& contents) {
     return {};
 }
 
-QString damageTextEnglish(const MdbMemberFile::Contents& contents) {
+QString damageTextEnglish(const MdbMemberFile::Contents& contents)
+{
     using MdbMemberFile::Damage;
     const qint64 first = contents.counted[0];
     const qint64 second = contents.counted[1];

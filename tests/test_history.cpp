@@ -273,7 +273,8 @@ void TestHistory::exportReadsBack()
     QVERIFY(lines[0].contains(QStringLiteral(",เวลาแจ้งเตือน (ISO 8601),ลำดับเบอร์,หมายเลขที่ส่ง,ครั้งที่,")));
 }
 
-void TestHistory::attemptDetailNamesDutyNumbers() {
+void TestHistory::attemptDetailNamesDutyNumbers()
+{
     MemberFile file;
     file.create({});
     HistoryStore history;
@@ -394,7 +395,8 @@ void TestHistory::tablesOfAnotherVersionAreLeftAlone()
 }
 
 
-void TestHistory::openHistoryFollowsNewEntriesAndLeavesMembersWritable() {
+void TestHistory::openHistoryFollowsNewEntriesAndLeavesMembersWritable()
+{
     Program program({MemberFile::member("1")});
     const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
     for (int i = 0; i < 600; ++i) // more than the window fetches at once

@@ -120,14 +120,16 @@ void TestMainWindow::reports()
     }
 }
 
-void TestMainWindow::everyWaitingRoomOrItsCountIsReadable_data() {
+void TestMainWindow::everyWaitingRoomOrItsCountIsReadable_data()
+{
     QTest::addColumn<int>("waiting");
     QTest::newRow("one") << 1;
     QTest::newRow("three") << 3;
     QTest::newRow("300") << 300;
 }
 
-void TestMainWindow::everyWaitingRoomOrItsCountIsReadable() {
+void TestMainWindow::everyWaitingRoomOrItsCountIsReadable()
+{
     QFETCH(int, waiting);
     QVector<MemberRecord> members;
     QByteArray reports;

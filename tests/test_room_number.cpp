@@ -249,7 +249,8 @@ void TestRoomNumber::alarmDuringProgrammingIsHandledAtOnce()
     QCOMPARE(s.program.messages.last().text, kRecorded);
 }
 
-void TestRoomNumber::waitingAlarmsAreNamedWithAWayBack() {
+void TestRoomNumber::waitingAlarmsAreNamedWithAWayBack()
+{
     Session s;
     auto* strip = Program::child<QWidget>(s.form, "Frame_alarms_waiting");
     QVERIFY(!strip->isVisible());
@@ -277,7 +278,8 @@ void TestRoomNumber::waitingAlarmsAreNamedWithAWayBack() {
         Program::child<QLabel>(main, "Label_alarm_list")->text().contains(QStringLiteral("1205")));
 }
 
-void TestRoomNumber::titleHasRoomBesideTheTitleBarButtons() {
+void TestRoomNumber::titleHasRoomBesideTheTitleBarButtons()
+{
     Session s;
     QFont titleFont = s.form->font();
     titleFont.setBold(true);

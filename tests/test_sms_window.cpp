@@ -360,7 +360,8 @@ void TestSmsWindow::showingAgainStartsNothing()
     QCOMPARE(program.modem.messages().size(), 3);
 }
 
-void TestSmsWindow::comesBackWithTheMainWindowWhileAlertsAreQueued() {
+void TestSmsWindow::comesBackWithTheMainWindowWhileAlertsAreQueued()
+{
     Program program({named("9")});
     program.modem.behaviour.answers = false; // the alert stays queued
     QVERIFY(alarmFor(program, 9));

@@ -40,7 +40,8 @@ void setFittedText(QLabel* label, const QString& text, const QFont& designFont)
     label->setText(text);
 }
 
-void setFittedLines(QLabel* label, const QStringList& lines, const QString& moreText) {
+void setFittedLines(QLabel* label, const QStringList& lines, const QString& moreText)
+{
     const QFontMetrics metrics(label->font());
     const int width = label->width() - 2;
     const int room = std::max(1, label->height() / metrics.lineSpacing());
