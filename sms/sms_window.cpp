@@ -203,7 +203,12 @@ void SmsWindow::showStatus()
     const std::optional<SmsSender::AlertRun> run = m_sender.shownRun();
     QString text = kRunning;
     QColor colour = kRunningColour;
-    if (run && run->isFinished()) {
+    if (!run) {
+        // Opened before any alert (a resumed alarm whose SMS all went before
+        // the stop, or the menu): nothing is being sent, and it says so.
+        text = kNoAlert;
+        colour = Qt::black;
+    } else if (run->isFinished()) {
         // Green says that everyone who should be alerted was, as far as the
         // network has told; orange, that it could not deliver to some.
         const int notSent = run->notSentCount();

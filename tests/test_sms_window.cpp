@@ -37,6 +37,7 @@ private Q_SLOTS:
     void closingTheWindowKeepsSending();
     void showingAgainStartsNothing();
     void comesBackWithTheMainWindowWhileAlertsAreQueued();
+    void openedBeforeAnyAlertSaysNothingIsSent();
     void alertLeavesAnOpenQuestionInFront();
     void quittingMidExchangeLeavesTextEntry();
 };
@@ -376,6 +377,16 @@ void TestSmsWindow::comesBackWithTheMainWindowWhileAlertsAreQueued()
     QTRY_VERIFY(program.windows->loadedSmsWindow() &&
                 program.windows->loadedSmsWindow()->isVisible());
     QVERIFY(status(program.windows->loadedSmsWindow())->text() != kFinished);
+}
+
+void TestSmsWindow::openedBeforeAnyAlertSaysNothingIsSent()
+{
+    Program program({named("9")});
+    MainWindow* main = program.startMainWindow();
+    Program::child<QAction>(main, "SmsWindow")->trigger();
+    SmsWindow* form = program.windows->loadedSmsWindow();
+    QVERIFY(form);
+    QCOMPARE(status(form)->text(), QStringLiteral("ยังไม่มีการแจ้งเตือน"));
 }
 
 void TestSmsWindow::alertLeavesAnOpenQuestionInFront()
