@@ -1,11 +1,13 @@
 // kestravo-bench-shared [--members N] [--stations S]: with N members
 // (100,000 unless told) on a PostgreSQL server that S stations share (20
-// unless told, in this one process), the time an alarm's room search takes
-// and how long a change saved at one station takes to reach every other.
+// unless told, in this one process), the time an alarm's room search takes,
+// how long a change saved at one station takes to reach every other, and how
+// many of the table's rows the server read for each save.
 // Run it under pg_virtualenv, which starts a throwaway server.
 #include "bench_report.h"
 #include "storage/database_thread.h"
 #include "storage/member_store.h"
+#include "support/sql_rows.h"
 #include "support/test_server.h"
 
 #include <QCommandLineParser>
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int kSearches = 1000;
 constexpr int kChanges = 10;
+// A server's backend tells its counts of rows read within this time of going idle.
+constexpr int kStatisticsFlushMs = 11000;
 
 MemberRecord memberOf(int room)
 {
@@ -39,10 +43,11 @@ double percentile(std::vector<double> values, double p)
 
 // An alarm's room search at another station, for rooms anywhere in the
 // table, as the alarm thread asks it: through the station's database thread.
-void measureSearches(DatabaseThread& station, int members)
+bool measureSearches(DatabaseThread& station, int members)
 {
     std::vector<double> ms;
     int fromLastRead = 0;
+    int found = 0;
     for (int i = 0; i < kSearches; ++i) {
         const int room = 1 + int(QRandomGenerator::global()->bounded(members));
         QElapsedTimer timer;
@@ -50,19 +55,42 @@ void measureSearches(DatabaseThread& station, int members)
         const DatabaseThread::RoomAnswer answer = station.findRoom(QString::number(room));
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         fromLastRead += answer.fromLastRead;
-        if (!answer.member)
-            std::printf("room %d was not found\n", room);
+        found += answer.member.has_value();
     }
-    report("room search, median", percentile(ms, 0.5), "ms", 20);
-    report("room search, 99th percentile", percentile(ms, 0.99), "ms", 20);
+    if (!precondition("rooms found", found, kSearches)) {
+        noFigure("room search");
+        return false;
+    }
+    report("room search, median", percentile(ms, 0.5), "ms", 5);
+    report("room search, 99th percentile", percentile(ms, 0.99), "ms", 5);
     report("room search, slowest", percentile(ms, 1.0), "ms", DatabaseThread::kRoomSearchDeadlineMs + 1);
     std::printf("room searches answered from the members last read: %d of %d\n", fromLastRead, kSearches);
+    return true;
 }
 
 // A save at the first station until every other station's database thread
 // has read it (what its grid and its alarms are given).
-void measureChangeShown(QVector<DatabaseThread*>& stations, int members)
+// The rows of "sms_1" the server has read so far, by any means.
+qint64 rowsReadOnServer(const QString& database)
 {
+    const QList<QStringList> rows = sqlRows(
+        database, "SELECT COALESCE(seq_tup_read, 0) + COALESCE(idx_tup_fetch, 0) FROM pg_stat_user_tables "
+                  "WHERE relname = 'sms_1'");
+    return rows.isEmpty() ? -1 : rows.first().first().toLongLong();
+}
+
+void waitMs(int ms)
+{
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+bool measureChangeShown(QVector<DatabaseThread*>& stations, int members, const QString& database)
+{
+    int heldEverywhere = 0;
+    waitMs(kStatisticsFlushMs); // the reading at each station's start counted before
+    const qint64 readBefore = rowsReadOnServer(database);
     const QVector<StoredMember> rows = stations[0]->lastRead();
     std::vector<double> ms;
     for (int i = 0; i < kChanges; ++i) {
@@ -95,16 +123,31 @@ void measureChangeShown(QVector<DatabaseThread*>& stations, int members)
         });
         if (stored != MemberStore::WriteResult::Stored)
             std::printf("the save failed: %s\n", qPrintable(stations[0]->state().lastError));
-        loop.exec();
+        // The wait for the save may have let every station's answer in already.
+        if (holding.size() != stations.size() - 1)
+            loop.exec();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         for (const auto& c : watching)
             QObject::disconnect(c);
-        if (holding.size() != stations.size() - 1)
-            std::printf("only %lld of %lld stations held the change\n", qlonglong(holding.size()),
-                        qlonglong(stations.size() - 1));
+        heldEverywhere += holding.size() == stations.size() - 1;
+        std::printf("change %d held by %lld of %lld stations in %.0f ms\n", i + 1, qlonglong(holding.size()),
+                    qlonglong(stations.size() - 1), ms.back());
     }
-    report("change held by every station, median", percentile(ms, 0.5), "ms", 2000);
-    report("change held by every station, slowest", percentile(ms, 1.0), "ms", 2000);
+    if (!precondition("changes held by every station", heldEverywhere, kChanges)) {
+        noFigure("change held by every station");
+        return false;
+    }
+    report("change held by every station, median", percentile(ms, 0.5), "ms", 300);
+    report("change held by every station, slowest", percentile(ms, 1.0), "ms", 1000);
+    waitMs(kStatisticsFlushMs);
+    const qint64 readAfter = rowsReadOnServer(database);
+    if (readBefore < 0 || readAfter < 0) {
+        noFigure("rows of the table read per save");
+        return false;
+    }
+    report("rows of the table read per save, all stations", double(readAfter - readBefore) / kChanges,
+           "rows", 100);
+    return true;
 }
 
 } // namespace
@@ -153,9 +196,9 @@ int main(int argc, char* argv[])
         stations.append(station);
     }
     std::printf("%d stations on one server\n", stationCount);
-    measureSearches(*stations[1], members);
-    measureChangeShown(stations, members);
+    const bool searched = measureSearches(*stations[1], members);
+    const bool changed = measureChangeShown(stations, members, database);
     for (DatabaseThread* station : stations)
         station->stop(5000);
-    return 0;
+    return searched && changed ? 0 : 1;
 }

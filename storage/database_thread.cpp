@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QSqlDatabase>
+#include <algorithm>
 #include <limits>
 #include <QTimer>
 
@@ -23,6 +24,13 @@ DatabaseThread::DatabaseThread(QObject* parent)
         m_history = new HistoryStore;
         m_watch = new DatabaseWatch(*m_store);
         connect(m_watch, &DatabaseWatch::changed, m_watch, [this] { readMembersHere(); });
+        connect(m_watch, &DatabaseWatch::rowsChanged, m_watch, [this](const QSet<qint64>& rowIds) {
+            readRowsHere(rowIds);
+        });
+        connect(m_watch, &DatabaseWatch::serverAnswered, m_watch, [this] {
+            if (m_fullReadOwed)
+                readMembersHere();
+        });
         connect(m_watch, &DatabaseWatch::reachabilityChanged, m_watch, [this] { publishState(); });
         connect(m_watch, &DatabaseWatch::serverAnswered, m_history, &HistoryStore::serverAnswered);
         connect(m_history, &HistoryStore::problemChanged, m_history, [this] { publishState(); });
@@ -193,6 +201,8 @@ DatabaseThread::RoomAnswer DatabaseThread::fromLastRead(const QString& room, con
     RoomAnswer answer{std::nullopt, true, problem};
     if (!room.isEmpty()) {
         QMutexLocker lock(&m_mutex);
+        if (m_lastReadRooms.isEmpty() && !m_lastRead.isEmpty())
+            m_lastReadRooms = roomsOf(m_lastRead);
         const auto found = m_lastReadRooms.constFind(RoomKey::of(room));
         if (found != m_lastReadRooms.constEnd())
             answer.member = m_lastRead.at(*found);
@@ -212,7 +222,7 @@ void DatabaseThread::noteSlow(bool slow)
     Q_EMIT stateChanged();
 }
 
-void DatabaseThread::keepLastRead(QVector<StoredMember> rows)
+QHash<QString, int> DatabaseThread::roomsOf(const QVector<StoredMember>& rows)
 {
     QHash<QString, int> rooms;
     rooms.reserve(rows.size());
@@ -220,9 +230,16 @@ void DatabaseThread::keepLastRead(QVector<StoredMember> rows)
         if (!rows[i].record.room.isEmpty())
             rooms[RoomKey::of(rows[i].record.room)] = i;
     }
+    return rooms;
+}
+
+void DatabaseThread::keepLastRead(QVector<StoredMember> rows)
+{
+    // The rooms are looked up in them only when the database does not
+    // answer: they are indexed then, not at every change.
     QMutexLocker lock(&m_mutex);
     m_lastRead = std::move(rows);
-    m_lastReadRooms = std::move(rooms);
+    m_lastReadRooms.clear();
 }
 
 QVector<StoredMember> DatabaseThread::lastRead() const
@@ -253,9 +270,9 @@ void DatabaseThread::readMembersLater()
 
 std::optional<QVector<StoredMember>> DatabaseThread::readMembersHere()
 {
-    m_refreshPosted = false;
     const auto rows = m_store->loadAll();
     m_membersReadable = rows.has_value();
+    m_fullReadOwed = !rows;
     if (rows)
         keepLastRead(*rows);
     else if (lastRead().isEmpty())
@@ -333,17 +350,48 @@ bool DatabaseThread::saveDutySettings(const QMap<QString, QString>& values, QStr
     return saved->isEmpty();
 }
 
+void DatabaseThread::readRowsHere(const QSet<qint64>& rowIds)
+{
+    QVector<qint64> wanted(rowIds.cbegin(), rowIds.cend());
+    std::sort(wanted.begin(), wanted.end());
+    const std::optional<QVector<StoredMember>> found = m_store->readRows(wanted);
+    if (!found) {
+        // Which rows changed is now forgotten: all of them are read when the
+        // database answers again.
+        m_fullReadOwed = true;
+        publishState();
+        return;
+    }
+    {
+        // Let go of this thread's share first, so that the store changes its
+        // rows in place instead of copying them all for a change of one.
+        QMutexLocker lock(&m_mutex);
+        m_lastRead.clear();
+        m_store->putRows(wanted, *found);
+        m_lastRead = m_store->lastRead();
+        m_lastReadRooms.clear();
+    }
+    publishState();
+    Q_EMIT membersRead(m_store->lastRead());
+}
+
 void DatabaseThread::afterMemberWork()
 {
     publishState();
     // A window's write changes what alarms are answered from when the
-    // database is slow: read the members again once the write is done.
+    // database is slow: read what it wrote again once the write is done.
     if (m_refreshPosted)
         return;
     m_refreshPosted = true;
     m_thread.post([this] {
-        if (m_refreshPosted && m_store)
+        m_refreshPosted = false;
+        if (!m_store)
+            return;
+        const MemberStore::OwnWrites written = m_store->takeOwnWrites();
+        if (written.all)
             readMembersHere();
+        else if (!written.rows.isEmpty())
+            readRowsHere(written.rows);
     });
 }
 

@@ -154,6 +154,8 @@ Q_SIGNALS:
 
 private:
     std::optional<QVector<StoredMember>> readMembersHere();
+    void readRowsHere(const QSet<qint64>& rowIds);
+    static QHash<QString, int> roomsOf(const QVector<StoredMember>& rows);
     void readDutySettingsHere();
     void openRoomSearch(const DatabaseAddress& address, bool readOnly);
     RoomAnswer fromLastRead(const QString& room, const QString& problem, bool slow);
@@ -187,11 +189,13 @@ private:
     QAtomicInteger<qint64> m_searchHeldSinceMs; // 0 while the search's connection is free
     bool m_refreshPosted = false; // database thread only
     bool m_membersReadable = false; // database thread only
+    bool m_fullReadOwed = false; // database thread only: changed rows went unread
 
     mutable QMutex m_mutex;
     QVector<StoredMember> m_lastRead; // guarded by m_mutex
     // RoomKey::of(room) to its first row in m_lastRead, so that an alarm
-    // answered from the members last read does not walk them all.
+    // answered from the members last read does not walk them all; made at
+    // the first such alarm after a change.
     QHash<QString, int> m_lastReadRooms; // guarded by m_mutex
     DatabaseState m_state;            // guarded by m_mutex
     DutySettings m_dutySettings;      // guarded by m_mutex

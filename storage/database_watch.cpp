@@ -53,6 +53,9 @@ void DatabaseWatch::start()
         m_ownWriterVersion = ownWriterVersion();
         m_timer->start(kFilePollMs);
     }
+    // What changed between the members' first reading and now went unheard.
+    if (!m_store.isAway())
+        Q_EMIT changed();
 }
 
 void DatabaseWatch::checkFile()
@@ -129,12 +132,28 @@ void DatabaseWatch::listen()
     db.close();
     m_listening = db.open() && db.driver()->subscribeToNotification(kChannel);
     if (m_listening)
-        connect(db.driver(), &QSqlDriver::notification, this, &DatabaseWatch::onNotification,
-                Qt::UniqueConnection);
+        connect(db.driver(), qOverload<const QString&, QSqlDriver::NotificationSource, const QVariant&>(
+                                 &QSqlDriver::notification),
+                this, &DatabaseWatch::onNotification, Qt::UniqueConnection);
 }
 
-void DatabaseWatch::onNotification(const QString& channel)
+void DatabaseWatch::onNotification(const QString& channel, QSqlDriver::NotificationSource,
+                                   const QVariant& payload)
 {
-    if (channel == kChannel)
-        Q_EMIT changed();
+    if (channel != kChannel)
+        return;
+    // The rows' identities, comma-separated; anything else (an empty
+    // notification, an earlier version's) means that any row may have changed.
+    QSet<qint64> rowIds;
+    const QStringList words = payload.toString().split(QLatin1Char(','));
+    for (const QString& word : words) {
+        bool isNumber = false;
+        const qint64 rowId = word.toLongLong(&isNumber);
+        if (!isNumber) {
+            Q_EMIT changed();
+            return;
+        }
+        rowIds.insert(rowId);
+    }
+    Q_EMIT rowsChanged(rowIds);
 }

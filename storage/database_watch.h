@@ -1,18 +1,20 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
+#include <QSqlDriver>
 #include <optional>
 
 class MemberStore;
 class ServerProbe;
-class QSqlDriver;
 class QTimer;
 
 // Watches the member database, for two things:
 // - the members changed by someone else: another station on the shared
-//   server (its notification, through a connection that only listens), or
-//   another program writing the SQLite file (the file's data version, which
-//   SQLite changes for every commit of another connection);
+//   server (its notification, through a connection that only listens, names
+//   the rows it changed), or another program writing the SQLite file (the
+//   file's data version, which SQLite changes for every commit of another
+//   connection, says only that something changed);
 // - on a server, the connection itself: every kServerCheckMs it asks the
 //   server; while the server is away it probes its port, reconnects the store
 //   when it is back, and tells the others (the history) by serverAnswered().
@@ -34,8 +36,10 @@ public:
     static constexpr int kServerCheckMs = 2000;
 
 Q_SIGNALS:
-    // The members may differ from what was last read.
+    // The members may differ anywhere from what was last read: read them all.
     void changed();
+    // These rows may differ from what was last read, and nothing else.
+    void rowsChanged(const QSet<qint64>& rowIds);
     // The server went away or came back.
     void reachabilityChanged(bool reachable);
     // The server answered a check: whatever lost it may connect again.
@@ -47,7 +51,7 @@ private:
     void onProbeAnswered(bool reachable);
     void noteReachability();
     void listen();
-    void onNotification(const QString& channel);
+    void onNotification(const QString& channel, QSqlDriver::NotificationSource, const QVariant& payload);
 
     MemberStore& m_store;
     QTimer* m_timer = nullptr;

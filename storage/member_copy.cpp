@@ -35,31 +35,73 @@ const QString kCreate = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS members_last_read (row_id INTEGER, \"id room\" TEXT, "
     "\"name\" TEXT, \"sername\" TEXT, \"phone1\" TEXT, \"phone2\" TEXT, \"phone3\" TEXT, "
     "\"data sms\" TEXT)");
+const QString kCreateIndex =
+    QStringLiteral("CREATE INDEX IF NOT EXISTS members_last_read_row ON members_last_read (row_id)");
+
+} // namespace
+
+namespace {
+
+bool insertRows(QSqlQuery& query, const QVector<StoredMember>& rows)
+{
+    query.prepare(QStringLiteral("INSERT INTO members_last_read VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const StoredMember& row : rows) {
+        query.addBindValue(row.rowId);
+        for (int i = 0; i < MemberRecord::kFieldCount; ++i)
+            query.addBindValue(row.record.field(i));
+        if (!query.exec())
+            return false;
+    }
+    return true;
+}
+
+bool removeRows(QSqlQuery& query, const QVector<qint64>& rowIds)
+{
+    query.prepare(QStringLiteral("DELETE FROM members_last_read WHERE row_id = ?"));
+    for (const qint64 rowId : rowIds) {
+        query.addBindValue(rowId);
+        if (!query.exec())
+            return false;
+    }
+    return true;
+}
+
+// Runs write in one transaction on the copy, made ready first.
+template <typename Write>
+bool writeCopy(const QString& path, Write write)
+{
+    if (!PrivateFiles::prepareFile(path))
+        return false;
+    return withConnection(path, [&write](QSqlDatabase& db) {
+               QSqlQuery query(db);
+               if (!query.exec(kCreate) || !query.exec(kCreateIndex) || !db.transaction())
+                   return false;
+               if (!write(query)) {
+                   db.rollback();
+                   return false;
+               }
+               return db.commit();
+           })
+        .value_or(false);
+}
 
 } // namespace
 
 bool MemberCopy::save(const QVector<StoredMember>& rows) const
 {
-    if (!isUsed() || !PrivateFiles::prepareFile(m_path))
-        return false;
-    return withConnection(m_path, [&rows](QSqlDatabase& db) {
-               QSqlQuery query(db);
-               if (!query.exec(kCreate) || !db.transaction())
-                   return false;
-               query.exec(QStringLiteral("DELETE FROM members_last_read"));
-               query.prepare(QStringLiteral("INSERT INTO members_last_read VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-               for (const StoredMember& row : rows) {
-                   query.addBindValue(row.rowId);
-                   for (int i = 0; i < MemberRecord::kFieldCount; ++i)
-                       query.addBindValue(row.record.field(i));
-                   if (!query.exec()) {
-                       db.rollback();
-                       return false;
-                   }
-               }
-               return db.commit();
-           })
-        .value_or(false);
+    return isUsed() && writeCopy(m_path, [&rows](QSqlQuery& query) {
+               return query.exec(QStringLiteral("DELETE FROM members_last_read")) && insertRows(query, rows);
+           });
+}
+
+bool MemberCopy::change(const QVector<StoredMember>& changed, const QVector<qint64>& gone) const
+{
+    QVector<qint64> replaced = gone;
+    for (const StoredMember& row : changed)
+        replaced.append(row.rowId);
+    return isUsed() && writeCopy(m_path, [&](QSqlQuery& query) {
+               return removeRows(query, replaced) && insertRows(query, changed);
+           });
 }
 
 std::optional<QVector<StoredMember>> MemberCopy::load() const

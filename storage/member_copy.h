@@ -18,6 +18,9 @@ public:
 
     // Replaces what the file holds; false when it cannot be written.
     bool save(const QVector<StoredMember>& rows) const;
+    // Puts changed in place of the rows of the same rowId, adding those it
+    // lacks, and removes the rows gone names; false when it cannot be written.
+    bool change(const QVector<StoredMember>& changed, const QVector<qint64>& gone) const;
     std::optional<QVector<StoredMember>> load() const;
 
 private:

@@ -16,6 +16,22 @@ void MemberCopyWriter::saveLater(const QVector<StoredMember>& rows)
 {
     QMutexLocker lock(&m_mutex);
     m_newest = rows; // shared, not copied, until either side changes
+    m_changes.clear(); // the whole list holds them
+    startWriting();
+}
+
+void MemberCopyWriter::changeLater(const QVector<StoredMember>& changed, const QVector<qint64>& gone)
+{
+    QMutexLocker lock(&m_mutex);
+    for (const StoredMember& row : changed)
+        m_changes.insert(row.rowId, row);
+    for (const qint64 rowId : gone)
+        m_changes.insert(rowId, std::nullopt);
+    startWriting();
+}
+
+void MemberCopyWriter::startWriting()
+{
     if (m_writing)
         return;
     m_writing = true;
@@ -25,16 +41,28 @@ void MemberCopyWriter::saveLater(const QVector<StoredMember>& rows)
 void MemberCopyWriter::writeNewest()
 {
     for (;;) {
-        QVector<StoredMember> rows;
+        std::optional<QVector<StoredMember>> rows;
+        QMap<qint64, std::optional<StoredMember>> changes;
         {
             QMutexLocker lock(&m_mutex);
-            if (!m_newest) {
+            if (!m_newest && m_changes.isEmpty()) {
                 m_writing = false;
                 return;
             }
-            rows = std::move(*m_newest);
-            m_newest.reset();
+            rows = std::exchange(m_newest, std::nullopt);
+            changes = std::exchange(m_changes, {});
         }
-        m_copy.save(rows);
+        if (rows)
+            m_copy.save(*rows);
+        QVector<StoredMember> changed;
+        QVector<qint64> gone;
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            if (it.value())
+                changed.append(*it.value());
+            else
+                gone.append(it.key());
+        }
+        if (!changed.isEmpty() || !gone.isEmpty())
+            m_copy.change(changed, gone);
     }
 }

@@ -5,6 +5,7 @@
 #include "storage/member_copy_writer.h"
 #include "core/member_record.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
@@ -78,14 +79,22 @@ public:
     // start, the station's copy of what it read before.
     const QVector<StoredMember>& lastRead() const { return m_lastRead; }
 
-    // The first record in table order whose room matches (RoomKey), read
-    // from the file now. When the file cannot be read, the rows last read by
-    // loadAll() answer instead and fromMemory says so.
-    struct Lookup {
-        std::optional<StoredMember> member;
-        bool fromMemory = false;
+    // The rows this store wrote since the last call: read them again with
+    // readRows() so that lastRead() holds what was stored. all: a write too
+    // large to name its rows (insertAll), to be followed by loadAll().
+    struct OwnWrites {
+        bool all = false;
+        QSet<qint64> rows;
+        bool isEmpty() const { return !all && rows.isEmpty(); }
     };
-    Lookup findRoom(const QString& room);
+    OwnWrites takeOwnWrites();
+    // The rows rowIds name (in rising order), as the table holds them now;
+    // none when they cannot be read. A row no longer there is left out.
+    std::optional<QVector<StoredMember>> readRows(const QVector<qint64>& rowIds);
+    // Puts what readRows(rowIds) found in lastRead() in place of what it held
+    // of those rows, and in the station's copy. lastRead() is changed in
+    // place: the rows are copied only when something else shares them.
+    void putRows(const QVector<qint64>& rowIds, const QVector<StoredMember>& found);
 
     std::optional<qint64> insert(const MemberRecord& record);
     // All of them in one transaction: every record is stored, or none is.
@@ -132,7 +141,7 @@ private:
     void ensureRoomIndex();
     void useWriteAheadLog();
     std::optional<bool> tableExists();
-    std::optional<StoredMember> findInMemory(const QString& room) const;
+    void noteWritten(qint64 rowId) { m_ownWrites.rows.insert(rowId); }
     bool selectRow(QSqlQuery& query, qint64 rowId) const;
     const MemberSql& sql() const;
     bool refuseWhileAway(const QString& what);
@@ -150,7 +159,8 @@ private:
     bool m_readingOnly = false; // opened by openForReading()
     QString m_readOnlyReason;
     bool m_serverExtrasMissing = false;
-    QVector<StoredMember> m_lastRead;
+    QVector<StoredMember> m_lastRead; // in the order of their rowId
+    OwnWrites m_ownWrites;
     MemberCopy m_copy; // on a server only
     std::unique_ptr<MemberCopyWriter> m_copyWriter;
 };

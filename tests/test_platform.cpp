@@ -8,6 +8,7 @@
 #include "storage/history_store.h"
 #include "storage/member_copy_writer.h"
 #include "serial/line_settings.h"
+#include "storage/database_thread.h"
 #include "storage/database_watch.h"
 #include "storage/member_store.h"
 #include "serial/serial_line.h"
@@ -50,8 +51,8 @@ private Q_SLOTS:
     void storeCreatesFolderFileAndTable();
     void storeRefusesOtherFiles();
     void storeReportsRefusedWrite();
-    void storeFindsRoom_data();
-    void storeFindsRoom();
+    void alarmFindsItsRoom_data();
+    void alarmFindsItsRoom();
     void storeStartsOnLockedFileWithoutWriting();
     void databaseAddress_data();
     void databaseAddress();
@@ -224,7 +225,7 @@ void TestPlatform::storeReportsRefusedWrite()
     QCOMPARE(file.read().at(0).room, QStringLiteral("1"));
 }
 
-void TestPlatform::storeFindsRoom_data()
+void TestPlatform::alarmFindsItsRoom_data()
 {
     QTest::addColumn<QStringList>("rooms"); // stored, in table order
     QTest::addColumn<QString>("reported");
@@ -240,7 +241,7 @@ void TestPlatform::storeFindsRoom_data()
     QTest::newRow("none") << QStringList{"1", "2"} << "3" << -1;
 }
 
-void TestPlatform::storeFindsRoom()
+void TestPlatform::alarmFindsItsRoom()
 {
     QFETCH(QStringList, rooms);
     QFETCH(QString, reported);
@@ -250,19 +251,20 @@ void TestPlatform::storeFindsRoom()
     for (const QString& room : rooms)
         records.append(MemberFile::member(room, QStringLiteral("Member %1").arg(records.size())));
     file.create(records);
-    MemberStore store;
-    QVERIFY(store.open(file.path()));
-    const MemberStore::Lookup lookup = store.findRoom(reported);
-    QVERIFY(!lookup.fromMemory);
-    QCOMPARE(lookup.member.has_value(), found >= 0);
+    QTemporaryDir journal;
+    DatabaseThread database;
+    QString error;
+    QVERIFY2(database.open(file.path(), journal.filePath("journal.sqlite"), &error), qPrintable(error));
+    const DatabaseThread::RoomAnswer answer = database.findRoom(reported);
+    QVERIFY(!answer.fromLastRead);
+    QCOMPARE(answer.member.has_value(), found >= 0);
     if (found >= 0)
-        QCOMPARE(lookup.member->record, records[found]);
+        QCOMPARE(answer.member->record, records[found]);
 
     // The same rule when the file cannot be read and the members last read answer.
-    QVERIFY(store.loadAll());
     file.execute("DROP TABLE sms_1");
-    const MemberStore::Lookup remembered = store.findRoom(reported);
-    QVERIFY(remembered.fromMemory || reported.isEmpty());
+    const DatabaseThread::RoomAnswer remembered = database.findRoom(reported);
+    QVERIFY(remembered.fromLastRead || reported.isEmpty());
     QCOMPARE(remembered.member.has_value(), found >= 0);
     if (found >= 0)
         QCOMPARE(remembered.member->record, records[found]);
@@ -395,6 +397,9 @@ void TestPlatform::changesOfAnotherProgramAreNoticed()
     changes.setOwnWriter(history.connectionName());
     QSignalSpy changed(&changes, &DatabaseWatch::changed);
     changes.start();
+    // At the start: what changed since the store's first reading went unheard.
+    QCOMPARE(changed.count(), 1);
+    changed.clear();
     // Its own history, and its own saves, are no change from elsewhere. (The
     // two within one look would be taken for one: a reload that finds nothing new.)
     history.recordEvent({"station", QDateTime::currentDateTime(), HistoryStore::kModemReady, "", ""});

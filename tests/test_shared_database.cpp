@@ -4,6 +4,7 @@
 #include "storage/station_journal.h"
 #include "storage/database_watch.h"
 #include "storage/member_copy.h"
+#include "storage/room_search.h"
 #include "registry/member_panel.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
@@ -34,6 +35,7 @@ class TestSharedDatabase : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void memberAddedAtOneStationIsAlertedAtTheOther();
+    void stationsReadOnlyTheRowsChanged();
     void conflictingSaves_data();
     void conflictingSaves();
     void serverStoppedDuringAnAlarm();
@@ -130,6 +132,73 @@ void TestSharedDatabase::memberAddedAtOneStationIsAlertedAtTheOther()
     const auto page = HistoryModel::readPage(office.program.station->history, {}, 0, 10);
     QVERIFY(page && page->error.isEmpty());
     QCOMPARE(page->rows.size(), 1);
+}
+
+namespace {
+
+QStringList roomsAndNames(const QVector<StoredMember>& rows)
+{
+    QStringList members;
+    for (const StoredMember& row : rows)
+        members.append(row.record.room + QLatin1Char(' ') + row.record.name);
+    return members;
+}
+
+QStringList membersAt(const DatabaseThread& station)
+{
+    return roomsAndNames(station.lastRead());
+}
+
+// What the stations on the server at location keep in their copy.
+QStringList membersInCopy(const QString& location)
+{
+    return roomsAndNames(MemberCopy(MemberStore::localCopyPath(*DatabaseAddress::parse(location)))
+                             .load()
+                             .value_or(QVector<StoredMember>{}));
+}
+
+} // namespace
+
+void TestSharedDatabase::stationsReadOnlyTheRowsChanged()
+{
+    const QString database = TestServer::newDatabase();
+    QTemporaryDir journals;
+    DatabaseThread office;
+    DatabaseThread guard;
+    QVERIFY(office.open(database, journals.filePath("office.sqlite"), nullptr));
+    QVERIFY(guard.open(database, journals.filePath("guard.sqlite"), nullptr));
+    office.start();
+    guard.start();
+    const auto atOffice = [&office](auto write) { return *office.withMembers(5000, write); };
+
+    const std::optional<qint64> added =
+        atOffice([](MemberStore& store) { return store.insert(MemberFile::member("305", "Malee")); });
+    QVERIFY(added);
+    QTRY_COMPARE_WITH_TIMEOUT(membersAt(guard), QStringList{"305 Malee"}, 2000);
+
+    // A row stored with no notification: only a reading of every row finds it.
+    sqlRows(database, "SET session_replication_role = replica; "
+                      "INSERT INTO sms_1 (\"id room\", \"name\") VALUES ('999', 'Unheard')");
+    QCOMPARE(atOffice([&](MemberStore& store) {
+                 return store.update(*added, MemberFile::member("305", "Malee"), MemberFile::member("305", "Somchai"));
+             }),
+             MemberStore::WriteResult::Stored);
+    QTRY_COMPARE_WITH_TIMEOUT(membersAt(guard), QStringList{"305 Somchai"}, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(membersInCopy(database), QStringList{"305 Somchai"}, 2000);
+    QVERIFY(atOffice([&](MemberStore& store) { return store.remove(*added); }));
+    QTRY_COMPARE_WITH_TIMEOUT(membersAt(guard), QStringList{}, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(membersAt(office), QStringList{}, 2000);
+
+    // Every station's connection cut, and a change made before they are back:
+    // the guard post reads every row once it has connected again.
+    QVERIFY(!sqlRows(database, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                               "WHERE datname = current_database() AND pid <> pg_backend_pid()")
+                 .isEmpty());
+    MemberStore other;
+    QVERIFY(other.open(database));
+    QVERIFY(other.insert(MemberFile::member("410", "Napa")));
+    QTRY_COMPARE_WITH_TIMEOUT(membersAt(guard), (QStringList{"999 Unheard", "410 Napa"}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(membersInCopy(database), (QStringList{"999 Unheard", "410 Napa"}), 2000);
 }
 
 void TestSharedDatabase::conflictingSaves_data()
@@ -284,8 +353,10 @@ void TestSharedDatabase::tableOfAnotherToolIsUsedWithItsRows()
     QCOMPARE(rows.size(), 2);
     QVERIFY(rows[0].rowId != rows[1].rowId);
     QCOMPARE(rows[1].record.surname, QString());
-    const MemberStore::Lookup found = store.findRoom("312");
-    QVERIFY(found.member && !found.fromMemory);
+    RoomSearch search;
+    search.setAddress(*DatabaseAddress::parse(database));
+    const RoomSearch::Result found = search.find("312", true);
+    QVERIFY2(found.answered && found.member, qPrintable(found.error));
     QCOMPARE(found.member->record.name, QStringLiteral("Somchai"));
     // A NULL is shown as empty, and a save checks it as such.
     QCOMPARE(store.update(rows[1].rowId, rows[1].record, MemberFile::member("101", "Malee")),
