@@ -1,6 +1,6 @@
 #include "alarm/alert_desk.h"
 
-#include "storage/database_thread.h"
+#include "station/database_thread.h"
 #include "core/worker_thread.h"
 #include "modem/sms_sender.h"
 

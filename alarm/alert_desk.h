@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/duty_settings.h"
+#include "settings/duty_settings.h"
 #include "core/alert.h"
 
 #include "core/send_queue.h"

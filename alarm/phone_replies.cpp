@@ -5,8 +5,8 @@
 #include "core/room_key.h"
 #include "modem/sms_sender.h"
 #include "pdu/number_key.h"
-#include "storage/database_thread.h"
-#include "storage/history_store.h"
+#include "station/database_thread.h"
+#include "history/history_store.h"
 
 #include <QTimer>
 

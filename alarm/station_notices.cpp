@@ -2,8 +2,8 @@
 
 #include "alarm/alert_desk.h"
 #include "modem/sms_sender.h"
-#include "storage/database_thread.h"
-#include "storage/station_journal.h"
+#include "station/database_thread.h"
+#include "history/station_journal.h"
 #include "core/worker_thread.h"
 
 #include <QSysInfo>

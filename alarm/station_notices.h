@@ -1,7 +1,7 @@
 #pragma once
 
 #include "modem/modem_status.h"
-#include "storage/station_roll.h"
+#include "station/station_roll.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "app/command_line.h"
 #include "app/server_watchdog.h"
 #include "app/station_locks.h"
-#include "storage/member_store.h"
+#include "members/member_store.h"
 #include "serial/serial_line.h"
 #include "modem/sms_sender.h"
 

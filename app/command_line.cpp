@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "storage/database_address.h"
+#include "database/database_address.h"
 
 #include <QCommandLineParser>
 #include <QDir>

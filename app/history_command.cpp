@@ -2,13 +2,13 @@
 
 #include "app/command_line.h"
 #include "app/server_watchdog.h"
-#include "storage/history_csv.h"
-#include "storage/history_json.h"
-#include "storage/history_store.h"
-#include "storage/member_store.h"
+#include "history/history_csv.h"
+#include "history/history_json.h"
+#include "history/history_store.h"
+#include "members/member_store.h"
 
 #include <QFile>
-#include "storage/private_files.h"
+#include "database/private_files.h"
 
 #include <QSaveFile>
 #include <QScopeGuard>

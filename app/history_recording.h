@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/history_store.h"
+#include "history/history_store.h"
 #include "core/alert.h"
 #include "modem/sms_sender.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/command_line.h"
 #include "app/server_watchdog.h"
-#include "storage/mdb_member_file.h"
-#include "storage/member_store.h"
-#include "storage/member_import.h"
+#include "members/mdb_member_file.h"
+#include "members/member_store.h"
+#include "members/member_import.h"
 
 #include <cstdio>
 

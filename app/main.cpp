@@ -8,7 +8,7 @@
 #include "app/station_locks.h"
 #include "app/stop_signals.h"
 #include "app/window_directory.h"
-#include "storage/database_thread.h"
+#include "station/database_thread.h"
 #include "ui/operator_message.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/server_watchdog.h"
 
-#include "storage/database_address.h"
+#include "database/database_address.h"
 
 #include <cstdlib>
 #include <unistd.h>

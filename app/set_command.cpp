@@ -2,8 +2,8 @@
 
 #include "app/command_line.h"
 #include "app/server_watchdog.h"
-#include "storage/duty_settings.h"
-#include "storage/member_store.h"
+#include "settings/duty_settings.h"
+#include "members/member_store.h"
 #include "core/duty_numbers.h"
 
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #include "app/station.h"
 
 #include "app/history_recording.h"
-#include "storage/private_files.h"
-#include "storage/station_journal.h"
+#include "database/private_files.h"
+#include "history/station_journal.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

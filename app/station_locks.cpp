@@ -1,7 +1,7 @@
 #include "app/station_locks.h"
 
-#include "storage/database_address.h"
-#include "storage/private_files.h"
+#include "database/database_address.h"
+#include "database/private_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/station_recorder.h"
 
 #include "app/history_recording.h"
-#include "storage/station_journal.h"
+#include "history/station_journal.h"
 
 StationRecorder::StationRecorder(StationJournal& journal, HistoryStore& history, const QString& station)
     : m_journal(journal), m_history(history), m_station(station)

@@ -4,7 +4,7 @@
 #include "core/send_queue.h"
 #include "alarm/phone_replies.h"
 #include "modem/sms_sender.h"
-#include "storage/history_store.h"
+#include "history/history_store.h"
 
 #include <QList>
 #include <QString>

@@ -17,10 +17,10 @@
 #include "fake_modem.h"
 #include "monitor/history_model.h"
 #include "monitor/main_window.h"
-#include "storage/database_thread.h"
-#include "storage/database_watch.h"
-#include "storage/member_store.h"
-#include "storage/station_journal.h"
+#include "station/database_thread.h"
+#include "members/database_watch.h"
+#include "members/member_store.h"
+#include "history/station_journal.h"
 #include "support/member_file.h"
 
 #include <algorithm>

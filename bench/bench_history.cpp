@@ -5,8 +5,8 @@
 #include "bench_report.h"
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
-#include "storage/history_store.h"
-#include "storage/member_store.h"
+#include "history/history_store.h"
+#include "members/member_store.h"
 #include "support/member_file.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // kestravo-bench-import: reading the Jet 4 test file, and the fixture's rows
 // repeated to 10,000 stored through the import's own path in one transaction.
 #include "bench_report.h"
-#include "storage/mdb_member_file.h"
-#include "storage/member_store.h"
-#include "storage/member_import.h"
+#include "members/mdb_member_file.h"
+#include "members/member_store.h"
+#include "members/member_import.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

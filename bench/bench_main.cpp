@@ -11,7 +11,7 @@
 #include "modem/modem_reply.h"
 #include "monitor/main_window.h"
 #include "alarm/alert_desk.h"
-#include "storage/database_thread.h"
+#include "station/database_thread.h"
 #include "support/member_file.h"
 #include "support/message_log.h"
 

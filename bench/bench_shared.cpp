@@ -5,8 +5,8 @@
 // many of the table's rows the server read for each save.
 // Run it under pg_virtualenv, which starts a throwaway server.
 #include "bench_report.h"
-#include "storage/database_thread.h"
-#include "storage/member_store.h"
+#include "station/database_thread.h"
+#include "members/member_store.h"
 #include "support/sql_rows.h"
 #include "support/test_server.h"
 

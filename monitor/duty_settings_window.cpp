@@ -2,8 +2,8 @@
 #include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
-#include "storage/database_thread.h"
-#include "storage/duty_settings.h"
+#include "station/database_thread.h"
+#include "settings/duty_settings.h"
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
 #include "core/duty_numbers.h"

@@ -1,6 +1,6 @@
 #include "monitor/history_model.h"
 
-#include "storage/history_csv.h"
+#include "history/history_csv.h"
 #include "core/shown_text.h"
 #include "core/worker_thread.h"
 

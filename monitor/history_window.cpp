@@ -3,9 +3,9 @@
 #include "ui/desk_texts.h"
 
 #include "monitor/history_model.h"
-#include "storage/history_csv.h"
-#include "storage/history_store.h"
-#include "storage/private_files.h"
+#include "history/history_csv.h"
+#include "history/history_store.h"
+#include "database/private_files.h"
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
 #include "core/worker_thread.h"

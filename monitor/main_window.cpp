@@ -2,14 +2,14 @@
 #include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
-#include "storage/autostart_entry.h"
+#include "settings/autostart_entry.h"
 
 #include "alarm/alarm_services.h"
-#include "alarm/alarm_sound.h"
+#include "ui/alarm_sound.h"
 #include "alarm/alarm_watch.h"
 #include "monitor/test_sms_dialog.h"
 #include "alarm/alert_desk.h"
-#include "storage/database_thread.h"
+#include "station/database_thread.h"
 #include "ui/navigator.h"
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"

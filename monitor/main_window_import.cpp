@@ -3,12 +3,12 @@
 #include "monitor/main_window.h"
 #include "ui/desk_texts.h"
 
-#include "storage/mdb_member_file.h"
-#include "storage/database_thread.h"
-#include "storage/member_store.h"
+#include "members/mdb_member_file.h"
+#include "station/database_thread.h"
+#include "members/member_store.h"
 #include "ui/operator_message.h"
 #include "registry/member_cursor.h"
-#include "storage/member_import.h"
+#include "members/member_import.h"
 #include "registry/member_panel.h"
 #include "registry/member_table.h"
 

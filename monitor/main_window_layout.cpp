@@ -4,7 +4,7 @@
 #include "ui/desk_texts.h"
 
 #include "monitor/stations_window.h"
-#include "storage/autostart_entry.h"
+#include "settings/autostart_entry.h"
 
 #include "ui/working_field.h"
 #include "ui/thai_fonts.h"

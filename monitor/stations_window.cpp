@@ -2,7 +2,7 @@
 #include "core/shown_text.h"
 
 #include "modem/modem_status.h"
-#include "storage/database_thread.h"
+#include "station/database_thread.h"
 #include "ui/desk_texts.h"
 #include "ui/thai_fonts.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/shown_text.h"
-#include "storage/station_roll.h"
+#include "station/station_roll.h"
 
 #include <QDialog>
 #include <QList>

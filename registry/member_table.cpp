@@ -3,7 +3,7 @@
 
 #include "core/room_key.h"
 
-#include "storage/database_thread.h"
+#include "station/database_thread.h"
 
 
 MemberTable::MemberTable(DatabaseThread& database, QObject* parent)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/member_record.h"
-#include "storage/database_thread.h"
-#include "storage/member_store.h"
+#include "station/database_thread.h"
+#include "members/member_store.h"
 
 #include <QAbstractTableModel>
 #include <QVector>

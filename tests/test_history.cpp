@@ -6,9 +6,9 @@
 #include "core/worker_thread.h"
 #include "monitor/history_model.h"
 #include "monitor/history_window.h"
-#include "storage/history_json.h"
-#include "storage/history_store.h"
-#include "storage/station_journal.h"
+#include "history/history_json.h"
+#include "history/history_store.h"
+#include "history/station_journal.h"
 #include "support/sql_rows.h"
 #include "support/typing.h"
 

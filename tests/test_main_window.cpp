@@ -8,8 +8,8 @@
 #include "support/sql_rows.h"
 
 #include <QThread>
-#include "storage/duty_settings.h"
-#include "alarm/alarm_sound.h"
+#include "settings/duty_settings.h"
+#include "ui/alarm_sound.h"
 #include "alarm/alert_desk.h"
 
 #include <QFile>

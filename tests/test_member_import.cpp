@@ -1,8 +1,8 @@
 // Members brought over from Jet 4 member files (.mdb) through the main window,
 // read by libmdb from the test files in tests/data.
 #include "monitor/main_window.h"
-#include "storage/mdb_member_file.h"
-#include "storage/member_import.h"
+#include "members/mdb_member_file.h"
+#include "members/member_import.h"
 #include "support/program.h"
 
 #include <QFile>

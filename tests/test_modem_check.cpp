@@ -3,7 +3,7 @@
 // program must not take for an answer.
 #include "alert_fixture.h"
 #include "monitor/test_sms_dialog.h"
-#include "storage/history_store.h"
+#include "history/history_store.h"
 #include "modem/modem_reply.h"
 #include "support/sql_rows.h"
 

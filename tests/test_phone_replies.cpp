@@ -5,7 +5,7 @@
 #include "alarm/alert_desk.h"
 #include "alarm/phone_replies.h"
 #include "sms/sms_window.h"
-#include "storage/history_store.h"
+#include "history/history_store.h"
 #include "support/sql_rows.h"
 
 using namespace AlertFixture;

@@ -1,18 +1,18 @@
 // The serial line and the member store against real pseudo-terminals and
 // real SQLite files.
-#include "storage/autostart_entry.h"
+#include "settings/autostart_entry.h"
 #include "core/code_page.h"
 #include "ui/operator_message.h"
-#include "storage/database_address.h"
-#include "storage/station_journal.h"
-#include "storage/history_store.h"
-#include "storage/member_copy_writer.h"
+#include "database/database_address.h"
+#include "history/station_journal.h"
+#include "history/history_store.h"
+#include "members/member_copy_writer.h"
 #include "serial/line_settings.h"
-#include "storage/database_thread.h"
-#include "storage/database_watch.h"
-#include "storage/member_store.h"
+#include "station/database_thread.h"
+#include "members/database_watch.h"
+#include "members/member_store.h"
 #include "serial/serial_line.h"
-#include "storage/server_probe.h"
+#include "database/server_probe.h"
 #include "pty_pair.h"
 #include "support/file_lock.h"
 #include "support/member_file.h"
@@ -566,7 +566,7 @@ void TestPlatform::memberCopyOfAnEarlierVersionIsTakenOver()
     address.kind = DatabaseAddress::Kind::Server;
     address.host = QStringLiteral("10.0.0.5");
     address.databaseName = QStringLiteral("club house/../x");
-    const QString copy = MemberStore::localCopyPath(address);
+    const QString copy = MemberCopy::pathFor(address);
     QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("members last read 10_0_0_5 5432 club_house____x.sqlite"));
 
     // The name an earlier version gave it kept the blank.
@@ -577,7 +577,7 @@ void TestPlatform::memberCopyOfAnEarlierVersionIsTakenOver()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("members");
     file.close();
-    MemberStore::adoptCopyOfEarlierVersion(address);
+    QCOMPARE(MemberCopy::ofServer(address).path(), copy);
     QVERIFY(!QFile::exists(earlier));
     QFile adopted(copy);
     QVERIFY(adopted.open(QIODevice::ReadOnly));

@@ -2,7 +2,7 @@
 // from the alarm line to the modem.
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
-#include "storage/history_store.h"
+#include "history/history_store.h"
 #include "support/file_lock.h"
 #include "support/member_file.h"
 #include "support/process_devices.h"

@@ -1,10 +1,10 @@
 #include "monitor/history_model.h"
 #include "monitor/stations_window.h"
-#include "storage/history_store.h"
-#include "storage/station_journal.h"
-#include "storage/database_watch.h"
-#include "storage/member_copy.h"
-#include "storage/room_search.h"
+#include "history/history_store.h"
+#include "history/station_journal.h"
+#include "members/database_watch.h"
+#include "members/member_copy.h"
+#include "members/room_search.h"
 #include "registry/member_panel.h"
 #include "support/program.h"
 #include "support/sql_rows.h"
@@ -152,7 +152,7 @@ QStringList membersAt(const DatabaseThread& station)
 // What the stations on the server at location keep in their copy.
 QStringList membersInCopy(const QString& location)
 {
-    return roomsAndNames(MemberCopy(MemberStore::localCopyPath(*DatabaseAddress::parse(location)))
+    return roomsAndNames(MemberCopy(MemberCopy::pathFor(*DatabaseAddress::parse(location)))
                              .load()
                              .value_or(QVector<StoredMember>{}));
 }
@@ -453,7 +453,7 @@ void TestSharedDatabase::serverThatNeverAnswers()
     const QString address =
         QStringLiteral("postgresql://kestravo@127.0.0.1:%1/kestravo").arg(silent.serverPort());
     // What this station read from the server the last time it could.
-    QVERIFY(MemberCopy(MemberStore::localCopyPath(*DatabaseAddress::parse(address)))
+    QVERIFY(MemberCopy(MemberCopy::pathFor(*DatabaseAddress::parse(address)))
                 .save({{1, MemberFile::member("101", "Somchai", "0811111111", "--", "--")}}));
 
     QElapsedTimer starting;

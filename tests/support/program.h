@@ -5,7 +5,7 @@
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
 #include "monitor/main_window.h"
-#include "storage/database_thread.h"
+#include "station/database_thread.h"
 #include "support/member_file.h"
 #include "support/message_log.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/database_address.h"
+#include "database/database_address.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,0 +1,542 @@
+#include "history/station_journal.h"
+
+#include "database/private_files.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+const QStringList kSchema = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT)"),
+    // The history entries the member database has not taken yet.
+    QStringLiteral("CREATE TABLE IF NOT EXISTS waiting (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "entry TEXT NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS refused (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "entry TEXT NOT NULL, reason TEXT, refused_at TEXT)"),
+    // Each alert: an alarm's own (duty_index -1) and each of its escalation SMS.
+    QStringLiteral("CREATE TABLE IF NOT EXISTS alert (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "alarm_key TEXT NOT NULL, duty_index INTEGER NOT NULL, body TEXT NOT NULL, "
+                   "acknowledged INTEGER NOT NULL DEFAULT 0, repeats INTEGER NOT NULL DEFAULT 0, "
+                   "escalated_at TEXT, UNIQUE (alarm_key, duty_index))"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS number (alarm_key TEXT NOT NULL, duty_index INTEGER NOT NULL, "
+                   "idx INTEGER NOT NULL, state INTEGER NOT NULL, attempt INTEGER NOT NULL, "
+                   "network_tries INTEGER NOT NULL, under_way INTEGER NOT NULL, "
+                   "PRIMARY KEY (alarm_key, duty_index, idx))"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS awaited (alarm_key TEXT NOT NULL, position INTEGER NOT NULL, "
+                   "attempt INTEGER NOT NULL, part INTEGER NOT NULL, reference TEXT, number_key TEXT, "
+                   "sent_at TEXT, PRIMARY KEY (alarm_key, position, attempt, part))"),
+    // Messages read from the modem and not yet handled: the modem's copy
+    // is deleted once they are here.
+    QStringLiteral("CREATE TABLE IF NOT EXISTS received (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "pdu TEXT NOT NULL, read_at TEXT NOT NULL)"),
+};
+
+// A number whose state is one of these still has something to do.
+const QString kOpenStates = QStringLiteral("(%1, %2, %3, %4)")
+                                .arg(int(NumberState::Waiting))
+                                .arg(int(NumberState::Sending))
+                                .arg(int(NumberState::RetryWaiting))
+                                .arg(int(NumberState::ModemWaiting));
+
+QString timeText(const QDateTime& time)
+{
+    return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs) : QString();
+}
+
+QDateTime timeOf(const QString& text)
+{
+    return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODateWithMs).toLocalTime();
+}
+
+QByteArray alertBody(const Alert& alert)
+{
+    QJsonObject body{{"key", alert.key},
+                     {"readAt", timeText(alert.readAt)},
+                     {"room", alert.reportedRoom},
+                     {"fromLastRead", alert.fromLastRead},
+                     {"isEscalation", alert.isEscalation},
+                     {"dutyIndex", alert.dutyIndex},
+                     {"callSeconds", alert.callSeconds}};
+    if (alert.member) {
+        const MemberRecord& r = alert.member->record;
+        body.insert("member", QJsonObject{{"rowId", QString::number(alert.member->rowId)},
+                                          {"room", r.room},
+                                          {"name", r.name},
+                                          {"surname", r.surname},
+                                          {"phone1", r.phone1},
+                                          {"phone2", r.phone2},
+                                          {"phone3", r.phone3},
+                                          {"message", r.message}});
+    }
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+Alert alertOf(const QByteArray& text)
+{
+    const QJsonObject body = QJsonDocument::fromJson(text).object();
+    Alert alert;
+    alert.key = body["key"].toString();
+    alert.readAt = timeOf(body["readAt"].toString());
+    alert.reportedRoom = body["room"].toString();
+    alert.fromLastRead = body["fromLastRead"].toBool();
+    alert.isEscalation = body["isEscalation"].toBool();
+    alert.dutyIndex = body["dutyIndex"].toInt();
+    alert.callSeconds = body["callSeconds"].toInt();
+    alert.resumed = true;
+    if (body.contains("member")) {
+        const QJsonObject m = body["member"].toObject();
+        alert.member = StoredMember{m["rowId"].toString().toLongLong(),
+                                    {m["room"].toString(), m["name"].toString(), m["surname"].toString(),
+                                     m["phone1"].toString(), m["phone2"].toString(), m["phone3"].toString(),
+                                     m["message"].toString()}};
+    }
+    return alert;
+}
+
+int dutyIndexOf(const Alert& alert) { return alert.isEscalation ? alert.dutyIndex : -1; }
+
+bool run(QSqlQuery& query, const QString& sql, const QVariantList& binds = {})
+{
+    query.prepare(sql);
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+} // namespace
+
+StationJournal::StationJournal()
+    : m_connectionName(QStringLiteral("journal-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+StationJournal::~StationJournal()
+{
+    QStringList names;
+    {
+        QMutexLocker lock(&m_mutex);
+        names = m_threadConnections;
+    }
+    // Each connection closes with its removal; its thread may be gone.
+    for (const QString& name : names)
+        QSqlDatabase::removeDatabase(name);
+}
+
+QString StationJournal::lastError() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastError;
+}
+
+void StationJournal::setError(const QString& error)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lastError = error;
+}
+
+QSqlDatabase StationJournal::connection()
+{
+    // A connection belongs to the thread that made it.
+    const QString name = QStringLiteral("%1-%2").arg(m_connectionName).arg(quintptr(QThread::currentThreadId()));
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name, false);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_path);
+    // Another thread's commit takes a few milliseconds at most.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (db.open()) {
+        QSqlQuery query(db);
+        // A commit is on the disk when it returns: a power cut loses nothing committed.
+        query.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    }
+    QMutexLocker lock(&m_mutex);
+    m_threadConnections.append(name);
+    return db;
+}
+
+bool StationJournal::open(const QString& path, const QString& oldSpoolPath)
+{
+    m_path = path;
+    PrivateFiles::prepareFile(path); // the driver says why, when it cannot
+    QSqlDatabase db = connection();
+    QSqlQuery query(db);
+    m_open = db.isOpen() && query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    for (const QString& statement : kSchema)
+        m_open = m_open && query.exec(statement);
+    if (m_open && run(query, QStringLiteral("SELECT value FROM meta WHERE name = 'id'")) && query.next()) {
+        m_id = query.value(0).toString();
+    } else if (m_open) {
+        m_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_open = run(query, QStringLiteral("INSERT INTO meta (name, value) VALUES ('id', ?)"), {m_id});
+    }
+    if (!m_open) {
+        setError(query.lastError().isValid() ? query.lastError().text() : db.lastError().text());
+        return false;
+    }
+    if (!oldSpoolPath.isEmpty() && QFile::exists(oldSpoolPath))
+        takeOver(oldSpoolPath);
+    return true;
+}
+
+bool StationJournal::takeOver(const QString& oldSpoolPath)
+{
+    // The waiting file of an earlier version has the same two tables.
+    QSqlQuery query(connection());
+    const bool taken =
+        run(query, QStringLiteral("ATTACH DATABASE ? AS old"), {oldSpoolPath}) &&
+        commit([](QSqlQuery& q) {
+            return q.exec(QStringLiteral("INSERT INTO waiting (entry) SELECT entry FROM old.waiting ORDER BY id")) &&
+                   q.exec(QStringLiteral("INSERT INTO refused (entry, reason, refused_at) "
+                                         "SELECT entry, reason, refused_at FROM old.refused ORDER BY id"));
+        });
+    query.exec(QStringLiteral("DETACH DATABASE old"));
+    if (!taken)
+        return false;
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(oldSpoolPath + suffix);
+    return true;
+}
+
+bool StationJournal::commit(const std::function<bool(QSqlQuery&)>& fill, bool durable)
+{
+    if (!m_open)
+        return false;
+    QSqlDatabase db = connection();
+    QSqlQuery query(db);
+    // WAL with NORMAL still keeps the commit through a crash of the program.
+    query.exec(durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // Immediate: the write lock is taken first, so that two threads never
+    // both read and then both wait to write.
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        setError(query.lastError().text());
+        return false;
+    }
+    if (fill(query) && query.exec(QStringLiteral("COMMIT")))
+        return true;
+    setError(query.lastError().text());
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+bool StationJournal::appendEntry(QSqlQuery& query, const HistoryWrite& entry)
+{
+    if (entry.statements.isEmpty())
+        return true;
+    return run(query, QStringLiteral("INSERT INTO waiting (entry) VALUES (?)"),
+               {QString::fromUtf8(entry.encode())});
+}
+
+bool StationJournal::insertAlert(QSqlQuery& query, const Alert& alert, int dutyIndex, int numbers)
+{
+    if (!run(query,
+             QStringLiteral("INSERT OR IGNORE INTO alert (alarm_key, duty_index, body, escalated_at) "
+                            "VALUES (?, ?, ?, ?)"),
+             {alert.key, dutyIndex, QString::fromUtf8(alertBody(alert)), timeText(alert.escalatedAt)}))
+        return false;
+    for (int i = 0; i < numbers; ++i) {
+        if (!run(query,
+                 QStringLiteral("INSERT OR IGNORE INTO number (alarm_key, duty_index, idx, state, attempt, "
+                                "network_tries, under_way) VALUES (?, ?, ?, ?, 0, 0, 0)"),
+                 {alert.key, dutyIndex, i, int(NumberState::Waiting)}))
+            return false;
+    }
+    return true;
+}
+
+// An alarm acknowledged whose alerts have nothing left to send is done:
+// only its history entries stay, until the member database has them.
+bool StationJournal::forgetIfDone(QSqlQuery& query, const QString& alarmKey)
+{
+    if (!run(query,
+             QStringLiteral("SELECT (SELECT acknowledged FROM alert WHERE alarm_key = ? AND duty_index = -1), "
+                            "EXISTS (SELECT 1 FROM number WHERE alarm_key = ? AND state IN %1)")
+                 .arg(kOpenStates),
+             {alarmKey, alarmKey}) ||
+        !query.next())
+        return false;
+    const bool done = query.value(0).toInt() == 1 && query.value(1).toInt() == 0;
+    query.finish();
+    if (!done)
+        return true;
+    return run(query, QStringLiteral("DELETE FROM number WHERE alarm_key = ?"), {alarmKey}) &&
+           run(query, QStringLiteral("DELETE FROM alert WHERE alarm_key = ?"), {alarmKey});
+}
+
+bool StationJournal::recordAlarm(const Alert& alarm, bool queued, const HistoryWrite& entry)
+{
+    return commit([&](QSqlQuery& query) {
+        return insertAlert(query, alarm, -1, queued ? Alert::kNumberCount : 0) && appendEntry(query, entry);
+    });
+}
+
+bool StationJournal::recordRepeat(const Alert& alarm, const HistoryWrite& entry)
+{
+    return commit([&](QSqlQuery& query) {
+        return run(query, QStringLiteral("UPDATE alert SET repeats = ? WHERE alarm_key = ? AND duty_index = -1"),
+                   {alarm.repeats, alarm.key}) &&
+               appendEntry(query, entry);
+    });
+}
+
+bool StationJournal::recordEscalation(const Alert& alarm, const QList<Alert>& duties, const HistoryWrite& entry)
+{
+    return commit([&](QSqlQuery& query) {
+        if (!run(query, QStringLiteral("UPDATE alert SET escalated_at = ? WHERE alarm_key = ? AND duty_index = -1"),
+                 {timeText(alarm.escalatedAt), alarm.key}))
+            return false;
+        for (const Alert& duty : duties) {
+            if (!insertAlert(query, duty, duty.dutyIndex, 1))
+                return false;
+        }
+        return appendEntry(query, entry);
+    });
+}
+
+bool StationJournal::recordAcknowledged(const QStringList& alarmKeys, const HistoryWrite& entry)
+{
+    return commit([&](QSqlQuery& query) {
+        for (const QString& key : alarmKeys) {
+            if (!run(query, QStringLiteral("UPDATE alert SET acknowledged = 1 WHERE alarm_key = ? AND duty_index = -1"),
+                     {key}) ||
+                !forgetIfDone(query, key))
+                return false;
+        }
+        return appendEntry(query, entry);
+    });
+}
+
+bool StationJournal::recordAttemptStart(const Alert& alert, int index, int attempt)
+{
+    if (alert.isTest)
+        return true; // a test message is not resumed
+    // Not durable: lost in a power cut, the number is still not sent and goes
+    // again at start, only without the mark that it may have left.
+    return commit(
+        [&](QSqlQuery& query) {
+            return run(query,
+                       QStringLiteral("UPDATE number SET state = ?, attempt = ?, under_way = 1 "
+                                      "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
+                       {int(NumberState::Sending), attempt, alert.key, dutyIndexOf(alert), index});
+        },
+        false);
+}
+
+bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberReport& number,
+                                   const QList<SendQueue::AwaitedPart>& awaited, const HistoryWrite& entry)
+{
+    return commit([&](QSqlQuery& query) {
+        if (!alert.isTest &&
+            !run(query,
+                 QStringLiteral("UPDATE number SET state = ?, attempt = ?, network_tries = ?, under_way = 0 "
+                                "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
+                 {int(number.state), number.attempt, number.networkTries, alert.key, dutyIndexOf(alert), index}))
+            return false;
+        const QString now = timeText(QDateTime::currentDateTime());
+        for (const SendQueue::AwaitedPart& part : awaited) {
+            if (!run(query,
+                     QStringLiteral("INSERT OR REPLACE INTO awaited (alarm_key, position, attempt, part, "
+                                    "reference, number_key, sent_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {part.alarmKey, part.position, part.attempt, part.part, part.reference, part.numberKey, now}))
+                return false;
+        }
+        return (alert.isTest || !number.isFinal() || forgetIfDone(query, alert.key)) && appendEntry(query, entry);
+    });
+}
+
+bool StationJournal::recordDelivery(const SendQueue::DeliveryMatch& match, const HistoryWrite& entry)
+{
+    return commit([&](QSqlQuery& query) {
+        const SendQueue::AwaitedPart& p = match.part;
+        if (match.delivery != Delivery::Pending &&
+            !run(query,
+                 QStringLiteral("DELETE FROM awaited WHERE alarm_key = ? AND position = ? AND attempt = ? "
+                                "AND part = ?"),
+                 {p.alarmKey, p.position, p.attempt, p.part}))
+            return false;
+        return appendEntry(query, entry);
+    });
+}
+
+bool StationJournal::append(const HistoryWrite& entry)
+{
+    return commit([&](QSqlQuery& query) { return appendEntry(query, entry); });
+}
+
+std::optional<qint64> StationJournal::keepReceived(const QString& pdu, const QDateTime& readAt)
+{
+    qint64 id = 0;
+    const bool kept = commit([&](QSqlQuery& query) {
+        if (!run(query, QStringLiteral("INSERT INTO received (pdu, read_at) VALUES (?, ?)"), {pdu, timeText(readAt)}))
+            return false;
+        id = query.lastInsertId().toLongLong();
+        return true;
+    });
+    return kept ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QList<StationJournal::ReceivedPart> StationJournal::receivedParts()
+{
+    QList<ReceivedPart> parts;
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!m_open || !run(query, QStringLiteral("SELECT id, pdu, read_at FROM received ORDER BY id"), {}))
+        return parts;
+    while (query.next())
+        parts.append({query.value(0).toLongLong(), query.value(1).toString(), timeOf(query.value(2).toString())});
+    return parts;
+}
+
+bool StationJournal::finishReceived(const QList<qint64>& ids, const HistoryWrite& entry)
+{
+    return commit([&](QSqlQuery& query) {
+        for (const qint64 id : ids) {
+            if (!run(query, QStringLiteral("DELETE FROM received WHERE id = ?"), {id}))
+                return false;
+        }
+        return appendEntry(query, entry);
+    });
+}
+
+bool StationJournal::keep(const QString& name, const QString& value)
+{
+    return commit([&](QSqlQuery& query) {
+        return run(query, QStringLiteral("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)"),
+                   {QStringLiteral("kept ") + name, value});
+    });
+}
+
+QString StationJournal::kept(const QString& name)
+{
+    QSqlQuery query(connection());
+    return m_open && run(query, QStringLiteral("SELECT value FROM meta WHERE name = ?"), {QStringLiteral("kept ") + name}) &&
+                   query.next()
+               ? query.value(0).toString()
+               : QString();
+}
+
+StationJournal::State StationJournal::readBack()
+{
+    State state;
+    if (!m_open)
+        return state;
+    QSqlDatabase db = connection();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // Reports that never came are not awaited for ever.
+    run(query, QStringLiteral("DELETE FROM awaited WHERE sent_at < ?"),
+        {timeText(QDateTime::currentDateTime().addDays(-kAwaitedDays))});
+
+    struct Row {
+        Alert alert;
+        int dutyIndex;
+        bool acknowledged;
+    };
+    QList<Row> rows;
+    run(query, QStringLiteral("SELECT body, duty_index, acknowledged, repeats, escalated_at FROM alert ORDER BY seq"));
+    while (query.next()) {
+        Alert alert = alertOf(query.value(0).toString().toUtf8());
+        alert.repeats = query.value(3).toInt();
+        alert.escalatedAt = timeOf(query.value(4).toString());
+        rows.append({alert, query.value(1).toInt(), query.value(2).toInt() == 1});
+    }
+    for (const Row& row : rows) {
+        if (row.dutyIndex == -1 && !row.acknowledged)
+            state.unacknowledged.append(row.alert);
+        run(query, QStringLiteral("SELECT idx, state, attempt, network_tries, under_way FROM number "
+                                  "WHERE alarm_key = ? AND duty_index = ? ORDER BY idx"),
+            {row.alert.key, row.dutyIndex});
+        SendQueue::KeptAlert kept{row.alert, {}};
+        for (SendQueue::KeptNumber& n : kept.numbers)
+            n.state = NumberState::Unused; // until its row says otherwise
+        bool open = false;
+        while (query.next()) {
+            const int index = query.value(0).toInt();
+            if (index < 0 || index >= Alert::kNumberCount)
+                continue;
+            SendQueue::KeptNumber& n = kept.numbers[index];
+            n.state = NumberState(query.value(1).toInt());
+            n.attempt = query.value(2).toInt();
+            n.networkTries = query.value(3).toInt();
+            n.underWay = query.value(4).toInt() == 1;
+            open |= !NumberReport::isFinalState(n.state) || n.underWay;
+        }
+        if (open)
+            state.queued.append(kept);
+    }
+    run(query, QStringLiteral("SELECT alarm_key, position, attempt, part, reference, number_key FROM awaited "
+                              "ORDER BY sent_at, attempt, part"));
+    while (query.next()) {
+        state.awaited.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt(),
+                              query.value(3).toInt(), query.value(4).toString(), query.value(5).toString()});
+    }
+    return state;
+}
+
+QList<HistoryWrite> StationJournal::waiting(int limit)
+{
+    QList<HistoryWrite> writes;
+    if (!m_open)
+        return writes;
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!run(query, QStringLiteral("SELECT id, entry FROM waiting ORDER BY id LIMIT ?"), {limit})) {
+        setError(query.lastError().text());
+        return writes;
+    }
+    while (query.next()) {
+        HistoryWrite write = HistoryWrite::decode(query.value(1).toString().toUtf8());
+        write.journalId = query.value(0).toLongLong();
+        write.key = QStringLiteral("%1:%2").arg(m_id).arg(write.journalId);
+        writes.append(write);
+    }
+    return writes;
+}
+
+bool StationJournal::remove(const QList<qint64>& journalIds)
+{
+    return commit(
+        [&](QSqlQuery& query) {
+            for (qint64 id : journalIds) {
+                if (!run(query, QStringLiteral("DELETE FROM waiting WHERE id = ?"), {id}))
+                    return false;
+            }
+            return true;
+        },
+        false);
+}
+
+bool StationJournal::refuse(const HistoryWrite& write, const QString& reason)
+{
+    return commit([&](QSqlQuery& query) {
+        return run(query, QStringLiteral("INSERT INTO refused (entry, reason, refused_at) VALUES (?, ?, ?)"),
+                   {QString::fromUtf8(write.encode()), reason, timeText(QDateTime::currentDateTime())}) &&
+               run(query, QStringLiteral("DELETE FROM waiting WHERE id = ?"), {write.journalId});
+    });
+}
+
+int StationJournal::waitingCount()
+{
+    QSqlQuery query(connection());
+    return m_open && query.exec(QStringLiteral("SELECT count(*) FROM waiting")) && query.next()
+               ? query.value(0).toInt()
+               : 0;
+}
+
+int StationJournal::refusedCount()
+{
+    QSqlQuery query(connection());
+    return m_open && query.exec(QStringLiteral("SELECT count(*) FROM refused")) && query.next()
+               ? query.value(0).toInt()
+               : 0;
+}

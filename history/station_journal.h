@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/alert.h"
+#include "core/send_queue.h"
+#include "history/history_write.h"
+
+#include <QList>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QSqlQuery;
+
+// What the station has read, kept on its own disk whatever the member
+// database: the alarms not yet acknowledged, each alert's numbers with how
+// far they got, the parts that await a status report, and the history
+// entries that the member database has not taken yet. A SQLite file in WAL
+// mode with synchronous=FULL: each decision (an alarm with its alert, an
+// attempt, a report) is one commit, on disk before the call returns. At
+// start the station reads it back and goes on where it stopped.
+//
+// Any thread may use it; each has its own connection, and the file's lock
+// keeps their commits apart. The alarm thread records; the database thread
+// takes the history entries out once the member database has them.
+class StationJournal {
+public:
+    StationJournal();
+    ~StationJournal();
+    StationJournal(const StationJournal&) = delete;
+    StationJournal& operator=(const StationJournal&) = delete;
+
+    // Opens (or makes, mode 0600) the journal at path. Entries left in a
+    // history waiting file of an earlier version at oldSpoolPath are taken
+    // over, in their order, and that file removed.
+    bool open(const QString& path, const QString& oldSpoolPath = {});
+    bool isOpen() const { return m_open; }
+    QString path() const { return m_path; }
+    QString lastError() const;
+
+    // What a station resumes at start.
+    struct State {
+        QList<Alert> unacknowledged;        // oldest first, marked resumed
+        QList<SendQueue::KeptAlert> queued; // alerts with numbers still to send, in their order
+        QList<SendQueue::AwaitedPart> awaited;
+    };
+    State readBack();
+
+    // Recording: each call is one commit, with the history entry given.
+    // False when the disk refused it (lastError() says why).
+    // The alarm, and its alert's numbers when it goes to the sender.
+    bool recordAlarm(const Alert& alarm, bool queued, const HistoryWrite& entry);
+    bool recordRepeat(const Alert& alarm, const HistoryWrite& entry);
+    // The alarm went to the duty numbers: one alert each.
+    bool recordEscalation(const Alert& alarm, const QList<Alert>& duties, const HistoryWrite& entry);
+    bool recordAcknowledged(const QStringList& alarmKeys, const HistoryWrite& entry);
+    // The attempt is about to speak to the modem: if the program stops before
+    // its end, its message may have left, and it is made again at start.
+    bool recordAttemptStart(const Alert& alert, int index, int attempt);
+    bool recordAttempt(const Alert& alert, int index, const NumberReport& number,
+                       const QList<SendQueue::AwaitedPart>& awaited, const HistoryWrite& entry);
+    bool recordDelivery(const SendQueue::DeliveryMatch& match, const HistoryWrite& entry);
+    bool append(const HistoryWrite& entry);
+
+    // A message read from the modem, kept before the modem's copy goes;
+    // its id, or nothing when the disk refused it.
+    std::optional<qint64> keepReceived(const QString& pdu, const QDateTime& readAt);
+    struct ReceivedPart {
+        qint64 id = 0;
+        QString pdu;
+        QDateTime readAt;
+    };
+    // The messages kept and not yet handled, in the order they were read.
+    QList<ReceivedPart> receivedParts();
+    // The message these parts make was handled: they go, and its history entry comes.
+    bool finishReceived(const QList<qint64>& ids, const HistoryWrite& entry);
+
+    // Small values the station keeps between runs (the duty settings last
+    // read, for a start while the server is away); empty when none is kept.
+    bool keep(const QString& name, const QString& value);
+    QString kept(const QString& name);
+
+    // The history entries the member database has not taken, oldest first,
+    // each with its journalId and key.
+    QList<HistoryWrite> waiting(int limit);
+    // The database has them. Not durable: an entry that comes back after a
+    // power cut is written again, and its key makes that change nothing.
+    bool remove(const QList<qint64>& journalIds);
+    // Moves an entry that the database refuses, whatever is tried, to the
+    // refused part, where it is kept for a person to look at.
+    bool refuse(const HistoryWrite& write, const QString& reason);
+    int waitingCount();
+    int refusedCount();
+
+    // A report not come after this long is not awaited any more.
+    static constexpr int kAwaitedDays = 3;
+
+private:
+    QSqlDatabase connection();
+    // Runs fill inside one write transaction; commits when it returns true.
+    // A commit that is not durable survives a crash of the program, not a
+    // power cut: for what can be done again without harm.
+    bool commit(const std::function<bool(QSqlQuery&)>& fill, bool durable = true);
+    bool appendEntry(QSqlQuery& query, const HistoryWrite& entry);
+    bool forgetIfDone(QSqlQuery& query, const QString& alarmKey);
+    bool insertAlert(QSqlQuery& query, const Alert& alert, int dutyIndex, int numbers);
+    void setError(const QString& error);
+    bool takeOver(const QString& oldSpoolPath);
+
+    QString m_connectionName;
+    QString m_path;
+    QString m_id; // names this journal's entries in the history
+    bool m_open = false;
+    mutable QMutex m_mutex;
+    QString m_lastError;             // guarded by m_mutex
+    QStringList m_threadConnections; // guarded by m_mutex
+};

@@ -1,0 +1,430 @@
+#include "station/database_thread.h"
+
+#include "history/history_store.h"
+#include "history/station_journal.h"
+#include "members/database_watch.h"
+#include "core/room_key.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QSqlDatabase>
+#include <algorithm>
+#include <limits>
+#include <QTimer>
+
+DatabaseThread::DatabaseThread(QObject* parent)
+    : QObject(parent), m_journal(std::make_unique<StationJournal>()), m_thread(QStringLiteral("kestravo database")),
+      m_searchThread(QStringLiteral("kestravo room search"))
+{
+    m_clock.start();
+    m_searchThread.runAndWait([this] { m_search = new RoomSearch; });
+    m_thread.runAndWait([this] {
+        m_store = new MemberStore;
+        m_history = new HistoryStore;
+        m_watch = new DatabaseWatch(*m_store);
+        connect(m_watch, &DatabaseWatch::changed, m_watch, [this] { readMembersHere(); });
+        connect(m_watch, &DatabaseWatch::rowsChanged, m_watch, [this](const QSet<qint64>& rowIds) {
+            readRowsHere(rowIds);
+        });
+        connect(m_watch, &DatabaseWatch::serverAnswered, m_watch, [this] {
+            if (m_fullReadOwed)
+                readMembersHere();
+        });
+        connect(m_watch, &DatabaseWatch::reachabilityChanged, m_watch, [this] { publishState(); });
+        connect(m_watch, &DatabaseWatch::serverAnswered, m_history, &HistoryStore::serverAnswered);
+        connect(m_history, &HistoryStore::problemChanged, m_history, [this] { publishState(); });
+        connect(m_history, &HistoryStore::pendingChanged, m_history, [this] { publishState(); });
+        m_settingsTimer = new QTimer(m_watch);
+        m_settingsTimer->setInterval(kSettingsReadMs);
+        connect(m_settingsTimer, &QTimer::timeout, m_watch, [this] { readDutySettingsHere(); });
+    });
+}
+
+DatabaseThread::~DatabaseThread() { stop(-1); }
+
+bool DatabaseThread::open(const QString& location, const QString& journalPath, QString* error,
+                          const QString& oldSpoolPath)
+{
+    const bool opened = m_thread.runAndWait([&] {
+        // The journal first: an alarm is kept even when the members are not there.
+        if (!journalPath.isEmpty() && !m_journal->isOpen() && !m_journal->open(journalPath, oldSpoolPath))
+            qWarning("kestravo: cannot open the journal %s: %s", qPrintable(journalPath),
+                     qPrintable(m_journal->lastError()));
+        takeKeptDutySettings(); // until the database gives them
+        if (!m_store->open(location)) {
+            if (error)
+                *error = m_store->lastError();
+            return false;
+        }
+        if (m_store->readOnlyReason().isEmpty())
+            m_history->open(m_store->location(), m_journal.get());
+        else
+            m_history->openHeld(m_store->location(), m_journal.get(), m_store->readOnlyReason());
+        m_watch->setOwnWriter(m_history->connectionName());
+        readMembersHere();
+        return true;
+    });
+    if (opened)
+        openRoomSearch(*DatabaseAddress::parse(location), !state().readOnlyReason.isEmpty());
+    return opened;
+}
+
+void DatabaseThread::openRoomSearch(const DatabaseAddress& address, bool readOnly)
+{
+    // Connected at once, but not waited for: a server that does not answer
+    // holds the search's thread, not the start.
+    m_searchThread.post([this, address, readOnly] {
+        m_search->setAddress(address);
+        m_search->setReadOnly(readOnly);
+        if (address.isServer() && state().away)
+            return; // connected by the check below once the server is back
+        onSearchThread([this] { return m_search->connect(); })();
+    });
+    if (!address.isServer())
+        return;
+    m_searchThread.post([this] {
+        m_searchCheck = new QTimer;
+        connect(m_searchCheck, &QTimer::timeout, m_searchCheck, onSearchThread([this] {
+                    // Connected again only once the station's watch found the server.
+                    const bool answers = !state().away && (m_search->ping() || m_search->connect());
+                    if (answers)
+                        noteSlow(false); // a search would answer in time again
+                    return answers;
+                }));
+        m_searchCheck->start(kSearchPingMs);
+    });
+}
+
+void DatabaseThread::start()
+{
+    m_thread.post([this] { m_watch->start(); });
+}
+
+void DatabaseThread::beatOnServer(const StationBeat& own, bool mayTell)
+{
+    m_thread.post([this, own, mayTell] {
+        if (!m_store->address().isServer())
+            return;
+        QString error;
+        const std::optional<StationRoll::Round> round =
+            StationRoll::beat(QSqlDatabase::database(m_store->connectionName(), false), own, m_silentSecs, mayTell,
+                              &error);
+        if (!round)
+            return; // the server is away: the others as last read stay
+        {
+            QMutexLocker lock(&m_mutex);
+            m_otherStations = round->others;
+        }
+        Q_EMIT stationsRead();
+        for (const StationBeat& silent : round->silentToTell)
+            Q_EMIT stationSilent(silent);
+        for (const StationBeat& back : round->backToTell)
+            Q_EMIT stationBack(back);
+    });
+}
+
+QList<StationBeat> DatabaseThread::otherStations() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_otherStations;
+}
+
+namespace {
+
+// Destroys a thread's services on it and ends it; false when the thread is
+// held past the time left.
+template <typename Left, typename Destroy>
+bool endThread(WorkerThread& thread, Left left, Destroy destroy)
+{
+    if (!thread.isRunning())
+        return true;
+    if (!thread.runWithin(left(), [destroy]() mutable {
+            destroy();
+            return true;
+        }))
+        return false;
+    return thread.stop(left());
+}
+
+} // namespace
+
+bool DatabaseThread::stop(int limitMs)
+{
+    // One limit for both threads, none when negative: a thread held in a
+    // driver call is left behind.
+    const QDeadlineTimer deadline =
+        limitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limitMs);
+    auto left = [&deadline] {
+        return deadline.isForever() ? std::numeric_limits<int>::max()
+                                    : int(std::max<qint64>(0, deadline.remainingTime()));
+    };
+    return endThread(m_searchThread, left,
+                     [this] {
+                         delete m_searchCheck;
+                         delete m_search;
+                         m_searchCheck = nullptr;
+                         m_search = nullptr;
+                     }) &&
+           endThread(m_thread, left, [this] {
+               delete m_watch;
+               delete m_history;
+               delete m_store;
+               m_watch = nullptr;
+               m_history = nullptr;
+               m_store = nullptr;
+           });
+}
+
+DatabaseThread::RoomAnswer DatabaseThread::findRoom(const QString& room)
+{
+    const qint64 heldSince = m_searchHeldSinceMs.loadAcquire();
+    const qint64 heldMs = heldSince ? m_clock.elapsed() - heldSince : 0;
+    if (heldMs >= m_searchDeadlineMs)
+        return fromLastRead(room, QStringLiteral("the database has not answered for %1 ms").arg(heldMs), true);
+    const bool mayConnect = !state().away;
+    const auto found = m_searchThread.runWithin(
+        int(m_searchDeadlineMs - heldMs),
+        onSearchThread([this, room, mayConnect] { return m_search->find(room, mayConnect); }));
+    if (!found)
+        return fromLastRead(room, QStringLiteral("the database did not answer within %1 ms")
+                                      .arg(m_searchDeadlineMs), true);
+    if (!found->answered)
+        return fromLastRead(room, found->error, false);
+    noteSlow(false);
+    return {found->member, false, {}};
+}
+
+DatabaseThread::RoomAnswer DatabaseThread::fromLastRead(const QString& room, const QString& problem,
+                                                        bool slow)
+{
+    RoomAnswer answer{std::nullopt, true, problem};
+    if (!room.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        if (m_lastReadRooms.isEmpty() && !m_lastRead.isEmpty())
+            m_lastReadRooms = roomsOf(m_lastRead);
+        const auto found = m_lastReadRooms.constFind(RoomKey::of(room));
+        if (found != m_lastReadRooms.constEnd())
+            answer.member = m_lastRead.at(*found);
+    }
+    noteSlow(slow);
+    return answer;
+}
+
+void DatabaseThread::noteSlow(bool slow)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_state.slow == slow)
+            return;
+        m_state.slow = slow;
+    }
+    Q_EMIT stateChanged();
+}
+
+QHash<QString, int> DatabaseThread::roomsOf(const QVector<StoredMember>& rows)
+{
+    QHash<QString, int> rooms;
+    rooms.reserve(rows.size());
+    for (int i = rows.size() - 1; i >= 0; --i) { // backwards: the first row in table order wins
+        if (!rows[i].record.room.isEmpty())
+            rooms[RoomKey::of(rows[i].record.room)] = i;
+    }
+    return rooms;
+}
+
+void DatabaseThread::keepLastRead(QVector<StoredMember> rows)
+{
+    // The rooms are looked up in them only when the database does not
+    // answer: they are indexed then, not at every change.
+    QMutexLocker lock(&m_mutex);
+    m_lastRead = std::move(rows);
+    m_lastReadRooms.clear();
+}
+
+QVector<StoredMember> DatabaseThread::lastRead() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastRead;
+}
+
+DatabaseState DatabaseThread::state() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state;
+}
+
+std::optional<QVector<StoredMember>> DatabaseThread::readMembers(int limitMs)
+{
+    const auto read = m_thread.runWithin(limitMs, [this] { return readMembersHere(); });
+    return read ? *read : std::nullopt;
+}
+
+void DatabaseThread::readMembersLater()
+{
+    m_thread.post([this] {
+        if (m_store)
+            readMembersHere();
+    });
+}
+
+std::optional<QVector<StoredMember>> DatabaseThread::readMembersHere()
+{
+    const auto rows = m_store->loadAll();
+    m_membersReadable = rows.has_value();
+    m_fullReadOwed = !rows;
+    if (rows)
+        keepLastRead(*rows);
+    else if (lastRead().isEmpty())
+        keepLastRead(m_store->lastRead()); // the copy of a server's members
+    readDutySettingsHere();
+    publishState();
+    if (rows)
+        Q_EMIT membersRead(*rows);
+    return rows;
+}
+
+void DatabaseThread::readDutySettingsHere()
+{
+    if (!m_settingsTimer->isActive())
+        m_settingsTimer->start();
+    QString error;
+    const std::optional<DutySettings> settings =
+        DutySettings::read(QSqlDatabase::database(m_store->connectionName(), false), &error);
+    if (!settings)
+        return; // the ones last read stay
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_dutySettings == *settings && m_dutySettingsRead)
+            return;
+        m_dutySettings = *settings;
+        m_dutySettingsRead = true;
+    }
+    // Kept for a start while the database is away: the duty staff still hear.
+    m_journal->keep(DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(',')));
+    m_journal->keep(DutySettings::kMinutesName, QString::number(settings->escalateMinutes));
+    m_journal->keep(DutySettings::kAckWordsName, settings->ackWords.join(QLatin1Char(',')));
+    m_journal->keep(DutySettings::kCallName, settings->escalateCall ? QStringLiteral("1") : QStringLiteral("0"));
+    m_journal->keep(DutySettings::kCallSecondsName, QString::number(settings->callSeconds));
+    m_journal->keep(DutySettings::kTestTimeName, settings->testSmsTimeText());
+}
+
+void DatabaseThread::takeKeptDutySettings()
+{
+    const QString minutes = m_journal->kept(DutySettings::kMinutesName);
+    if (minutes.isEmpty())
+        return;
+    DutySettings kept;
+    kept.numbers = m_journal->kept(DutySettings::kNumbersName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    kept.escalateMinutes = minutes.toInt();
+    kept.ackWords = m_journal->kept(DutySettings::kAckWordsName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    kept.escalateCall = m_journal->kept(DutySettings::kCallName) == QLatin1String("1");
+    kept.callSeconds = m_journal->kept(DutySettings::kCallSecondsName).toInt();
+    if (kept.callSeconds <= 0)
+        kept.callSeconds = DutySettings::kDefaultCallSeconds;
+    kept.testSmsTime = DutySettings::readTime(m_journal->kept(DutySettings::kTestTimeName)).value_or(QTime());
+    QMutexLocker lock(&m_mutex);
+    m_dutySettings = kept;
+}
+
+DutySettings DatabaseThread::dutySettings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_dutySettings;
+}
+
+bool DatabaseThread::saveDutySettings(const QMap<QString, QString>& values, QString* error, int limitMs)
+{
+    const auto saved = m_thread.runWithin(limitMs, [this, values] {
+        QString problem;
+        if (!DutySettings::write(QSqlDatabase::database(m_store->connectionName(), false), values, &problem))
+            return problem;
+        readDutySettingsHere();
+        return QString();
+    });
+    if (!saved) {
+        *error = QStringLiteral("ฐานข้อมูลไม่ตอบภายในเวลา");
+        return false;
+    }
+    *error = *saved;
+    return saved->isEmpty();
+}
+
+void DatabaseThread::readRowsHere(const QSet<qint64>& rowIds)
+{
+    QVector<qint64> wanted(rowIds.cbegin(), rowIds.cend());
+    std::sort(wanted.begin(), wanted.end());
+    const std::optional<QVector<StoredMember>> found = m_store->readRows(wanted);
+    if (!found) {
+        // Which rows changed is now forgotten: all of them are read when the
+        // database answers again.
+        m_fullReadOwed = true;
+        publishState();
+        return;
+    }
+    {
+        // Let go of this thread's share first, so that the store changes its
+        // rows in place instead of copying them all for a change of one.
+        QMutexLocker lock(&m_mutex);
+        m_lastRead.clear();
+        m_store->putRows(wanted, *found);
+        m_lastRead = m_store->lastRead();
+        m_lastReadRooms.clear();
+    }
+    publishState();
+    Q_EMIT membersRead(m_store->lastRead());
+}
+
+void DatabaseThread::afterMemberWork()
+{
+    publishState();
+    // A window's write changes what alarms are answered from when the
+    // database is slow: read what it wrote again once the write is done.
+    if (m_refreshPosted)
+        return;
+    m_refreshPosted = true;
+    m_thread.post([this] {
+        m_refreshPosted = false;
+        if (!m_store)
+            return;
+        const MemberStore::OwnWrites written = m_store->takeOwnWrites();
+        if (written.all)
+            readMembersHere();
+        else if (!written.rows.isEmpty())
+            readRowsHere(written.rows);
+    });
+}
+
+void DatabaseThread::publishState()
+{
+    DatabaseState next;
+    next.server = m_store->address().isServer();
+    next.display = m_store->address().display();
+    next.away = m_store->isAway();
+    next.locked = m_store->isLocked();
+    next.lastError = m_store->lastError();
+    next.historyProblem = m_history->problem();
+    next.historyPending = m_history->pendingCount();
+    next.historyRefused = m_history->refusedCount();
+    if (m_journal->isOpen()) {
+        const QStorageInfo disk(QFileInfo(m_journal->path()).absolutePath());
+        next.diskLow = disk.isValid() && disk.bytesTotal() > 0 &&
+                       double(disk.bytesAvailable()) < DatabaseState::kLeastFreeDisk * double(disk.bytesTotal());
+    }
+    next.membersReadable = m_membersReadable;
+    next.readOnlyReason = m_store->readOnlyReason();
+    {
+        QMutexLocker lock(&m_mutex);
+        next.slow = m_state.slow;
+        if (next.server == m_state.server && next.display == m_state.display &&
+            next.away == m_state.away && next.locked == m_state.locked &&
+            next.lastError == m_state.lastError && next.historyProblem == m_state.historyProblem &&
+            next.historyPending == m_state.historyPending &&
+            next.membersReadable == m_state.membersReadable &&
+            next.readOnlyReason == m_state.readOnlyReason &&
+            next.historyRefused == m_state.historyRefused && next.diskLow == m_state.diskLow)
+            return;
+        m_state = next;
+    }
+    Q_EMIT stateChanged();
+}
