@@ -61,7 +61,7 @@ void DatabaseWatch::checkFile()
     m_dataVersion = version;
     m_ownWriterVersion = writerVersion;
     if (seenByMembers && seenByWriter)
-        Q_EMIT changed();
+        Q_EMIT fileChanged();
 }
 
 std::optional<qint64> DatabaseWatch::ownWriterVersion() const

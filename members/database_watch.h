@@ -42,6 +42,9 @@ Q_SIGNALS:
     void changed();
     // These rows may differ from what was last read, and nothing else.
     void rowsChanged(const QSet<qint64>& rowIds);
+    // Another program wrote the member file: its change log says what
+    // (MemberStore::rowsChangedElsewhere()).
+    void fileChanged();
     // The server went away or came back.
     void reachabilityChanged(bool reachable);
     // The server answered a check: whatever lost it may connect again.

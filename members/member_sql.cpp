@@ -94,3 +94,26 @@ const MemberSql& MemberSql::of(bool server)
     static const MemberSql onServer = statementsOf(serverDialect(), true);
     return server ? onServer : sqlite;
 }
+
+const FileChangeLogSql& FileChangeLogSql::statements()
+{
+    static const FileChangeLogSql s{
+        {QStringLiteral("CREATE TABLE IF NOT EXISTS kestravo_member_changes "
+                        "(seq INTEGER PRIMARY KEY AUTOINCREMENT, row_id INTEGER NOT NULL)"),
+         QStringLiteral("CREATE TRIGGER IF NOT EXISTS kestravo_member_inserted AFTER INSERT ON sms_1 "
+                        "BEGIN INSERT INTO kestravo_member_changes (row_id) VALUES (NEW.rowid); END"),
+         QStringLiteral("CREATE TRIGGER IF NOT EXISTS kestravo_member_updated AFTER UPDATE ON sms_1 "
+                        "BEGIN INSERT INTO kestravo_member_changes (row_id) VALUES (OLD.rowid); "
+                        "INSERT INTO kestravo_member_changes (row_id) SELECT NEW.rowid WHERE NEW.rowid <> OLD.rowid; "
+                        "END"),
+         QStringLiteral("CREATE TRIGGER IF NOT EXISTS kestravo_member_deleted AFTER DELETE ON sms_1 "
+                        "BEGIN INSERT INTO kestravo_member_changes (row_id) VALUES (OLD.rowid); END")},
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('kestravo_member_changes', "
+                       "'kestravo_member_inserted', 'kestravo_member_updated', 'kestravo_member_deleted')"),
+        QStringLiteral("SELECT COALESCE(max(seq), 0) FROM kestravo_member_changes"),
+        QStringLiteral("SELECT seq, row_id FROM kestravo_member_changes WHERE seq > ? ORDER BY seq LIMIT %1")
+            .arg(kMostRowsNamed + 1),
+        QStringLiteral("DELETE FROM kestravo_member_changes WHERE seq <= ?"),
+    };
+    return s;
+}

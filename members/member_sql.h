@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The statements on the member table "sms_1", in the words of a SQLite file
 // or of a PostgreSQL server. The seven columns are the table's own; a
@@ -13,4 +14,21 @@ struct MemberSql {
     QString createTable, createRoomIndex;
 
     static const MemberSql& of(bool server);
+};
+
+// A member file's own record of the rows changed, kept by triggers on
+// "sms_1" for every program that writes the file, so that a station reads
+// only those rows when another program wrote it. Each change adds the row's
+// rowid under a rising number; the station forgets what it has read.
+struct FileChangeLogSql {
+    QStringList create;     // the table and its triggers, each when missing
+    QString partsThere;     // how many of its parts (the table, the triggers) the file has
+    QString newest;         // the latest number, 0 for none
+    QString since;          // number and rowid of the changes after ?, oldest first
+    QString forgetUpTo;     // the changes up to ? and including it
+
+    static const FileChangeLogSql& statements();
+    static constexpr int kParts = 4;
+    // More changes than this at once are read as a whole new list.
+    static constexpr int kMostRowsNamed = 200;
 };

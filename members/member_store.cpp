@@ -249,6 +249,8 @@ std::optional<qint64> MemberStore::count()
 
 std::optional<QVector<StoredMember>> MemberStore::loadAll()
 {
+    // The log's number first: a change made during the reading is read again.
+    const std::optional<qint64> changesSeen = newestChange();
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
     if (!makeTableReady() || !query.exec(sql().all)) {
@@ -259,10 +261,70 @@ std::optional<QVector<StoredMember>> MemberStore::loadAll()
     QVector<StoredMember> rows;
     while (query.next())
         rows.append(storedMemberFrom(query));
+    m_changesSeen = changesSeen;
     if (m_copyWriter && rows != m_lastRead)
         m_copyWriter->saveLater(rows);
     m_lastRead = rows;
     return rows;
+}
+
+std::optional<qint64> MemberStore::newestChange()
+{
+    if (!m_changeLog)
+        return std::nullopt;
+    QSqlQuery query(m_connection.database());
+    if (!query.exec(FileChangeLogSql::statements().newest) || !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
+std::optional<QSet<qint64>> MemberStore::rowsChangedElsewhere()
+{
+    if (!m_changeLog || !m_changesSeen)
+        return std::nullopt;
+    const FileChangeLogSql& log = FileChangeLogSql::statements();
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    query.prepare(log.since);
+    query.addBindValue(*m_changesSeen);
+    if (!changeLogThere() || !query.exec()) {
+        // Another program took the log or its triggers away (with the table
+        // it rebuilt, say): made again, and every row read.
+        ensureChangeLog();
+        return std::nullopt;
+    }
+    QSet<qint64> rows;
+    qint64 latest = *m_changesSeen;
+    int changes = 0;
+    while (query.next()) {
+        latest = query.value(0).toLongLong();
+        rows.insert(query.value(1).toLongLong());
+        ++changes;
+    }
+    query.finish();
+    if (changes > FileChangeLogSql::kMostRowsNamed || (changes == 0 && !tableHoldsLastRead()))
+        return std::nullopt;
+    if (changes == 0)
+        return rows;
+    m_changesSeen = latest;
+    // What is read is forgotten, when the file lets it be now; else later.
+    QSqlQuery forget(m_connection.database());
+    forget.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    forget.prepare(log.forgetUpTo);
+    forget.addBindValue(latest);
+    forget.exec();
+    forget.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
+    return rows;
+}
+
+bool MemberStore::tableHoldsLastRead()
+{
+    // Rows that another program gave new rowids without a trigger firing.
+    QSqlQuery query(m_connection.database());
+    if (!query.exec(QStringLiteral("SELECT count(*), COALESCE(max(rowid), 0) FROM sms_1")) || !query.next())
+        return false;
+    const qint64 lastRowId = m_lastRead.isEmpty() ? 0 : m_lastRead.constLast().rowId;
+    return query.value(0).toLongLong() == m_lastRead.size() && query.value(1).toLongLong() == lastRowId;
 }
 
 MemberStore::OwnWrites MemberStore::takeOwnWrites()

@@ -89,6 +89,11 @@ public:
     // The rows rowIds name (in rising order), as the table holds them now;
     // none when they cannot be read. A row no longer there is left out.
     std::optional<QVector<StoredMember>> readRows(const QVector<qint64>& rowIds);
+    // On a file that another program wrote: the rows it changed since the
+    // last reading, from the file's change log (FileChangeLogSql); none when
+    // every row must be read (no log, too many changes, or the table no
+    // longer holds the rows read, as after a VACUUM that renumbered them).
+    std::optional<QSet<qint64>> rowsChangedElsewhere();
     // Puts what readRows(rowIds) found in lastRead() in place of what it held
     // of those rows, and in the station's copy. lastRead() is changed in
     // place: the rows are copied only when something else shares them.
@@ -132,6 +137,10 @@ private:
     bool ensureServerExtras();
     void goAway(const QString& what, const QString& reason);
     void ensureRoomIndex();
+    void ensureChangeLog();
+    bool changeLogThere();
+    std::optional<qint64> newestChange();
+    bool tableHoldsLastRead();
     void useWriteAheadLog();
     std::optional<bool> tableExists();
     void noteWritten(qint64 rowId) { m_ownWrites.rows.insert(rowId); }
@@ -154,6 +163,8 @@ private:
     bool m_serverExtrasMissing = false;
     QVector<StoredMember> m_lastRead; // in the order of their rowId
     OwnWrites m_ownWrites;
+    bool m_changeLog = false;             // the file has its change log
+    std::optional<qint64> m_changesSeen; // the log's latest number when the rows were read
     MemberCopy m_copy; // on a server only
     std::unique_ptr<MemberCopyWriter> m_copyWriter;
 };

@@ -110,8 +110,10 @@ bool MemberStore::ensureTable()
     if (m_address.isServer() && !ensureServerExtras())
         return false;
     ensureRoomIndex();
-    if (!m_address.isServer())
+    if (!m_address.isServer()) {
         useWriteAheadLog();
+        ensureChangeLog();
+    }
     m_locked = false;
     return true;
 }
@@ -201,4 +203,30 @@ void MemberStore::ensureRoomIndex()
     query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
     query.exec(MemberSql::of(false).createRoomIndex);
     query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
+}
+
+bool MemberStore::changeLogThere()
+{
+    QSqlQuery query(m_connection.database());
+    return query.exec(FileChangeLogSql::statements().partsThere) && query.next() &&
+           query.value(0).toInt() == FileChangeLogSql::kParts;
+}
+
+void MemberStore::ensureChangeLog()
+{
+    // Like the index, the log only spares readings: a file that cannot take
+    // it now is read whole when another program changed it.
+    if (changeLogThere()) {
+        m_changeLog = true;
+        return;
+    }
+    QSqlDatabase db = m_connection.database();
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    bool made = db.transaction();
+    for (const QString& statement : FileChangeLogSql::statements().create)
+        made = made && query.exec(statement);
+    made = made ? db.commit() : (db.rollback(), false);
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
+    m_changeLog = made;
 }

@@ -369,7 +369,7 @@ void SmsSender::startAttempt(const SendQueue::Pick& pick)
     m_okMissing = false;
     // Three pauses of 200 ms before the modem is spoken to, as the station always had.
     m_pauseStep = 0;
-    m_pauseBeforeTimers[0]->start(kPauseBeforeAttemptMs);
+    m_pauseBeforeTimers[0]->start(m_pauses.beforeAttemptMs);
     enter(State::PauseBeforeAttempt);
 }
 
@@ -378,7 +378,7 @@ void SmsSender::pauseBeforeAttemptDone()
     if (m_state != State::PauseBeforeAttempt)
         return;
     if (++m_pauseStep < kPausesBeforeAttempt) {
-        m_pauseBeforeTimers[m_pauseStep]->start(kPauseBeforeAttemptMs);
+        m_pauseBeforeTimers[m_pauseStep]->start(m_pauses.beforeAttemptMs);
         return;
     }
     if (m_stopping) {
@@ -589,7 +589,7 @@ void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
         shutdown();
         return;
     }
-    m_pauseTimer->start(kPauseBetweenNumbersMs);
+    m_pauseTimer->start(m_pauses.betweenNumbersMs);
     enter(State::PauseAfterAttempt);
     switch (end) {
     case AttemptEnd::Sent: seeModem(ModemStatus::State::Ready, modemWords); break;
@@ -654,6 +654,13 @@ void SmsSender::setAnswerLimits(const AnswerLimits& limits)
     if (postToOwnThread(this, [this, limits] { setAnswerLimits(limits); }))
         return;
     m_limits = limits;
+}
+
+void SmsSender::setPauses(const Pauses& pauses)
+{
+    if (postToOwnThread(this, [this, pauses] { setPauses(pauses); }))
+        return;
+    m_pauses = pauses;
 }
 
 void SmsSender::setRetryDelay(int ms)

@@ -157,6 +157,13 @@ public:
     // sender last published, as values.
     void setAnswerLimits(const AnswerLimits& limits);
     void setRetryDelay(int ms);
+    // The sender's own pauses: before each attempt (kPausesBeforeAttempt
+    // times) and after it, before the next number.
+    struct Pauses {
+        int beforeAttemptMs = kPauseBeforeAttemptMs;
+        int betweenNumbersMs = kPauseBetweenNumbersMs;
+    };
+    void setPauses(const Pauses& pauses);
 
     void enqueue(const Alert& alert);
     // Alerts read back from the journal at start, before any new one: each
@@ -322,6 +329,7 @@ private:
     SerialLine* m_line = nullptr;
     ModemExchange* m_exchange = nullptr;
     AnswerLimits m_limits;
+    Pauses m_pauses;
     SendQueue m_queue;
     QElapsedTimer m_clock;
     State m_state = State::Idle;

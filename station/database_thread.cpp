@@ -27,6 +27,13 @@ DatabaseThread::DatabaseThread(QObject* parent)
         connect(m_watch, &DatabaseWatch::rowsChanged, m_watch, [this](const QSet<qint64>& rowIds) {
             readRowsHere(rowIds);
         });
+        connect(m_watch, &DatabaseWatch::fileChanged, m_watch, [this] {
+            const std::optional<QSet<qint64>> rows = m_store->rowsChangedElsewhere();
+            if (!rows)
+                readMembersHere();
+            else if (!rows->isEmpty())
+                readRowsHere(*rows);
+        });
         connect(m_watch, &DatabaseWatch::serverAnswered, m_watch, [this] {
             if (m_fullReadOwed)
                 readMembersHere();

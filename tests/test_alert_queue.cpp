@@ -29,6 +29,7 @@ void TestAlertQueue::failedNumberIsTriedAgain()
 {
     Program program({named("5")});
     program.sender().setRetryDelay(1000);
+    program.sender().setPauses({20, 50}); // the same attempts, spaced less
     program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
     program.modem.behaviour.failures = 1;
     SmsWindow* form = alarmFor(program, 5);
@@ -246,6 +247,7 @@ void TestAlertQueue::stuckModemIsReset()
     Program program({named("5")});
     program.sender().setAnswerLimits({1000, 300, 2000});
     program.sender().setProbeInterval(100);
+    program.sender().setPauses({20, 50}); // the same attempts, spaced less
     program.modem.behaviour.prompt = false;
     program.alarm.sendReport(5);
 

@@ -8,6 +8,7 @@
 #include "history/history_store.h"
 #include "members/member_copy_writer.h"
 #include "serial/line_settings.h"
+#include "members/member_sql.h"
 #include "station/database_thread.h"
 #include "members/database_watch.h"
 #include "members/member_store.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void serverProbe();
     void storeTellsWhatChangedSinceShown();
     void changesOfAnotherProgramAreNoticed();
+    void changesOfAnotherProgramAreReadByTheirRows();
     void memberCopyEndsWithTheNewestRows();
     void memberCopyOfAnEarlierVersionIsTakenOver();
 };
@@ -385,6 +387,41 @@ void TestPlatform::storeTellsWhatChangedSinceShown()
     QCOMPARE(file.read().at(0).name, QStringLiteral("Mine"));
 }
 
+void TestPlatform::changesOfAnotherProgramAreReadByTheirRows()
+{
+    MemberFile file;
+    file.create({MemberFile::member("101", "Malee"), MemberFile::member("102", "Napa")});
+    QTemporaryDir journal;
+    DatabaseThread station;
+    QVERIFY(station.open(file.path(), journal.filePath("journal.sqlite"), nullptr));
+    station.start();
+    const auto members = [&station] {
+        QStringList shown;
+        for (const StoredMember& row : station.lastRead())
+            shown.append(row.record.room + QLatin1Char(' ') + row.record.name);
+        return shown;
+    };
+    QCOMPARE(members(), (QStringList{"101 Malee", "102 Napa"}));
+
+    // A change that the file's log misses: only a reading of every row finds it.
+    file.execute("DROP TRIGGER kestravo_member_updated");
+    file.execute("UPDATE sms_1 SET name = 'Unlogged' WHERE \"id room\" = '102'");
+    file.execute(FileChangeLogSql::statements().create.at(2));
+    // Another program changes, adds and deletes: each is read by its row.
+    file.execute("UPDATE sms_1 SET name = 'Somchai' WHERE \"id room\" = '101'");
+    QTRY_COMPARE_WITH_TIMEOUT(members(), (QStringList{"101 Somchai", "102 Napa"}), 3000);
+    file.execute("INSERT INTO sms_1 (\"id room\", name) VALUES ('103', 'Dao')");
+    file.execute("DELETE FROM sms_1 WHERE \"id room\" = '101'");
+    QTRY_COMPARE_WITH_TIMEOUT(members(), (QStringList{"102 Napa", "103 Dao"}), 3000);
+
+    // The log taken away: every row is read, and the log made again, so
+    // that the other program's writes, which its triggers need it for, go on.
+    file.execute("DROP TABLE kestravo_member_changes");
+    QTRY_COMPARE_WITH_TIMEOUT(members(), (QStringList{"102 Unlogged", "103 Dao"}), 3000);
+    file.execute("UPDATE sms_1 SET name = 'Dao Two' WHERE \"id room\" = '103'");
+    QTRY_COMPARE_WITH_TIMEOUT(members(), (QStringList{"102 Unlogged", "103 Dao Two"}), 3000);
+}
+
 void TestPlatform::changesOfAnotherProgramAreNoticed()
 {
     MemberFile file;
@@ -395,11 +432,11 @@ void TestPlatform::changesOfAnotherProgramAreNoticed()
     QVERIFY(history.open(file.path()));
     DatabaseWatch changes(store);
     changes.setOwnWriter(history.connectionName());
-    QSignalSpy changed(&changes, &DatabaseWatch::changed);
+    QSignalSpy start(&changes, &DatabaseWatch::changed);
+    QSignalSpy changed(&changes, &DatabaseWatch::fileChanged);
     changes.start();
     // At the start: what changed since the store's first reading went unheard.
-    QCOMPARE(changed.count(), 1);
-    changed.clear();
+    QCOMPARE(start.count(), 1);
     // Its own history, and its own saves, are no change from elsewhere. (The
     // two within one look would be taken for one: a reload that finds nothing new.)
     history.recordEvent({"station", QDateTime::currentDateTime(), HistoryStore::kModemReady, "", ""});

@@ -226,6 +226,7 @@ void TestSmsWindow::modemFailures()
     Program program({named("5")});
     program.sender().setAnswerLimits({400, 400, 800});
     program.sender().setRetryDelay(100);
+    program.sender().setPauses({20, 50}); // the same attempts, spaced less
     FakeModem::Behaviour& b = program.modem.behaviour;
     switch (failure) {
     case 0: b.submitAnswer = FakeModem::SubmitAnswer::CmsError; break;
@@ -283,6 +284,7 @@ void TestSmsWindow::modemAwayIsWaitedFor()
     Program program({named("5")});
     program.sender().setAnswerLimits({400, 400, 800});
     program.sender().setRetryDelay(100);
+    program.sender().setPauses({20, 50}); // the same attempts, spaced less
     FakeModem::Behaviour& b = program.modem.behaviour;
     switch (failure) {
     case 0: b.submitAnswer = FakeModem::SubmitAnswer::None; break;
@@ -316,6 +318,7 @@ void TestSmsWindow::missingModemLineIsReported()
 {
     Program program({named("9")}, {}, "/dev/no-such-modem");
     program.sender().setRetryDelay(100);
+    program.sender().setPauses({20, 50}); // the same attempts, spaced less
     SmsWindow* form = alarmFor(program, 9);
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(program.sender().shownRun()->numbers[0].attempt >= 4 &&
