@@ -9,7 +9,6 @@
 #include <QTimer>
 
 namespace {
-
 const QString kChannel = QStringLiteral("kestravo_members");
 } // namespace
 

@@ -229,6 +229,8 @@ std::optional<qint64> MemberStore::dataVersion()
 void MemberStore::close()
 {
     m_ready = false;
+    m_changeLog = false;
+    m_changesSeen.reset();
     m_copyWriter.reset(); // waits for a copy being written
     m_copy = MemberCopy();
     m_connection.remove();

@@ -395,7 +395,7 @@ void DatabaseThread::afterMemberWork()
         if (!m_store)
             return;
         const MemberStore::OwnWrites written = m_store->takeOwnWrites();
-        if (written.all)
+        if (written.all || m_fullReadOwed)
             readMembersHere();
         else if (!written.rows.isEmpty())
             readRowsHere(written.rows);
