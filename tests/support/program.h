@@ -57,6 +57,19 @@ struct Program {
         modem.clearLog();
     }
 
+    // The station's end waits for an attempt under way to be answered. The
+    // simulated modem answers on this thread: the wait is done here first,
+    // with this thread's events going on, as a real modem would answer.
+    ~Program()
+    {
+        if (!station)
+            return;
+        station->sender.stopAfterAttempt();
+        (void)QTest::qWaitFor([this] { return station->sender.stopped(); }, Station::kMostStopWaitMs);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
     SmsSender& sender() { return station->sender; }
 
     // What the alarm thread has told the windows so far is shown: its thread
