@@ -73,7 +73,8 @@ MemberSql statementsOf(const Dialect& d, bool server)
         QStringLiteral("SELECT %1 FROM sms_1 ORDER BY %2").arg(columns, d.rowId),
         QStringLiteral("SELECT %1 FROM sms_1 WHERE %2 = ?").arg(columns, d.rowId),
         // %1: the rows' identities, comma-separated.
-        QStringLiteral("SELECT %1 FROM sms_1 WHERE %2 IN (%3) ORDER BY %2").arg(columns, d.rowId, QStringLiteral("%1")),
+        QStringLiteral("SELECT %1 FROM sms_1 WHERE %2 IN (%3) ORDER BY %2")
+            .arg(columns, d.rowId, QStringLiteral("%1")),
         QStringLiteral("SELECT %1 FROM sms_1 WHERE %2 = ? AND \"id room\" <> '' ORDER BY %3 LIMIT 1")
             .arg(columns, d.roomKey, d.rowId),
         QStringLiteral("INSERT INTO sms_1 (%1) VALUES (?, ?, ?, ?, ?, ?, ?)%2")

@@ -415,13 +415,15 @@ std::optional<qint64> MemberStore::insert(const MemberRecord& record)
         failQuery(what, query.lastError());
         return std::nullopt;
     }
-    const std::optional<qint64> rowId =
-        m_address.isServer() ? (query.next() ? std::optional<qint64>(query.value(0).toLongLong()) : std::nullopt)
-                             : std::optional<qint64>(query.lastInsertId().toLongLong());
+    std::optional<qint64> rowId;
+    if (!m_address.isServer())
+        rowId = query.lastInsertId().toLongLong();
+    else if (query.next())
+        rowId = query.value(0).toLongLong();
     if (rowId)
         noteWritten(*rowId);
     else
-        m_ownWrites.all = true;
+        m_ownWrites.all = true; // stored, but where is not known: everything is read again
     return rowId;
 }
 

@@ -226,7 +226,10 @@ void MemberStore::ensureChangeLog()
     bool made = db.transaction();
     for (const QString& statement : FileChangeLogSql::statements().create)
         made = made && query.exec(statement);
-    made = made ? db.commit() : (db.rollback(), false);
+    if (made)
+        made = db.commit();
+    else
+        db.rollback();
     query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
     m_changeLog = made;
 }
