@@ -113,7 +113,7 @@ const FileChangeLogSql& FileChangeLogSql::statements()
                        "'kestravo_member_inserted', 'kestravo_member_updated', 'kestravo_member_deleted')"),
         QStringLiteral("SELECT COALESCE(max(seq), 0) FROM kestravo_member_changes"),
         QStringLiteral("SELECT seq, row_id FROM kestravo_member_changes WHERE seq > ? ORDER BY seq LIMIT %1")
-            .arg(kMostRowsNamed + 1),
+            .arg(MemberSql::kMostRowsNamed + 1),
         QStringLiteral("DELETE FROM kestravo_member_changes WHERE seq <= ?"),
     };
     return s;

@@ -14,6 +14,9 @@ struct MemberSql {
     QString createTable, createRoomIndex;
 
     static const MemberSql& of(bool server);
+    // A change of more rows than this is read as a whole new list, on a
+    // server and in a file alike.
+    static constexpr int kMostRowsNamed = 200;
 };
 
 // A member file's own record of the rows changed, kept by triggers on
@@ -29,6 +32,4 @@ struct FileChangeLogSql {
 
     static const FileChangeLogSql& statements();
     static constexpr int kParts = 4;
-    // More changes than this at once are read as a whole new list.
-    static constexpr int kMostRowsNamed = 200;
 };

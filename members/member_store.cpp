@@ -304,7 +304,7 @@ std::optional<QSet<qint64>> MemberStore::rowsChangedElsewhere()
         ++changes;
     }
     query.finish();
-    if (changes > FileChangeLogSql::kMostRowsNamed || (changes == 0 && !tableHoldsLastRead()))
+    if (changes > MemberSql::kMostRowsNamed || (changes == 0 && !tableHoldsLastRead()))
         return std::nullopt;
     if (changes == 0)
         return rows;

@@ -25,10 +25,9 @@ const QString kAddRowIndex =
     QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS sms_1_kestravo_row ON sms_1 (kestravo_row)");
 // Each statement's notification names the rows it changed (their identity,
 // comma-separated), so that a station reads only those; a statement that
-// changed more than kMostRowsNamed rows, or emptied the table, sends an
+// changed more than MemberSql::kMostRowsNamed rows, or emptied the table, sends an
 // empty notification, which means "read them all". An earlier version's
 // single trigger for every change is replaced.
-constexpr int kMostRowsNamed = 200;
 const QStringList kAddTriggers = {
     QStringLiteral("DROP TRIGGER IF EXISTS kestravo_members_changed ON sms_1"),
     QStringLiteral("CREATE OR REPLACE FUNCTION kestravo_members_changed() RETURNS trigger "
@@ -40,8 +39,8 @@ const QStringList kAddTriggers = {
                    "FROM (SELECT kestravo_row FROM changed_rows LIMIT %1) r; "
                    "IF n > 0 THEN PERFORM pg_notify('kestravo_members', "
                    "CASE WHEN n > %2 THEN '' ELSE ids END); END IF; RETURN NULL; END $$")
-        .arg(kMostRowsNamed + 1)
-        .arg(kMostRowsNamed),
+        .arg(MemberSql::kMostRowsNamed + 1)
+        .arg(MemberSql::kMostRowsNamed),
     QStringLiteral("CREATE TRIGGER kestravo_members_changed AFTER INSERT ON sms_1 "
                    "REFERENCING NEW TABLE AS changed_rows FOR EACH STATEMENT "
                    "EXECUTE FUNCTION kestravo_member_rows_changed()"),
