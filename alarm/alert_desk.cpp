@@ -7,6 +7,7 @@
 #include "core/room_key.h"
 
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -196,10 +197,8 @@ void AlertDesk::acknowledgeAll()
     acknowledge(keys);
 }
 
-void AlertDesk::acknowledge(const QStringList& alarmKeys)
+QList<Alert> AlertDesk::takeOffTheDesk(const QStringList& alarmKeys)
 {
-    // Off the desk at once, for the view that asked; recorded and withdrawn
-    // on the alarm thread, after the alarm itself.
     QList<Alert> alerts;
     {
         QMutexLocker lock(&m_mutex);
@@ -208,24 +207,35 @@ void AlertDesk::acknowledge(const QStringList& alarmKeys)
                 alerts.prepend(m_unacknowledged.takeAt(i));
         }
     }
+    if (!alerts.isEmpty())
+        Q_EMIT changed(); // the desk is quiet now: the sound stops with the button
+    return alerts;
+}
+
+void AlertDesk::acknowledge(const QStringList& alarmKeys)
+{
+    // Off the desk at once, for the view that asked; recorded and withdrawn
+    // on the alarm thread, after the alarm itself.
+    const QList<Alert> alerts = takeOffTheDesk(alarmKeys);
     if (alerts.isEmpty())
         return;
-    Q_EMIT changed(); // the desk is quiet now: the sound stops with the button
     if (postToOwnThread(this, [this, alerts] { finishAcknowledging(alerts); }))
         return;
     finishAcknowledging(alerts);
 }
 
-void AlertDesk::acknowledgeByReply(const QString& alarmKey, const QString& number, const QDateTime& at)
+bool AlertDesk::acknowledgeByReply(const QStringList& alarmKeys, const HandledReply& reply)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
+    const QList<Alert> alerts = takeOffTheDesk(alarmKeys);
+    if (alerts.isEmpty())
+        return false;
     {
         QMutexLocker lock(&m_mutex);
-        for (const Alert& alarm : std::as_const(m_unacknowledged)) {
-            if (alarm.key == alarmKey)
-                m_lastReply = ReplyAcknowledgement{alarm.reportedRoom, number, at};
-        }
+        m_lastReply = ReplyAcknowledgement{alerts.last().reportedRoom, reply.originator, QDateTime::currentDateTime()};
     }
-    acknowledge({alarmKey});
+    finishAcknowledging(alerts, reply);
+    return true;
 }
 
 std::optional<AlertDesk::ReplyAcknowledgement> AlertDesk::lastReplyAcknowledgement() const
@@ -234,13 +244,19 @@ std::optional<AlertDesk::ReplyAcknowledgement> AlertDesk::lastReplyAcknowledgeme
     return m_lastReply;
 }
 
-void AlertDesk::finishAcknowledging(const QList<Alert>& alerts)
+void AlertDesk::finishAcknowledging(const QList<Alert>& alerts, const std::optional<HandledReply>& reply)
 {
-    Q_EMIT acknowledged(alerts);
+    Acknowledgement acknowledgement{alerts, QDateTime::currentDateTime(), {}, reply};
+    if (acknowledgement.reply) {
+        acknowledgement.reply->alarmKeys.clear();
+        for (const Alert& alarm : alerts)
+            acknowledgement.reply->alarmKeys.append(alarm.key);
+    }
     for (const Alert& alarm : alerts) {
         m_readAtMs.remove(alarm.key);
-        m_sender.withdrawEscalations(alarm.key);
+        acknowledgement.withdrawn += m_sender.alarmAcknowledged(alarm.key);
     }
+    Q_EMIT acknowledged(acknowledgement);
 }
 
 void AlertDesk::resume(const QList<Alert>& unacknowledged, QList<SendQueue::KeptAlert> queued,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarm/acknowledgement.h"
 #include "settings/duty_settings.h"
 #include "core/alert.h"
 
@@ -54,9 +55,11 @@ public:
     // since stays. Their escalation SMS not yet started are withdrawn.
     void acknowledge(const QStringList& alarmKeys);
     void acknowledgeAll();
-    // A reply from a phone acknowledged the alarm: as the stop button for
-    // that alarm alone, and the display says who and when.
-    void acknowledgeByReply(const QString& alarmKey, const QString& number, const QDateTime& at);
+    // A reply from a phone acknowledges these alarms: as the stop button
+    // for them, and the display says who and when. The reply is kept with
+    // the acknowledgement. False when none of them was still waiting. On
+    // the alarm thread.
+    bool acknowledgeByReply(const QStringList& alarmKeys, const HandledReply& reply);
     struct ReplyAcknowledgement {
         QString room; // as reported, "3108"
         QString number;
@@ -88,7 +91,9 @@ Q_SIGNALS:
     // it does) and before any view sees it.
     void alarmRead(const Alert& alert, bool queued);
     void alarmRaised(const Alert& alert);
-    void acknowledged(const QList<Alert>& alerts);
+    // Before the escalations it withdraws are shown: a direct connection
+    // keeps it on disk first.
+    void acknowledged(const Acknowledgement& acknowledgement);
     // The room reported again; alert.repeats counts it.
     void alarmRepeated(const Alert& alert, const QDateTime& at);
     // Before the duty numbers' alerts go to the sender.
@@ -99,7 +104,8 @@ private:
     void advanceDutyProgress(const QString& alarmKey, Alert::DutyProgress progress);
     void escalateDue();
     void escalate(Alert& alarm, const DutySettings& settings);
-    void finishAcknowledging(const QList<Alert>& alerts);
+    QList<Alert> takeOffTheDesk(const QStringList& alarmKeys);
+    void finishAcknowledging(const QList<Alert>& alerts, const std::optional<HandledReply>& reply = {});
 
     DatabaseThread& m_database;
     SmsSender& m_sender;

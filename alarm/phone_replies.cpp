@@ -8,6 +8,7 @@
 #include "station/database_thread.h"
 #include "history/history_store.h"
 
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -35,6 +36,12 @@ PhoneReplies::PhoneReplies(AlertDesk& desk, SmsSender& sender, DatabaseThread& d
         while (m_recent.size() > kRecent)
             m_recent.removeFirst();
     }, Qt::DirectConnection);
+    // Which numbers each alarm reached, and when: a reply without a room
+    // acknowledges only an alarm that had reached its number.
+    connect(&m_sender, &SmsSender::attemptRecorded, this, [this](const SmsSender::AttemptRecord& record) {
+        if (!record.alert.isTest && record.report.state == NumberState::Sent)
+            noteSent(record.alert.key, record.report.number, record.verdictAt);
+    });
     m_clock.start();
     m_overdueTimer = new QTimer(this);
     m_overdueTimer->setInterval(kOverdueCheckMs);
@@ -42,6 +49,31 @@ PhoneReplies::PhoneReplies(AlertDesk& desk, SmsSender& sender, DatabaseThread& d
 }
 
 void PhoneReplies::setStationName(const QString& name) { m_station = name; }
+
+void PhoneReplies::resumeSent(const QList<QPair<QString, QString>>& alarmKeyAndNumber)
+{
+    QMetaObject::invokeMethod(this, [this, alarmKeyAndNumber] {
+        // Sent before the stop: before any reply read after it.
+        const QDateTime beforeTheStop = QDateTime::fromSecsSinceEpoch(0);
+        for (const auto& [alarmKey, number] : alarmKeyAndNumber)
+            noteSent(alarmKey, number, beforeTheStop);
+    }, Qt::QueuedConnection);
+}
+
+void PhoneReplies::noteSent(const QString& alarmKey, const QString& number, const QDateTime& at)
+{
+    const QString key = numberKey(number);
+    if (key.isEmpty())
+        return;
+    QDateTime& kept = m_sentAt[alarmKey][key];
+    if (!kept.isValid() || at < kept)
+        kept = at;
+}
+
+QDateTime PhoneReplies::sentAt(const QString& alarmKey, const QString& numberKey) const
+{
+    return m_sentAt.value(alarmKey).value(numberKey);
+}
 
 void PhoneReplies::takePart(qint64 id, const QString& pdu, const QDateTime& readAt)
 {
@@ -89,11 +121,10 @@ void PhoneReplies::handle(const ConcatenatedMessages::Message& message)
         break;
     case ReplyReading::Kind::AcknowledgeAll:
         if (isDuty) {
-            for (const Alert& alarm : m_desk.unacknowledged()) {
-                m_desk.acknowledgeByReply(alarm.key, message.originator, QDateTime::currentDateTime());
-                result.alarmKeys.append(alarm.key);
-            }
             result.outcome = HistoryStore::kAcknowledgedByReply;
+            for (const Alert& alarm : m_desk.unacknowledged())
+                result.alarmKeys.append(alarm.key);
+            result.keptWithEffect = !result.alarmKeys.isEmpty() && m_desk.acknowledgeByReply(result.alarmKeys, result);
         }
         break;
     case ReplyReading::Kind::Status:
@@ -121,31 +152,54 @@ PhoneReplies::Handled PhoneReplies::acknowledge(const ConcatenatedMessages::Mess
                    HistoryStore::kReplyIgnored, {}};
     const QString key = numberKey(message.originator);
     const DutySettings settings = m_database.dutySettings();
-    // The latest alarm this number was alerted for.
     const QList<Alert> alarms = m_desk.unacknowledged();
+    forgetSentOfAcknowledged(alarms);
+    // When the reply left the phone; the centre's stamp counts whole seconds.
+    const qint64 repliedAtSecs = (message.centreTime.isValid() ? message.centreTime : QDateTime::currentDateTime())
+                                     .toSecsSinceEpoch();
     for (auto alarm = alarms.crbegin(); alarm != alarms.crend(); ++alarm) {
-        if (!room.isEmpty() && RoomKey::of(alarm->reportedRoom) != RoomKey::of(room))
-            continue;
-        QStringList alerted{alarm->number(0), alarm->number(1), alarm->number(2)};
-        if (alarm->escalatedAt.isValid())
-            alerted += alarm->escalatedTo.isEmpty() ? settings.numbers : alarm->escalatedTo;
-        if (!holdsNumber(alerted, key))
-            continue;
-        const QDateTime at = QDateTime::currentDateTime();
-        m_desk.acknowledgeByReply(alarm->key, message.originator, at);
+        if (!room.isEmpty()) {
+            if (RoomKey::of(alarm->reportedRoom) != RoomKey::of(room))
+                continue;
+            QStringList alerted{alarm->number(0), alarm->number(1), alarm->number(2)};
+            if (alarm->escalatedAt.isValid())
+                alerted += alarm->escalatedTo.isEmpty() ? settings.numbers : alarm->escalatedTo;
+            if (!holdsNumber(alerted, key))
+                continue;
+        } else {
+            const QDateTime reached = sentAt(alarm->key, key);
+            if (!reached.isValid() || reached.toSecsSinceEpoch() > repliedAtSecs)
+                continue;
+        }
         result.outcome = HistoryStore::kAcknowledgedByReply;
         result.alarmKeys = {alarm->key};
+        if (!m_desk.acknowledgeByReply(result.alarmKeys, result)) {
+            // The stop button was quicker: nothing left to acknowledge.
+            result.outcome = HistoryStore::kReplyIgnored;
+            result.alarmKeys.clear();
+            return result;
+        }
+        result.keptWithEffect = true;
         if (alarm->escalatedAt.isValid()) {
             QStringList others;
             for (const QString& number : alarm->escalatedTo.isEmpty() ? settings.numbers : alarm->escalatedTo) {
                 if (numberKey(number) != key)
                     others.append(number);
             }
-            tellOtherDutyNumbers(alarm->reportedRoom, message.originator, at, others);
+            tellOtherDutyNumbers(alarm->reportedRoom, message.originator, QDateTime::currentDateTime(), others);
         }
         return result;
     }
     return result;
+}
+
+void PhoneReplies::forgetSentOfAcknowledged(const QList<Alert>& unacknowledged)
+{
+    QSet<QString> waiting;
+    for (const Alert& alarm : unacknowledged)
+        waiting.insert(alarm.key);
+    for (auto it = m_sentAt.begin(); it != m_sentAt.end();)
+        it = waiting.contains(it.key()) ? std::next(it) : m_sentAt.erase(it);
 }
 
 void PhoneReplies::tellOtherDutyNumbers(const QString& room, const QString& by, const QDateTime& at,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alarm/handled_reply.h"
 #include "pdu/concatenated_messages.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+struct Alert;
 class AlertDesk;
 class DatabaseThread;
 class SmsSender;
@@ -20,12 +22,15 @@ class QTimer;
 // of a long one are joined first. A person who was alerted for an alarm
 // not yet acknowledged (the occupant, the police, a duty number once the
 // alarm went to them) acknowledges it by replying "รับ" (or another word
-// of ReplyReading): that number's latest alarm, or the room the reply
-// names. A duty number may also ask "สถานะ" (one answer a minute) and
-// acknowledge every alarm ("รับทั้งหมด"). Anyone else, and any message that
-// looks automatic (a name for a sender, no sender), changes nothing and
-// gets no answer. Every message is handed on, with what came of it, to be
-// kept in the history.
+// of ReplyReading): the room the reply names, else the latest alarm whose
+// SMS had reached that number before the reply left the phone (the
+// centre's time stamp), so that a late reply to an earlier alarm never
+// acknowledges a newer one. A duty number may also ask "สถานะ" (one answer
+// a minute) and acknowledge every alarm ("รับทั้งหมด"). Anyone else, and
+// any message that looks automatic (a name for a sender, no sender),
+// changes nothing and gets no answer. Every message is handed on, with what
+// came of it, to be kept in the history; one that acknowledges is kept with
+// its acknowledgement, in one commit.
 class PhoneReplies : public QObject {
     Q_OBJECT
 public:
@@ -36,15 +41,11 @@ public:
 
     void setStationName(const QString& name);
 
-    // What came of a message.
-    struct Handled {
-        QList<qint64> partIds; // as given to takePart()
-        QString originator;
-        QDateTime centreTime;
-        QString text;
-        QString outcome; // HistoryStore's kAcknowledgedByReply, kStatusAnswered, ...
-        QStringList alarmKeys; // those it acknowledged
-    };
+    using Handled = HandledReply;
+
+    // The numbers that alarms not yet acknowledged had reached before a
+    // restart, handed on before the first part.
+    void resumeSent(const QList<QPair<QString, QString>>& alarmKeyAndNumber);
 
     // A part the modem stored, kept by the caller under id; handled on the
     // alarm thread's next turn, once its message is whole.
@@ -64,6 +65,10 @@ private:
     void handle(const ConcatenatedMessages::Message& message);
     void takeOverdue();
     Handled acknowledge(const ConcatenatedMessages::Message& message, const QString& room);
+    void noteSent(const QString& alarmKey, const QString& number, const QDateTime& at);
+    // When the alarm's SMS reached the number, invalid when it did not.
+    QDateTime sentAt(const QString& alarmKey, const QString& numberKey) const;
+    void forgetSentOfAcknowledged(const QList<Alert>& unacknowledged);
     void tellOtherDutyNumbers(const QString& room, const QString& by, const QDateTime& at,
                               const QStringList& dutyNumbers);
 
@@ -74,6 +79,7 @@ private:
     ConcatenatedMessages m_joiner;
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_statusAnsweredAtMs; // by number key
+    QHash<QString, QHash<QString, QDateTime>> m_sentAt; // by alarm key, then number key
     QTimer* m_overdueTimer = nullptr;
     mutable QMutex m_recentMutex;
     QList<Handled> m_recent; // guarded by m_recentMutex

@@ -17,6 +17,9 @@ StationNotices::StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThrea
     m_beatTimer->setObjectName(QStringLiteral("Timer_heartbeat"));
     m_beatTimer->setInterval(kBeatEveryMs);
     connect(m_beatTimer, &QTimer::timeout, this, &StationNotices::beat);
+    m_untoldTimer = new QTimer(this);
+    m_untoldTimer->setInterval(kUntoldLookMs);
+    connect(m_untoldTimer, &QTimer::timeout, this, &StationNotices::tellUntold);
     connect(&m_database, &DatabaseThread::stationSilent, this, &StationNotices::tellSilent);
     connect(&m_database, &DatabaseThread::stationBack, this, &StationNotices::tellBack);
 }
@@ -53,6 +56,12 @@ void StationNotices::start()
     journal.keep(kCleanStopName, QStringLiteral("0"));
     const QDateTime now = m_now();
     m_lastBeat = now;
+    if (!journal.setAside().path.isEmpty()) {
+        // Whatever the damaged journal held, this station cannot resume it.
+        tellOnceDutyKnown(QStringLiteral("สถานี %1: สมุดบันทึกของสถานีเสียหาย เริ่มเล่มใหม่ เวลา %2 "
+                            "ข้อความที่ค้างก่อนหน้านี้อาจไม่ได้ส่ง")
+                 .arg(m_station, clock(now)));
+    }
     if (lastBeat.isValid() && !clean && lastBeat.secsTo(now) > kStoppedNoticeSecs) {
         tell(QStringLiteral("สถานี %1 เริ่มทำงานใหม่ เวลา %2 หยุดไป %3 นาที มีสัญญาณเตือนค้าง %4")
                  .arg(m_station, clock(now))
@@ -144,6 +153,24 @@ void StationNotices::modemChecked(const ModemStatus& status, const ModemStatus&)
     const qint64 awaySecs = std::exchange(m_modemAwaySince, QDateTime()).secsTo(m_now());
     if (awaySecs > kModemAwayNoticeSecs)
         tell(QStringLiteral("สถานี %1 โมเด็มกลับมาแล้ว หายไป %2 นาที").arg(m_station).arg(awaySecs / 60));
+}
+
+void StationNotices::tellOnceDutyKnown(const QString& text)
+{
+    m_untold.append(text);
+    m_untoldLooks = 0;
+    tellUntold();
+}
+
+void StationNotices::tellUntold()
+{
+    if (m_database.dutySettings().numbers.isEmpty() && ++m_untoldLooks < kUntoldMostLooks) {
+        m_untoldTimer->start();
+        return;
+    }
+    m_untoldTimer->stop();
+    for (const QString& text : std::exchange(m_untold, {}))
+        tell(text);
 }
 
 void StationNotices::tell(const QString& text)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class AlertDesk;
@@ -59,6 +60,10 @@ private:
     QString othersNote() const;
     void sendDailyTestWhenDue();
     void tell(const QString& text);
+    // Told once the duty numbers are known: a new journal keeps none, and
+    // the database is read after the start.
+    void tellOnceDutyKnown(const QString& text);
+    void tellUntold();
     QString clock(const QDateTime& at) const;
 
     AlertDesk& m_desk;
@@ -67,6 +72,11 @@ private:
     QString m_station;
     std::function<QDateTime()> m_now;
     QTimer* m_beatTimer = nullptr;
+    QTimer* m_untoldTimer = nullptr;
+    QStringList m_untold;
+    int m_untoldLooks = 0;
+    static constexpr int kUntoldLookMs = 1000;
+    static constexpr int kUntoldMostLooks = 300;
     QDateTime m_lastBeat;     // the daily test is due when its time lies after this, up to now
     QDateTime m_modemAwaySince; // invalid while the modem is ready
 };

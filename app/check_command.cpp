@@ -2,7 +2,9 @@
 
 #include "app/command_line.h"
 #include "app/server_watchdog.h"
+#include "app/station.h"
 #include "app/station_locks.h"
+#include "history/station_journal.h"
 #include "members/member_store.h"
 #include "serial/serial_line.h"
 #include "modem/sms_sender.h"
@@ -80,6 +82,21 @@ bool checkModem(const PortMap& ports)
     return status.isReady();
 }
 
+// The journal keeps what the station read: a damaged one would be set
+// aside at the next start, with what it held.
+bool checkJournal(const StartOptions& options)
+{
+    const QString path = Station::journalPathOf(options.station, options.databasePath);
+    if (!QFileInfo::exists(path)) {
+        line("journal", QStringLiteral("%1 (not made yet: the station makes it at its start)").arg(path), true);
+        return true;
+    }
+    QString verdict;
+    const bool sound = StationJournal::inspect(path, &verdict);
+    line("journal", QStringLiteral("%1 (%2)").arg(path, verdict), sound);
+    return sound;
+}
+
 void printSettings(const StartOptions& options)
 {
     std::printf("\nstation        %s\n", qPrintable(options.station.isEmpty() ? QStringLiteral("(the host name)")
@@ -96,6 +113,7 @@ int runCheckCommand(const StartOptions& options)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bool ok = checkDatabase(options.databasePath);
+    ok &= checkJournal(options);
     ok &= checkPort("alarm port", options.ports, PortMap::kAlarmPort);
     const bool modemPortOpens = checkPort("modem port", options.ports, PortMap::kModemPort);
     ok &= modemPortOpens && checkModem(options.ports);

@@ -113,8 +113,8 @@ void Station::keepRecords()
     QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk,
                      [recorder](const Alert& alarm, const QList<Alert>& duties) { recorder->escalated(alarm, duties); },
                      direct);
-    QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [recorder](const QList<Alert>& alarms) {
-        recorder->acknowledged(alarms, QDateTime::currentDateTime());
+    QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [recorder](const Acknowledgement& acknowledgement) {
+        recorder->acknowledged(acknowledgement);
     }, direct);
     QObject::connect(&sender, &SmsSender::attemptStarting, &sender,
                      [recorder](const Alert& alert, int index, int attempt) {
@@ -130,10 +130,10 @@ void Station::keepRecords()
     PhoneReplies* phoneReplies = &replies;
     sender.setIncomingKeeper([recorder, phoneReplies](const QString& pdu) {
         const QDateTime now = QDateTime::currentDateTime();
-        const std::optional<qint64> id = recorder->received(pdu, now);
-        if (id)
-            phoneReplies->takePart(*id, pdu, now);
-        return id.has_value();
+        const StationJournal::Received kept = recorder->received(pdu, now);
+        if (kept.kept && !kept.seenBefore)
+            phoneReplies->takePart(kept.id, pdu, now);
+        return kept.kept;
     });
     QObject::connect(&sender, &SmsSender::callRecorded, &sender,
                      [recorder](const SmsSender::CallRecord& record) { recorder->callRecorded(record); }, direct);
@@ -171,9 +171,19 @@ QStringList Station::startArguments() const
 
 void Station::start()
 {
+    const StationJournal::SetAside setAside = database.journal().setAside();
+    if (!setAside.path.isEmpty()) {
+        m_recorder->event({name, QDateTime::currentDateTime(), HistoryStore::kJournalSetAside,
+                           QStringLiteral("สมุดบันทึกของสถานีเสียหาย ย้ายไปไว้ที่ %1 และเริ่มเล่มใหม่").arg(setAside.path),
+                           setAside.reason});
+    }
     // What a run stopped before it finished goes on first, before any new report.
     const StationJournal::State kept = database.journal().readBack();
     desk.resume(kept.unacknowledged, kept.queued, kept.awaited);
+    QList<QPair<QString, QString>> sent;
+    for (const StationJournal::State::SentNumber& number : kept.sent)
+        sent.append({number.alarmKey, number.number});
+    replies.resumeSent(sent);
     // Messages read before the stop and not yet handled: their parts wait again.
     for (const StationJournal::ReceivedPart& part : database.journal().receivedParts())
         replies.takePart(part.id, part.pdu, part.readAt);

@@ -16,6 +16,12 @@ void StationRecorder::hand(bool journaled, const HistoryWrite& write)
         m_history.record(write); // into the journal when it takes it now, else memory
 }
 
+void StationRecorder::hand(bool journaled, const QList<HistoryWrite>& writes)
+{
+    for (const HistoryWrite& write : writes)
+        hand(journaled, write);
+}
+
 void StationRecorder::alarmRead(const Alert& alarm, bool queued)
 {
     const HistoryWrite write = HistoryStore::alarmWrite(HistoryRecording::alarmEntry(alarm, m_station));
@@ -37,13 +43,19 @@ void StationRecorder::escalated(const Alert& alarm, const QList<Alert>& duties)
     hand(m_journal.recordEscalation(alarm, duties, write), write);
 }
 
-void StationRecorder::acknowledged(const QList<Alert>& alarms, const QDateTime& at)
+void StationRecorder::acknowledged(const Acknowledgement& acknowledgement)
 {
-    QStringList keys;
-    for (const Alert& alarm : alarms)
-        keys.append(alarm.key);
-    const HistoryWrite write = HistoryStore::acknowledgedWrite(keys, at);
-    hand(m_journal.recordAcknowledged(keys, write), write);
+    StationJournal::Acknowledged kept;
+    for (const Alert& alarm : acknowledgement.alarms)
+        kept.alarmKeys.append(alarm.key);
+    kept.entries.append(HistoryStore::acknowledgedWrite(kept.alarmKeys, acknowledgement.at));
+    for (const SmsSender::AttemptRecord& withdrawn : acknowledgement.withdrawn)
+        kept.entries.append(HistoryStore::attemptWrite(HistoryRecording::attemptEntry(withdrawn)));
+    if (acknowledgement.reply) {
+        kept.receivedIds = acknowledgement.reply->partIds;
+        kept.entries.append(receivedWrite(*acknowledgement.reply));
+    }
+    hand(m_journal.recordAcknowledged(kept), kept.entries);
 }
 
 void StationRecorder::attemptStarting(const Alert& alert, int index, int attempt)
@@ -65,16 +77,22 @@ void StationRecorder::deliveryMatched(const SendQueue::DeliveryMatch& match)
     hand(m_journal.recordDelivery(match, write), write);
 }
 
-std::optional<qint64> StationRecorder::received(const QString& pdu, const QDateTime& readAt)
+StationJournal::Received StationRecorder::received(const QString& pdu, const QDateTime& readAt)
 {
     return m_journal.keepReceived(pdu, readAt);
 }
 
+HistoryWrite StationRecorder::receivedWrite(const HandledReply& handled) const
+{
+    return HistoryStore::receivedWrite({m_station, QDateTime::currentDateTime(), handled.originator,
+                                        handled.centreTime, handled.text, handled.outcome, handled.alarmKeys});
+}
+
 void StationRecorder::replyHandled(const PhoneReplies::Handled& handled)
 {
-    const HistoryWrite write = HistoryStore::receivedWrite({m_station, QDateTime::currentDateTime(),
-                                                            handled.originator, handled.centreTime, handled.text,
-                                                            handled.outcome, handled.alarmKeys});
+    if (handled.keptWithEffect)
+        return; // kept with the acknowledgement it made
+    const HistoryWrite write = receivedWrite(handled);
     hand(m_journal.finishReceived(handled.partIds, write), write);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "alarm/acknowledgement.h"
 #include "core/alert.h"
+#include "history/station_journal.h"
 #include "core/send_queue.h"
 #include "alarm/phone_replies.h"
 #include "modem/sms_sender.h"
@@ -10,7 +12,6 @@
 #include <QString>
 #include <optional>
 
-class StationJournal;
 
 // What the alarm thread decides, kept: each decision goes into the station's
 // journal in one commit, with the history entry it makes, before the call
@@ -26,19 +27,21 @@ public:
     void alarmRead(const Alert& alarm, bool queued);
     void repeated(const Alert& alarm, const QDateTime& at);
     void escalated(const Alert& alarm, const QList<Alert>& duties);
-    void acknowledged(const QList<Alert>& alarms, const QDateTime& at);
+    void acknowledged(const Acknowledgement& acknowledgement);
     void attemptStarting(const Alert& alert, int index, int attempt);
     void attemptRecorded(const SmsSender::AttemptRecord& record);
     void deliveryMatched(const SendQueue::DeliveryMatch& match);
-    // A message the modem stored, kept before the modem's copy goes; its
-    // id, or nothing when the journal cannot take it now (the modem keeps it).
-    std::optional<qint64> received(const QString& pdu, const QDateTime& readAt);
+    // A message the modem stored, kept before the modem's copy goes (see
+    // StationJournal::keepReceived).
+    StationJournal::Received received(const QString& pdu, const QDateTime& readAt);
     void replyHandled(const PhoneReplies::Handled& handled);
     void callRecorded(const SmsSender::CallRecord& record);
     void event(const HistoryStore::EventEntry& entry);
 
 private:
     void hand(bool journaled, const HistoryWrite& write);
+    void hand(bool journaled, const QList<HistoryWrite>& writes);
+    HistoryWrite receivedWrite(const HandledReply& handled) const;
 
     StationJournal& m_journal;
     HistoryStore& m_history;

@@ -80,6 +80,11 @@ QList<SendQueue::Pick> SendQueue::withdrawEscalations(const QString& alarmKey)
     return withdrawn;
 }
 
+void SendQueue::alarmAcknowledged(const QString& alarmKey)
+{
+    m_acknowledged.insert(alarmKey);
+}
+
 void SendQueue::forgetFinished()
 {
     // Finished alerts are kept only for the view: the latest one.
@@ -89,6 +94,18 @@ void SendQueue::forgetFinished()
         if (m_runs[i].isFinished() && m_runs[i].alert.id != shownId)
             m_runs.removeAt(i);
     }
+    QSet<QString> queued;
+    for (const AlertRun& run : std::as_const(m_runs))
+        queued.insert(run.alert.key);
+    m_acknowledged.intersect(queued);
+}
+
+qint64 SendQueue::retryDelayAfter(int networkTries) const
+{
+    qint64 delay = m_retryDelayMs;
+    for (int i = 1; i < networkTries && delay < kMostRetryDelayMs; ++i)
+        delay *= 2;
+    return std::min<qint64>(delay, kMostRetryDelayMs);
 }
 
 // A test message goes only when no alarm's alert has anything left to send.
@@ -170,6 +187,14 @@ bool SendQueue::endAttempt(AttemptEnd end, qint64 nowMs)
     switch (end) {
     case AttemptEnd::Sent: n.state = NumberState::Sent; break;
     case AttemptEnd::ModemAway: n.state = NumberState::ModemWaiting; break;
+    case AttemptEnd::RefusedForNow:
+        if (!run->alert.isTest && !m_acknowledged.contains(run->alert.key)) {
+            ++n.networkTries;
+            n.state = NumberState::RetryWaiting;
+            n.retryAtMs = nowMs + retryDelayAfter(n.networkTries);
+            break;
+        }
+        [[fallthrough]];
     case AttemptEnd::Refused:
         if (++n.networkTries < kMostAttempts) {
             n.state = NumberState::RetryWaiting;

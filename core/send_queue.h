@@ -4,6 +4,7 @@
 #include "pdu/status_report.h"
 
 #include <QList>
+#include <QSet>
 #include <optional>
 
 // The sender's queue and retry policy, with no modem and no timer: which
@@ -16,14 +17,18 @@
 //   an escalation, queued when it comes due, waits for the first attempts of
 //   the alerts queued before it, not for those that came after.
 // - A number the network refused is tried again the retry delay after its
-//   failure at the soonest, kMostAttempts tries in all, and only when no
-//   first attempt is left.
+//   failure at the soonest, and only when no first attempt is left. A
+//   refusal that will not pass ends it after kMostAttempts tries in all. One
+//   that may pass (congestion, a temporary failure) never ends an alarm's
+//   number while the alarm waits: it is tried again after a wait that
+//   doubles up to kMostRetryDelayMs. A test message, and an alarm once
+//   acknowledged, get kMostAttempts tries whatever the refusal.
 // - An attempt that never reached the network does not count: the number
 //   waits for the modem in its alert's place. The modem is left alone for the
 //   retry delay, then twice as long each time, up to kMostModemWaitMs.
 class SendQueue {
 public:
-    enum class AttemptEnd { Sent, Refused, ModemAway };
+    enum class AttemptEnd { Sent, Refused, RefusedForNow, ModemAway };
     struct Pick {
         int alertId = 0;
         int index = 0;
@@ -61,6 +66,7 @@ public:
     static constexpr int kRetryDelayMs = 10000;
     static constexpr int kMostModemWaitMs = 2 * 60 * 1000;
     static constexpr int kMostAttempts = 3;
+    static constexpr int kMostRetryDelayMs = 10 * 60 * 1000;
 
     // The wait after a refusal, and the modem's first wait.
     void setRetryDelay(int ms);
@@ -75,6 +81,8 @@ public:
     // The escalation SMS of the alarm that have not started are withdrawn:
     // they end as Withdrawn. One under way completes.
     QList<Pick> withdrawEscalations(const QString& alarmKey);
+    // The alarm was acknowledged: its numbers get kMostAttempts tries now.
+    void alarmAcknowledged(const QString& alarmKey);
 
     // The first number not yet tried, or waiting for the modem, in order.
     std::optional<Pick> nextFirstAttempt() const;
@@ -118,9 +126,12 @@ public:
 private:
     bool alarmsPending() const;
     void forgetFinished();
+    // The wait before the next try after a refusal that may pass.
+    qint64 retryDelayAfter(int networkTries) const;
 
     QList<AlertRun> m_runs;
     QList<AwaitedPart> m_awaited; // oldest first
+    QSet<QString> m_acknowledged; // alarm keys of the runs queued
     std::optional<Pick> m_underWay;
     int m_retryDelayMs = kRetryDelayMs;
     bool m_modemAway = false;

@@ -131,6 +131,7 @@ public:
     static inline const QString kTestSms = QStringLiteral("test sms");
     static inline const QString kModemNoReports = QStringLiteral("modem gives no delivery reports");
     static inline const QString kModemReset = QStringLiteral("modem reset");
+    static inline const QString kJournalSetAside = QStringLiteral("journal set aside");
     static inline const QString kStationNotice = QStringLiteral("station notice"); // and answers to phones
     static inline const QString kAcknowledgedByReply = QStringLiteral("acknowledged");
     static inline const QString kStatusAnswered = QStringLiteral("status answered");

@@ -3,12 +3,14 @@
 #include "database/private_files.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -40,6 +42,9 @@ const QStringList kSchema = {
     // is deleted once they are here.
     QStringLiteral("CREATE TABLE IF NOT EXISTS received (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                    "pdu TEXT NOT NULL, read_at TEXT NOT NULL)"),
+    // Every message the modem handed on, by its identity, for a while: a
+    // modem whose delete failed lists it again, and it changes nothing twice.
+    QStringLiteral("CREATE TABLE IF NOT EXISTS inbox_seen (identity TEXT PRIMARY KEY, seen_at TEXT NOT NULL)"),
 };
 
 // A number whose state is one of these still has something to do.
@@ -145,6 +150,12 @@ void StationJournal::setError(const QString& error)
     m_lastError = error;
 }
 
+QString StationJournal::failing() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_failing;
+}
+
 QSqlDatabase StationJournal::connection()
 {
     // A connection belongs to the thread that made it.
@@ -169,24 +180,106 @@ bool StationJournal::open(const QString& path, const QString& oldSpoolPath)
 {
     m_path = path;
     PrivateFiles::prepareFile(path); // the driver says why, when it cannot
-    QSqlDatabase db = connection();
-    QSqlQuery query(db);
-    m_open = db.isOpen() && query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    for (const QString& statement : kSchema)
-        m_open = m_open && query.exec(statement);
-    if (m_open && run(query, QStringLiteral("SELECT value FROM meta WHERE name = 'id'")) && query.next()) {
-        m_id = query.value(0).toString();
-    } else if (m_open) {
-        m_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_open = run(query, QStringLiteral("INSERT INTO meta (name, value) VALUES ('id', ?)"), {m_id});
+    QString damage;
+    m_open = openFile(&damage);
+    if (!m_open && !damage.isEmpty()) {
+        // What cannot be read cannot be resumed: kept aside for a person to
+        // look at, and a new journal keeps what the station reads from now.
+        const QString aside = QStringLiteral("%1.damaged-%2")
+                                  .arg(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        closeThisThreadsConnection();
+        bool moved = QFile::rename(path, aside);
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFile::exists(path + suffix))
+                moved = QFile::rename(path + suffix, aside + suffix) && moved;
+        }
+        if (moved) {
+            PrivateFiles::prepareFile(path);
+            m_open = openFile(nullptr);
+            if (m_open)
+                m_setAside = {aside, damage};
+        }
     }
-    if (!m_open) {
-        setError(query.lastError().isValid() ? query.lastError().text() : db.lastError().text());
+    if (!m_open)
         return false;
-    }
     if (!oldSpoolPath.isEmpty() && QFile::exists(oldSpoolPath))
         takeOver(oldSpoolPath);
     return true;
+}
+
+bool StationJournal::inspect(const QString& path, QString* verdict)
+{
+    const QString name = QStringLiteral("journal-inspect-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    bool sound = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        QSqlQuery query(db);
+        if (!db.open()) {
+            *verdict = db.lastError().text();
+        } else if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
+            *verdict = query.lastError().text();
+        } else if (query.value(0).toString() != QLatin1String("ok")) {
+            *verdict = query.value(0).toString();
+        } else if (!query.exec(QStringLiteral("SELECT (SELECT count(*) FROM alert WHERE duty_index = -1 "
+                                              "AND acknowledged = 0), (SELECT count(*) FROM waiting)")) ||
+                   !query.next()) {
+            *verdict = query.lastError().text();
+        } else {
+            sound = true;
+            *verdict = QStringLiteral("%1 alarms not acknowledged, %2 history entries waiting")
+                           .arg(query.value(0).toInt())
+                           .arg(query.value(1).toInt());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return sound;
+}
+
+bool StationJournal::openFile(QString* damage)
+{
+    QSqlDatabase db = connection();
+    QSqlQuery query(db);
+    bool open = db.isOpen() && query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // A file that is no database, or one whose pages are broken.
+    const auto damaged = [](const QSqlError& error) {
+        return error.nativeErrorCode() == QLatin1String("26") || error.nativeErrorCode() == QLatin1String("11");
+    };
+    if (open && query.exec(QStringLiteral("PRAGMA quick_check")) && query.next() &&
+        query.value(0).toString() != QLatin1String("ok")) {
+        setError(query.value(0).toString());
+        if (damage)
+            *damage = query.value(0).toString();
+        return false;
+    }
+    query.finish();
+    for (const QString& statement : kSchema)
+        open = open && query.exec(statement);
+    if (open && run(query, QStringLiteral("SELECT value FROM meta WHERE name = 'id'")) && query.next()) {
+        m_id = query.value(0).toString();
+    } else if (open) {
+        m_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        open = run(query, QStringLiteral("INSERT INTO meta (name, value) VALUES ('id', ?)"), {m_id});
+    }
+    if (open)
+        return true;
+    const QSqlError error = query.lastError().isValid() ? query.lastError() : db.lastError();
+    setError(error.text());
+    if (damage && damaged(error))
+        *damage = error.text();
+    return false;
+}
+
+void StationJournal::closeThisThreadsConnection()
+{
+    const QString name = QStringLiteral("%1-%2").arg(m_connectionName).arg(quintptr(QThread::currentThreadId()));
+    {
+        QMutexLocker lock(&m_mutex);
+        m_threadConnections.removeAll(name);
+    }
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
 }
 
 bool StationJournal::takeOver(const QString& oldSpoolPath)
@@ -218,13 +311,22 @@ bool StationJournal::commit(const std::function<bool(QSqlQuery&)>& fill, bool du
     query.exec(durable ? QStringLiteral("PRAGMA synchronous = FULL") : QStringLiteral("PRAGMA synchronous = NORMAL"));
     // Immediate: the write lock is taken first, so that two threads never
     // both read and then both wait to write.
+    const auto fail = [&] {
+        const QString error = query.lastError().text();
+        setError(error);
+        QMutexLocker lock(&m_mutex);
+        m_failing = error.isEmpty() ? QStringLiteral("?") : error;
+    };
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        setError(query.lastError().text());
+        fail();
         return false;
     }
-    if (fill(query) && query.exec(QStringLiteral("COMMIT")))
+    if (fill(query) && query.exec(QStringLiteral("COMMIT"))) {
+        QMutexLocker lock(&m_mutex);
+        m_failing.clear();
         return true;
-    setError(query.lastError().text());
+    }
+    fail();
     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
     return false;
 }
@@ -303,16 +405,32 @@ bool StationJournal::recordEscalation(const Alert& alarm, const QList<Alert>& du
     });
 }
 
-bool StationJournal::recordAcknowledged(const QStringList& alarmKeys, const HistoryWrite& entry)
+bool StationJournal::recordAcknowledged(const Acknowledged& acknowledged)
 {
     return commit([&](QSqlQuery& query) {
-        for (const QString& key : alarmKeys) {
+        for (const QString& key : acknowledged.alarmKeys) {
+            // Its escalation SMS not under way are withdrawn with it: a
+            // restart never sends "nobody acknowledged" after this commit.
             if (!run(query, QStringLiteral("UPDATE alert SET acknowledged = 1 WHERE alarm_key = ? AND duty_index = -1"),
                      {key}) ||
+                !run(query,
+                     QStringLiteral("UPDATE number SET state = ? WHERE alarm_key = ? AND duty_index >= 0 "
+                                    "AND under_way = 0 AND state IN %1")
+                         .arg(kOpenStates),
+                     {int(NumberState::Withdrawn), key}) ||
                 !forgetIfDone(query, key))
                 return false;
         }
-        return appendEntry(query, entry);
+        // The phone's message that acknowledged: handled in the same commit.
+        for (const qint64 id : acknowledged.receivedIds) {
+            if (!run(query, QStringLiteral("DELETE FROM received WHERE id = ?"), {id}))
+                return false;
+        }
+        for (const HistoryWrite& entry : acknowledged.entries) {
+            if (!appendEntry(query, entry))
+                return false;
+        }
+        return true;
     });
 }
 
@@ -373,16 +491,37 @@ bool StationJournal::append(const HistoryWrite& entry)
     return commit([&](QSqlQuery& query) { return appendEntry(query, entry); });
 }
 
-std::optional<qint64> StationJournal::keepReceived(const QString& pdu, const QDateTime& readAt)
+QString StationJournal::inboxIdentity(const QString& pdu)
 {
-    qint64 id = 0;
+    // The whole PDU: originator, the centre's time stamp, the concatenation
+    // reference and part, and the text. The same message read twice is the
+    // same PDU, whichever command read it.
+    const QByteArray plain = pdu.trimmed().toUpper().toLatin1();
+    return QString::fromLatin1(QCryptographicHash::hash(plain, QCryptographicHash::Sha256).toHex());
+}
+
+StationJournal::Received StationJournal::keepReceived(const QString& pdu, const QDateTime& readAt)
+{
+    Received result;
+    const QString identity = inboxIdentity(pdu);
     const bool kept = commit([&](QSqlQuery& query) {
+        result = {};
+        if (!run(query, QStringLiteral("DELETE FROM inbox_seen WHERE seen_at < ?"),
+                 {timeText(readAt.addDays(-kInboxSeenDays))}) ||
+            !run(query, QStringLiteral("SELECT 1 FROM inbox_seen WHERE identity = ?"), {identity}))
+            return false;
+        if (query.next()) {
+            result.seenBefore = true;
+            return true;
+        }
         if (!run(query, QStringLiteral("INSERT INTO received (pdu, read_at) VALUES (?, ?)"), {pdu, timeText(readAt)}))
             return false;
-        id = query.lastInsertId().toLongLong();
-        return true;
+        result.id = query.lastInsertId().toLongLong();
+        return run(query, QStringLiteral("INSERT INTO inbox_seen (identity, seen_at) VALUES (?, ?)"),
+                   {identity, timeText(readAt)});
     });
-    return kept ? std::optional<qint64>(id) : std::nullopt;
+    result.kept = kept;
+    return result;
 }
 
 QList<StationJournal::ReceivedPart> StationJournal::receivedParts()
@@ -450,9 +589,26 @@ StationJournal::State StationJournal::readBack()
         alert.escalatedAt = timeOf(query.value(4).toString());
         rows.append({alert, query.value(1).toInt(), query.value(2).toInt() == 1});
     }
+    QSet<QString> acknowledged;
+    for (const Row& row : rows) {
+        if (row.dutyIndex == -1 && row.acknowledged)
+            acknowledged.insert(row.alert.key);
+    }
+    // An acknowledged alarm's escalation SMS never go: one under way when
+    // the program stopped is withdrawn too.
+    for (const QString& key : std::as_const(acknowledged)) {
+        run(query,
+            QStringLiteral("UPDATE number SET state = ?, under_way = 0 WHERE alarm_key = ? AND duty_index >= 0 "
+                           "AND (under_way = 1 OR state IN %1)")
+                .arg(kOpenStates),
+            {int(NumberState::Withdrawn), key});
+        forgetIfDone(query, key);
+    }
     for (const Row& row : rows) {
         if (row.dutyIndex == -1 && !row.acknowledged)
             state.unacknowledged.append(row.alert);
+        if (row.dutyIndex >= 0 && acknowledged.contains(row.alert.key))
+            continue;
         run(query, QStringLiteral("SELECT idx, state, attempt, network_tries, under_way FROM number "
                                   "WHERE alarm_key = ? AND duty_index = ? ORDER BY idx"),
             {row.alert.key, row.dutyIndex});
@@ -470,6 +626,8 @@ StationJournal::State StationJournal::readBack()
             n.networkTries = query.value(3).toInt();
             n.underWay = query.value(4).toInt() == 1;
             open |= !NumberReport::isFinalState(n.state) || n.underWay;
+            if (n.state == NumberState::Sent && !acknowledged.contains(row.alert.key))
+                state.sent.append({row.alert.key, row.alert.number(index)});
         }
         if (open)
             state.queued.append(kept);

@@ -37,14 +37,33 @@ public:
     // over, in their order, and that file removed.
     bool open(const QString& path, const QString& oldSpoolPath = {});
     bool isOpen() const { return m_open; }
+    // Reads the journal at path without changing it: whether it is sound,
+    // and what it holds or why it is not.
+    static bool inspect(const QString& path, QString* verdict);
+    // A journal found damaged at open() is renamed aside and a new one
+    // started: where the old one went and why, empty when it was sound.
+    struct SetAside {
+        QString path;
+        QString reason;
+    };
+    SetAside setAside() const { return m_setAside; }
     QString path() const { return m_path; }
     QString lastError() const;
+    // Why the latest write failed, empty once one succeeds.
+    QString failing() const;
 
     // What a station resumes at start.
     struct State {
         QList<Alert> unacknowledged;        // oldest first, marked resumed
         QList<SendQueue::KeptAlert> queued; // alerts with numbers still to send, in their order
         QList<SendQueue::AwaitedPart> awaited;
+        // The numbers an alarm not yet acknowledged reached before the stop:
+        // a reply from one of them may acknowledge it.
+        struct SentNumber {
+            QString alarmKey;
+            QString number;
+        };
+        QList<SentNumber> sent;
     };
     State readBack();
 
@@ -55,7 +74,16 @@ public:
     bool recordRepeat(const Alert& alarm, const HistoryWrite& entry);
     // The alarm went to the duty numbers: one alert each.
     bool recordEscalation(const Alert& alarm, const QList<Alert>& duties, const HistoryWrite& entry);
-    bool recordAcknowledged(const QStringList& alarmKeys, const HistoryWrite& entry);
+    // Alarms acknowledged, with everything that follows from it in the same
+    // commit: their escalation SMS not under way withdrawn, the phone's
+    // message that acknowledged them handled, and the history's entries
+    // (the acknowledgement, each withdrawal, the message).
+    struct Acknowledged {
+        QStringList alarmKeys;
+        QList<qint64> receivedIds;
+        QList<HistoryWrite> entries;
+    };
+    bool recordAcknowledged(const Acknowledged& acknowledged);
     // The attempt is about to speak to the modem: if the program stops before
     // its end, its message may have left, and it is made again at start.
     bool recordAttemptStart(const Alert& alert, int index, int attempt);
@@ -64,9 +92,18 @@ public:
     bool recordDelivery(const SendQueue::DeliveryMatch& match, const HistoryWrite& entry);
     bool append(const HistoryWrite& entry);
 
-    // A message read from the modem, kept before the modem's copy goes;
-    // its id, or nothing when the disk refused it.
-    std::optional<qint64> keepReceived(const QString& pdu, const QDateTime& readAt);
+    // A message read from the modem, kept before the modem's copy goes.
+    // One seen before (its delete failed, or a kill came before it) is
+    // not kept again: it has been handled, or waits to be, already.
+    struct Received {
+        bool kept = false;       // false: the disk refused it, the modem keeps it
+        bool seenBefore = false; // nothing more to do than delete the modem's copy
+        qint64 id = 0;           // a new message's part, to hand on
+    };
+    Received keepReceived(const QString& pdu, const QDateTime& readAt);
+    static QString inboxIdentity(const QString& pdu);
+    // How long a message's identity is kept.
+    static constexpr int kInboxSeenDays = 7;
     struct ReceivedPart {
         qint64 id = 0;
         QString pdu;
@@ -99,6 +136,9 @@ public:
 
 private:
     QSqlDatabase connection();
+    // False with *damage set when the file is no database or a broken one.
+    bool openFile(QString* damage);
+    void closeThisThreadsConnection();
     // Runs fill inside one write transaction; commits when it returns true.
     // A commit that is not durable survives a crash of the program, not a
     // power cut: for what can be done again without harm.
@@ -113,7 +153,9 @@ private:
     QString m_path;
     QString m_id; // names this journal's entries in the history
     bool m_open = false;
+    SetAside m_setAside;
     mutable QMutex m_mutex;
     QString m_lastError;             // guarded by m_mutex
+    QString m_failing;               // guarded by m_mutex
     QStringList m_threadConnections; // guarded by m_mutex
 };

@@ -98,4 +98,11 @@ std::optional<Error> read(const QString& words)
     return std::nullopt;
 }
 
+bool isPermanentRefusal(const QString& words)
+{
+    static const QList<int> permanent = {1, 8, 10, 21, 27, 28, 29, 30};
+    const std::optional<Error> error = read(words);
+    return error && error->cms && permanent.contains(error->code);
+}
+
 } // namespace ModemErrors

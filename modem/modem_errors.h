@@ -24,4 +24,10 @@ struct Error {
 // report, or one neither as a number nor in words that are known.
 std::optional<Error> read(const QString& words);
 
+// The network's refusal in words will not pass by itself: the number is
+// unassigned, barred or unknown (TS 24.011 E-2 causes 1, 8, 10, 21, 27, 28,
+// 29, 30). Any other refusal (congestion, a temporary failure, an unknown
+// error) may pass, and is tried again.
+bool isPermanentRefusal(const QString& words);
+
 } // namespace ModemErrors

@@ -2,9 +2,15 @@
 
 #include "modem/offered_values.h"
 
-ModemRecovery::Step ModemRecovery::fault()
+#include <algorithm>
+
+ModemRecovery::Step ModemRecovery::fault(qint64 nowMs)
 {
     if (++m_faults < kFaultsBeforeStep)
+        return Step::None;
+    // A modem that a restart did not bring back is left alone a while: a
+    // long outage is not a reopening every few seconds.
+    if (m_reopens == 0 && m_cycles > 0 && nowMs < m_nextCycleAtMs)
         return Step::None;
     m_faults = 0;
     ++m_steps;
@@ -13,6 +19,9 @@ ModemRecovery::Step ModemRecovery::fault()
         return Step::Reopen;
     }
     m_reopens = 0;
+    if (m_cycles++ > 0)
+        m_cycleWaitMs = std::min(2 * m_cycleWaitMs, kMostCycleWaitMs);
+    m_nextCycleAtMs = nowMs + m_cycleWaitMs;
     return Step::Restart;
 }
 
@@ -21,6 +30,19 @@ void ModemRecovery::worked()
     m_faults = 0;
     m_reopens = 0;
     m_steps = 0;
+    m_cycles = 0;
+    m_cycleWaitMs = kFirstCycleWaitMs;
+    m_nextCycleAtMs = 0;
+    m_lastRecordedMs = -1;
+}
+
+bool ModemRecovery::worthRecording(qint64 nowMs)
+{
+    const bool firstCycle = m_cycles == 0 || (m_cycles == 1 && m_reopens == 0);
+    if (!firstCycle && m_lastRecordedMs >= 0 && nowMs - m_lastRecordedMs < kRecordEveryMs)
+        return false;
+    m_lastRecordedMs = nowMs;
+    return true;
 }
 
 QString ModemRecovery::text(Step step) const

@@ -27,8 +27,10 @@ bool isUnsolicited(const QString& line)
 
 bool isFinalError(const QString& line)
 {
+    // A dial's own ends (V.250 result codes) are final too: the call is over.
+    static const QStringList dialEnds = {"BUSY", "NO CARRIER", "NO ANSWER", "NO DIALTONE", "NO DIAL TONE"};
     return line == QLatin1String("ERROR") || line.startsWith(QLatin1String("+CMS ERROR:")) ||
-           line.startsWith(QLatin1String("+CME ERROR:"));
+           line.startsWith(QLatin1String("+CME ERROR:")) || dialEnds.contains(line);
 }
 } // namespace
 

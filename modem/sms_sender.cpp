@@ -5,11 +5,13 @@
 #include "core/one_shot_timer.h"
 #include "core/worker_thread.h"
 #include "serial/serial_line.h"
+#include "modem/modem_errors.h"
 
 #include "pdu/number_key.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QUuid>
 #include <QTimer>
 
@@ -162,8 +164,7 @@ void SmsSender::enqueue(const Alert& alert)
     Q_EMIT changed();
     if (checking())
         m_checkAbandoned = true; // the exchange under way ends it
-    if (m_state == State::Ringing)
-        hangUpNow(); // a call never holds an alert up
+    endCallSoon(); // a call never holds an alert up
     scheduleNext();
 }
 
@@ -182,29 +183,32 @@ void SmsSender::resume(const QList<SendQueue::KeptAlert>& alerts, const QList<Se
     scheduleNext();
 }
 
-void SmsSender::withdrawEscalations(const QString& alarmKey)
+QList<SmsSender::AttemptRecord> SmsSender::alarmAcknowledged(const QString& alarmKey)
 {
-    if (postToOwnThread(this, [this, alarmKey] { withdrawEscalations(alarmKey); }))
-        return;
+    Q_ASSERT(QThread::currentThread() == thread());
+    QList<AttemptRecord> records;
     if (m_state == State::ShutDown)
-        return;
+        return records;
     // The alarm was acknowledged: nobody needs waking for it any more.
     m_calls.erase(std::remove_if(m_calls.begin(), m_calls.end(),
                                  [&](const CallRecord& call) { return call.alert.key == alarmKey; }),
                   m_calls.end());
-    if (m_state == State::Ringing && m_call && m_call->alert.key == alarmKey)
-        hangUpNow();
+    if (m_call && m_call->alert.key == alarmKey)
+        endCallSoon();
+    m_queue.alarmAcknowledged(alarmKey);
     const QList<SendQueue::Pick> withdrawn = m_queue.withdrawEscalations(alarmKey);
+    for (const SendQueue::Pick& pick : withdrawn)
+        records.append(attemptRecord(*m_queue.runOf(pick.alertId), pick.index));
+    if (withdrawn.isEmpty())
+        return records;
     for (const SendQueue::Pick& pick : withdrawn) {
         const AlertRun& run = *m_queue.runOf(pick.alertId);
-        record(run, pick.index);
         if (run.isFinished())
             Q_EMIT alertFinished(run);
     }
-    if (withdrawn.isEmpty())
-        return;
     publish();
     Q_EMIT changed();
+    return records;
 }
 
 void SmsSender::enqueueTest(const QString& number, const QString& text)
@@ -302,8 +306,8 @@ void SmsSender::startNext()
         waitForModem();
         return;
     }
-    if (startAcknowledgement() || startFirstAttempt() || startReportWork() || startDueRetry() || startCall() ||
-        startDueCheck())
+    if (startAcknowledgement() || startAnnouncedRead() || startFirstAttempt() || startReportWork() ||
+        startDueRetry() || startCall() || startDueCheck())
         return;
     enter(State::Idle);
 }
@@ -474,11 +478,12 @@ void SmsSender::takeAttemptAnswer(const ModemExchange::Answer& answer)
 {
     if (answer.timedOut)
         m_wakeUpNeeded = true; // whatever the modem is doing, it did not answer
-    // An error that shows the modem's own state never reached the network.
+    // An error that shows the modem's own state never reached the network;
+    // the network's own refusal may pass or not.
     const auto refusal = [&answer] {
-        return ModemStatus::fromSendError(answer.words) == ModemStatus::State::Ready
-                   ? AttemptEnd::Refused
-                   : AttemptEnd::ModemAway;
+        if (ModemStatus::fromSendError(answer.words) != ModemStatus::State::Ready)
+            return AttemptEnd::ModemAway;
+        return ModemErrors::isPermanentRefusal(answer.words) ? AttemptEnd::Refused : AttemptEnd::RefusedForNow;
     };
     switch (m_state) {
     case State::WakeUp:
@@ -495,7 +500,8 @@ void SmsSender::takeAttemptAnswer(const ModemExchange::Answer& answer)
         if (answer.timedOut)
             finishAttempt(AttemptEnd::ModemAway, answer.words);
         else if (answer.verdict != ModemReply::Verdict::Ok)
-            finishAttempt(refusal(), answer.words);
+            finishAttempt(refusal() == AttemptEnd::ModemAway ? AttemptEnd::ModemAway : AttemptEnd::Refused,
+                          answer.words); // a modem without PDU mode does not change its mind
         else
             sendCommand();
         return;
@@ -514,8 +520,8 @@ void SmsSender::takeAttemptAnswer(const ModemExchange::Answer& answer)
             takeReceipt(answer);
             return;
         }
-        if (!answer.timedOut && refusal() == AttemptEnd::Refused)
-            countFault();
+        // The network's refusal is no fault of the modem's: resetting it
+        // would not help a SIM without credit.
         finishAttempt(answer.timedOut ? AttemptEnd::ModemAway : refusal(), answer.words);
         return;
     default:
@@ -598,7 +604,8 @@ void SmsSender::finishAttempt(AttemptEnd end, const QString& modemWords)
         seeModem(status == ModemStatus::State::Ready ? ModemStatus::State::NoAnswer : status, modemWords);
         break;
     }
-    case AttemptEnd::Refused: m_checkWanted = true; break; // a check tells whether the modem is at fault
+    case AttemptEnd::Refused:
+    case AttemptEnd::RefusedForNow: m_checkWanted = true; break; // a check tells whether the modem is at fault
     }
 }
 
@@ -610,7 +617,7 @@ void SmsSender::judgeNetwork(const QString& number, AttemptEnd end, const QStrin
     if (end == AttemptEnd::ModemAway)
         return;
     constexpr int kJudged = 3;
-    m_lastEnds.append({numberKey(number), end == AttemptEnd::Refused});
+    m_lastEnds.append({numberKey(number), end == AttemptEnd::Refused || end == AttemptEnd::RefusedForNow});
     while (m_lastEnds.size() > kJudged)
         m_lastEnds.removeFirst();
     QSet<QString> numbers;
@@ -632,6 +639,11 @@ void SmsSender::judgeNetwork(const QString& number, AttemptEnd end, const QStrin
 
 void SmsSender::record(const AlertRun& run, int index, bool okMissing)
 {
+    Q_EMIT attemptRecorded(attemptRecord(run, index, okMissing));
+}
+
+SmsSender::AttemptRecord SmsSender::attemptRecord(const AlertRun& run, int index, bool okMissing) const
+{
     AttemptRecord r;
     r.alert = run.alert;
     r.index = index;
@@ -646,7 +658,7 @@ void SmsSender::record(const AlertRun& run, int index, bool okMissing)
         r.okMissing = okMissing && r.report.state == NumberState::Sent;
         r.awaited = m_awaitedThisAttempt;
     }
-    Q_EMIT attemptRecorded(r);
+    return r;
 }
 
 void SmsSender::setAnswerLimits(const AnswerLimits& limits)

@@ -40,17 +40,20 @@ class SerialLine;
 // Its states (State below; enter() is the one place where they change).
 // From Idle, and at the end of PauseAfterAttempt, startNext() takes the first
 // of these that applies: an acknowledgement the modem waits for ("AT+CNMA":
-// a modem left waiting passes nothing more on), a first attempt
-// (SendQueue::nextFirstAttempt), a stored report or message to read or
-// delete, or a listing due, a retry that is due (SendQueue::dueRetry), a
+// a modem left waiting passes nothing more on), an announced message to
+// read, a first attempt (SendQueue::nextFirstAttempt), a stored report or
+// message to delete, or a listing due, a retry that is due (SendQueue::dueRetry), a
 // readiness check wanted; else it stays Idle. While the modem is away only a
 // readiness check (the menu's runs at once) and a plain "AT" every few
 // seconds go to it; either answered ends the wait. A modem that keeps
 // failing is reset (ModemRecovery): its port reopened, later the modem
-// restarted, before anything else; the numbers waiting stay as they are. An escalation that asks for it
-// calls its number once its SMS is sent: after the retries that are due,
-// ringing for the alert's callSeconds, and hung up at once when a new alert
-// comes or its alarm is acknowledged (the calls not yet made are dropped).
+// restarted, before anything else; the numbers waiting stay as they are;
+// the network's refusals are no fault of the modem's. An escalation that
+// asks for it calls its number once its SMS is sent: after the retries that
+// are due, ringing for the alert's callSeconds, and hung up at once (or as
+// soon as its dial is answered) when a new alert comes, a phone's message is
+// announced or its alarm is acknowledged (the calls not yet made are
+// dropped). "BUSY", "NO CARRIER" and the like end a dial at once.
 //
 //   Idle <------------------------------------------------------------+
 //    |  enqueue, checkModem, a report, the retry or modem timer        |
@@ -169,9 +172,11 @@ public:
     // Alerts read back from the journal at start, before any new one: each
     // with its numbers as they were kept. Then the reports still awaited.
     void resume(const QList<SendQueue::KeptAlert>& alerts, const QList<SendQueue::AwaitedPart>& awaited);
-    // The alarm was acknowledged: its escalation SMS not yet started are
-    // withdrawn, each one recorded as such.
-    void withdrawEscalations(const QString& alarmKey);
+    // The alarm was acknowledged: its calls are dropped (one ringing hangs
+    // up), and its escalation SMS not yet started are withdrawn. Returns
+    // each withdrawal's record for the caller to keep with the
+    // acknowledgement. On the sender's own thread.
+    QList<AttemptRecord> alarmAcknowledged(const QString& alarmKey);
     // A test message to one number. It waits while any alert has something
     // left to send, one queued after it included.
     void enqueueTest(const QString& number, const QString& text);
@@ -273,6 +278,7 @@ private:
     bool startDueCheck();
     void waitForModem();
     bool startAcknowledgement();
+    bool startAnnouncedRead();
     bool startReportWork();
 
     // A modem that keeps failing.
@@ -288,6 +294,7 @@ private:
     bool startCall();
     void takeCallAnswer(const ModemExchange::Answer& answer);
     void hangUpNow();
+    void endCallSoon();
     void finishCall();
 
     // A message of the station's own: a test, or a notice.
@@ -305,6 +312,7 @@ private:
     void takeReceipt(const ModemExchange::Answer& answer);
     void finishAttempt(AttemptEnd end, const QString& modemWords);
     void record(const AlertRun& run, int index, bool okMissing = false);
+    AttemptRecord attemptRecord(const AlertRun& run, int index, bool okMissing = false) const;
 
     // A readiness check.
     void takeCheckAnswer(const ModemExchange::Answer& answer);
@@ -379,12 +387,14 @@ private:
     // Calls to make, and the one under way.
     QList<CallRecord> m_calls;
     std::optional<CallRecord> m_call;
+    bool m_callEndWanted = false; // hang up as soon as the dial is answered
     int m_nextTestId = 0;
     bool m_stopping = false;
     qint64 m_lastProbeMs = 0;
     int m_probeEveryMs = kProbeEveryMs;
     ModemRecovery m_recovery;
     ModemRecovery::Step m_stepDue = ModemRecovery::Step::None;
+    bool m_recordThisStep = true; // the step under way goes into the history
     qint64 m_registrationEndsMs = 0;
 
     mutable QMutex m_shownMutex;

@@ -41,6 +41,11 @@ void SmsSender::takeCallAnswer(const ModemExchange::Answer& answer)
     case State::Dial:
         m_call->modemWords = answer.words;
         m_call->made = !answer.timedOut && answer.verdict == ModemReply::Verdict::Ok;
+        if (m_call->made && std::exchange(m_callEndWanted, false)) {
+            // Something more urgent came while it dialled: it rings no longer.
+            exchange(State::HangUp, QStringLiteral("AT+CHUP"), m_answerTimers[0], kHangUpAnswerMs);
+            return;
+        }
         if (!m_call->made) {
             // Busy, no carrier, or nothing: whatever the modem started ends here.
             exchange(State::HangUpPlain, QStringLiteral("ATH"), m_answerTimers[0], kHangUpAnswerMs);
@@ -61,6 +66,15 @@ void SmsSender::takeCallAnswer(const ModemExchange::Answer& answer)
     }
 }
 
+// A first attempt, an acknowledgement or a phone's message is more urgent
+// than a call: a ringing call hangs up now, a dial as soon as it is answered.
+void SmsSender::endCallSoon()
+{
+    if (m_state == State::Dial)
+        m_callEndWanted = true;
+    hangUpNow();
+}
+
 void SmsSender::hangUpNow()
 {
     if (m_state != State::Ringing)
@@ -71,6 +85,7 @@ void SmsSender::hangUpNow()
 
 void SmsSender::finishCall()
 {
+    m_callEndWanted = false;
     m_call->endedAt = QDateTime::currentDateTime();
     Q_EMIT callRecorded(*std::exchange(m_call, std::nullopt));
     enter(State::Idle);

@@ -10,7 +10,7 @@
 
 void SmsSender::countFault()
 {
-    const ModemRecovery::Step step = m_recovery.fault();
+    const ModemRecovery::Step step = m_recovery.fault(now());
     if (step != ModemRecovery::Step::None)
         m_stepDue = step;
 }
@@ -44,8 +44,10 @@ bool SmsSender::startRecoveryStep()
     m_checkWanted = true;
     m_line->close();
     openModemLine();
+    m_recordThisStep = m_recovery.worthRecording(now());
     if (step == ModemRecovery::Step::Reopen) {
-        Q_EMIT modemRecovering(text, m_line->lastError());
+        if (m_recordThisStep)
+            Q_EMIT modemRecovering(text, m_line->lastError());
         return false;
     }
     m_line->writeByte(kEscape);
@@ -63,10 +65,12 @@ void SmsSender::takeRecoveryAnswer(const ModemExchange::Answer& answer)
             return;
         }
         // Nothing more to try than the reopening just done.
-        Q_EMIT modemRecovering(step + QStringLiteral(": โมเด็มไม่มีคำสั่งเริ่มใหม่"), answer.words);
+        if (m_recordThisStep)
+            Q_EMIT modemRecovering(step + QStringLiteral(": โมเด็มไม่มีคำสั่งเริ่มใหม่"), answer.words);
         break;
     case State::Restart:
-        Q_EMIT modemRecovering(step, answer.words);
+        if (m_recordThisStep)
+            Q_EMIT modemRecovering(step, answer.words);
         m_registrationEndsMs = now() + kRegistrationWaitMs;
         m_registrationTimer->start(kRegistrationPollMs);
         enter(State::AwaitRegistration);

@@ -65,6 +65,7 @@ void SmsSender::takeStoredAnnouncement(int index)
     if (m_state == State::ShutDown || m_storedToRead.contains(index))
         return;
     m_storedToRead.append(index);
+    endCallSoon(); // a reply may end what the call is for
     scheduleNext();
 }
 
@@ -77,6 +78,18 @@ bool SmsSender::startAcknowledgement()
     --m_acksDue;
     openModemLine();
     exchange(State::Acknowledge, QStringLiteral("AT+CNMA"), m_answerTimers[0], kCheckCommandMs);
+    return true;
+}
+
+// A message the modem announced is read before the next first attempt: a
+// reply may acknowledge an alarm whose escalation waits in the queue.
+bool SmsSender::startAnnouncedRead()
+{
+    if (m_storedToRead.isEmpty())
+        return false;
+    openModemLine();
+    exchange(State::ReadStored, QStringLiteral("AT+CMGR=%1").arg(m_storedToRead.first()), m_answerTimers[0],
+             kCheckCommandMs);
     return true;
 }
 

@@ -67,6 +67,10 @@ constexpr int kManyWaiting = 100;
 const ShownText kHistoryWaiting = QT_TRANSLATE_NOOP("Kestravo", "ประวัติรอบันทึกลงฐานข้อมูล %1 รายการ");
 const ShownText kDiskLow =
     QT_TRANSLATE_NOOP("Kestravo", "พื้นที่ดิสก์เหลือน้อยกว่า 5% สมุดบันทึกของสถานีอาจเขียนไม่ได้");
+const ShownText kJournalSetAside = QT_TRANSLATE_NOOP(
+    "Kestravo", "สมุดบันทึกของสถานีเสียหาย ย้ายไปไว้ที่ %1 และเริ่มเล่มใหม่: สิ่งที่ค้างก่อนหน้านี้อาจไม่ได้ส่ง");
+const ShownText kJournalFailing =
+    QT_TRANSLATE_NOOP("Kestravo", "สมุดบันทึกของสถานีเขียนไม่ได้ หากโปรแกรมหยุดจะทำต่อไม่ได้ (%1)");
 const ShownText kResumed = QT_TRANSLATE_NOOP(
     "Kestravo", "ทำงานต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 รายการ ข้อความ SMS ที่ยังไม่ได้ส่ง %2 หมายเลข");
 const ShownText kTestTitle = DeskTexts::kTestSmsTitle;
@@ -306,6 +310,10 @@ void MainWindow::showProblems()
         problems.append(kHistoryWaiting.arg(state.historyPending));
     if (state.diskLow)
         problems.append(kDiskLow);
+    if (!state.journalSetAside.isEmpty())
+        problems.append(kJournalSetAside.arg(state.journalSetAside));
+    if (!state.journalFailing.isEmpty())
+        problems.append(kJournalFailing.arg(state.journalFailing));
     const AlertDesk::Resumed resumed = m_desk.resumed();
     if (resumed.alarms > 0 || resumed.sms > 0)
         problems.append(kResumed.arg(resumed.alarms).arg(resumed.sms));

@@ -5,7 +5,9 @@
 std::optional<ConcatenatedMessages::Message> ConcatenatedMessages::add(const DeliverPdu& pdu, qint64 nowMs,
                                                                        qint64 tag)
 {
-    if (!pdu.part || pdu.part->count <= 1) {
+    // A part numbered outside 1..count joins nothing: it is read alone, so
+    // that parts 0 and 3 of two never make a "whole" message.
+    if (!pdu.part || pdu.part->count <= 1 || pdu.part->number < 1 || pdu.part->number > pdu.part->count) {
         Waiting single;
         single.count = 1;
         single.parts.insert(1, pdu);

@@ -418,6 +418,8 @@ void DatabaseThread::publishState()
         next.diskLow = disk.isValid() && disk.bytesTotal() > 0 &&
                        double(disk.bytesAvailable()) < DatabaseState::kLeastFreeDisk * double(disk.bytesTotal());
     }
+    next.journalSetAside = m_journal->setAside().path;
+    next.journalFailing = m_journal->failing();
     next.membersReadable = m_membersReadable;
     next.readOnlyReason = m_store->readOnlyReason();
     {
@@ -429,7 +431,8 @@ void DatabaseThread::publishState()
             next.historyPending == m_state.historyPending &&
             next.membersReadable == m_state.membersReadable &&
             next.readOnlyReason == m_state.readOnlyReason &&
-            next.historyRefused == m_state.historyRefused && next.diskLow == m_state.diskLow)
+            next.historyRefused == m_state.historyRefused && next.diskLow == m_state.diskLow &&
+            next.journalSetAside == m_state.journalSetAside && next.journalFailing == m_state.journalFailing)
             return;
         m_state = next;
     }

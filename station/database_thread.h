@@ -36,6 +36,10 @@ struct DatabaseState {
     int historyPending = 0;
     int historyRefused = 0;
     bool diskLow = false; // the journal's disk has less than kLeastFreeDisk left
+    // The journal was found damaged at start and set aside (where to), or
+    // its last write failed (why); empty while it keeps what it is given.
+    QString journalSetAside;
+    QString journalFailing;
     static constexpr double kLeastFreeDisk = 0.05;
 };
 

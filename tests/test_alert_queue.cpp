@@ -22,6 +22,10 @@ private Q_SLOTS:
     void escalationCalls_data();
     void escalationCalls();
     void acknowledgementWithdrawsQueuedEscalation();
+    void refusalEndsANumberOnlyWhenItWillNotPass_data();
+    void refusalEndsANumberOnlyWhenItWillNotPass();
+    void dialThatEndsAtOnce_data();
+    void dialThatEndsAtOnce();
     void escalationMarkFollowsTheDutySms();
 };
 
@@ -306,6 +310,81 @@ void TestAlertQueue::escalationCalls()
                  acknowledgedDuringTheFirstCall
                      ? (QList<QStringList>{{"4", "2", "called", "OK"}})
                      : (QList<QStringList>{{"4", "2", "called", "OK"}, {"5", "2", "called", "OK"}}));
+}
+
+void TestAlertQueue::refusalEndsANumberOnlyWhenItWillNotPass_data()
+{
+    QTest::addColumn<QByteArray>("cmsError");
+    QTest::addColumn<int>("refusals"); // -1: every message
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<int>("attemptsEach");
+    // A network that refuses a while (three minutes of it, in the station's
+    // time shortened): every number waits and goes once it takes messages.
+    QTest::newRow("unknown error, 12 refusals") << QByteArray("500") << 12 << "sent" << 5;
+    QTest::newRow("congestion, 12 refusals") << QByteArray("42") << 12 << "sent" << 5;
+    QTest::newRow("temporary failure in words") << QByteArray("temporary failure") << 12 << "sent" << 5;
+    // A number that does not exist ends after three tries, with the reason.
+    QTest::newRow("unassigned number") << QByteArray("1") << -1 << "not sent" << 3;
+}
+
+void TestAlertQueue::refusalEndsANumberOnlyWhenItWillNotPass()
+{
+    QFETCH(QByteArray, cmsError);
+    QFETCH(int, refusals);
+    QFETCH(QString, verdict);
+    QFETCH(int, attemptsEach);
+    Program program({named("5")});
+    program.sender().setRetryDelay(20); // doubling from here
+    program.sender().setPauses({5, 10});
+    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+    program.modem.behaviour.cmsError = cmsError;
+    program.modem.behaviour.failures = refusals;
+    program.alarm.sendReport(5);
+    QTRY_VERIFY(program.sender().isBusy());
+    QVERIFY(waitUntilIdle(program, 30000));
+    const QString finals = "SELECT position, verdict, attempt FROM kestravo_sms_attempt WHERE final = 1 "
+                           "ORDER BY position";
+    QTRY_COMPARE(sqlRows(program.file.path(), finals),
+                 (QList<QStringList>{{"1", verdict, QString::number(attemptsEach)},
+                                     {"2", verdict, QString::number(attemptsEach)},
+                                     {"3", verdict, QString::number(attemptsEach)}}));
+    if (verdict == "not sent")
+        QCOMPARE(program.sender().shownRun()->numbers[0].modemWords, "+CMS ERROR: " + cmsError);
+    QCOMPARE(program.modem.restarts(), 0); // the network's refusal is no fault of the modem's
+    QVERIFY(!program.modem.commands().contains("AT+CFUN=?"));
+}
+
+void TestAlertQueue::dialThatEndsAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("busy") << QByteArray("BUSY");
+    QTest::newRow("no carrier") << QByteArray("NO CARRIER");
+    QTest::newRow("no answer") << QByteArray("NO ANSWER");
+}
+
+// A dial's own end is its answer: the next call follows at once, not after
+// the dial's answer limit.
+void TestAlertQueue::dialThatEndsAtOnce()
+{
+    QFETCH(QByteArray, answer);
+    Program program({named("5")});
+    QVERIFY(setDutyNumbers(program, {{"escalate_call", "1"}, {"call_seconds", "2"}}));
+    program.station->desk.setEscalationMinute(100);
+    program.modem.behaviour.dialAnswer = answer;
+    program.alarm.sendReport(5);
+    QTRY_COMPARE_WITH_TIMEOUT(program.modem.calls().size(), 2, 20000);
+    // Each call ended with its answer, well inside the dial's 10 s limit.
+    QTRY_COMPARE(sqlRows(program.file.path(), "SELECT COUNT(*) FROM kestravo_sms_attempt WHERE coding = 'call'"),
+                 (QList<QStringList>{{"2"}}));
+    for (const QStringList& call : sqlRows(program.file.path(), "SELECT started_at, verdict_at FROM kestravo_sms_attempt "
+                                                                "WHERE coding = 'call'")) {
+        const qint64 ms = QDateTime::fromString(call[0], Qt::ISODateWithMs)
+                              .msecsTo(QDateTime::fromString(call[1], Qt::ISODateWithMs));
+        QVERIFY2(ms >= 0 && ms < 2000, qPrintable(call.join(" - ")));
+    }
+    QTRY_COMPARE(sqlRows(program.file.path(), "SELECT position, verdict, modem_words FROM kestravo_sms_attempt "
+                                              "WHERE coding = 'call' ORDER BY position"),
+                 (QList<QStringList>{{"4", "call failed", QString(answer)}, {"5", "call failed", QString(answer)}}));
 }
 
 QTEST_MAIN(TestAlertQueue)

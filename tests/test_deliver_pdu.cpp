@@ -25,6 +25,7 @@ private Q_SLOTS:
     void messagesAreRead_data();
     void messagesAreRead();
     void partsThatStopComingAreKept();
+    void partsOutsideTheirCountJoinNothing();
     void storedPdusAreTold();
     void cutShortIsRefused();
 };
@@ -134,6 +135,24 @@ void TestDeliverPdu::partsThatStopComingAreKept()
     QCOMPARE(overdue[0].text, QStringLiteral("ก").repeated(67) + QChar(ConcatenatedMessages::kMissingPart) +
                                   QStringLiteral("ก").repeated(16));
     QCOMPARE(joiner.waitingMessages(), 1);
+}
+
+void TestDeliverPdu::partsOutsideTheirCountJoinNothing()
+{
+    const QStringList pdus = DeliverPduBuilder::build("0812345678", QStringLiteral("ก").repeated(100)); // two parts
+    QCOMPARE(pdus.size(), 2);
+    DeliverPdu zero = *DeliverPdu::decode(pdus[0]);
+    DeliverPdu three = *DeliverPdu::decode(pdus[1]);
+    zero.part->number = 0;
+    three.part->number = 3;
+    ConcatenatedMessages joiner;
+    // Each is read alone, as it came: no "whole" message of parts 0 and 3.
+    for (const DeliverPdu& outside : {zero, three}) {
+        const std::optional<ConcatenatedMessages::Message> alone = joiner.add(outside, 0);
+        QVERIFY(alone);
+        QCOMPARE(alone->text, outside.text);
+    }
+    QCOMPARE(joiner.waitingMessages(), 0);
 }
 
 void TestDeliverPdu::storedPdusAreTold()

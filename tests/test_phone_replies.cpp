@@ -8,6 +8,9 @@
 #include "history/history_store.h"
 #include "support/sql_rows.h"
 
+#include <QElapsedTimer>
+#include <memory>
+
 using namespace AlertFixture;
 
 namespace {
@@ -48,6 +51,10 @@ private Q_SLOTS:
     void escalatedAlarmTellsTheOtherDutyNumbers();
     void listingFindsWhatWasNotAnnounced_data();
     void listingFindsWhatWasNotAnnounced();
+    void replyIsHandledOnce_data(); // the police's one reply with two alarms open
+    void replyIsHandledOnce();
+    void lateReplyAcknowledgesTheAlarmItAnswers();
+    void replyIsReadWhileManyAlertsWait();
 };
 
 void TestPhoneReplies::reply_data()
@@ -193,6 +200,124 @@ void TestPhoneReplies::listingFindsWhatWasNotAnnounced()
     QTRY_VERIFY_WITH_TIMEOUT(program.station->desk.unacknowledged().isEmpty(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(program.modem.storedCount(), 0, 10000);
     QCOMPARE(program.modem.heldByNetwork(), 0);
+}
+
+void TestPhoneReplies::replyIsHandledOnce_data()
+{
+    QTest::addColumn<bool>("deleteRefused");
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("delete refused, listed again and again") << true << false;
+    QTest::newRow("delete refused, then a restart") << true << true;
+    QTest::newRow("deleted, then a restart") << false << true;
+}
+
+// Rooms 3108 and 3109 both list the police station's number. Its one "รับ"
+// acknowledges the latest of them, once, however often the modem hands the
+// message on and whether or not the station starts again.
+void TestPhoneReplies::replyIsHandledOnce()
+{
+    QFETCH(bool, deleteRefused);
+    QFETCH(bool, restart);
+    auto program = std::make_unique<Program>(
+        QVector<MemberRecord>{named("3108", "0811111111", "0822222222"), named("3109", "0833333333", "0844444444")});
+    QVERIFY(setDutyNumbers(*program, {{"escalate_minutes", "30"}}));
+    listenForMessages(*program);
+    program->sender().setListInterval(300);
+    program->alarm.sendReport(3108);
+    QTRY_COMPARE(program->station->desk.unacknowledged().size(), 1);
+    program->alarm.sendReport(3109);
+    QTRY_COMPARE(program->station->desk.unacknowledged().size(), 2);
+    QVERIFY(waitUntilIdle(*program, 20000));
+    program->modem.behaviour.deleteRefused = deleteRefused;
+
+    program->modem.receiveSms("0191919191", QStringLiteral("รับ"));
+    QTRY_COMPARE_WITH_TIMEOUT(rooms(program->station->desk.unacknowledged()), QStringList{"3108"}, 10000);
+    // Listed again, twice at least, after the delete.
+    const auto listings = [&] { return program->modem.commands().count("AT+CMGL=4"); };
+    QTRY_VERIFY_WITH_TIMEOUT(program->modem.commands().contains(QString("AT+CMGD=1")), 5000);
+    const int listedBefore = listings();
+    QTRY_VERIFY_WITH_TIMEOUT(listings() >= listedBefore + 2, 10000);
+    QCOMPARE(program->modem.storedCount(), deleteRefused ? 1 : 0);
+
+    std::unique_ptr<Program> again;
+    if (restart) {
+        const Program::At at{program->file.path(), {}, program->alarm.devicePath(), program->modem.devicePath()};
+        program->windows.reset();
+        program->station.reset();
+        again = std::make_unique<Program>(at);
+        again->sender().setListInterval(300);
+        QTRY_COMPARE(rooms(again->station->desk.unacknowledged()), QStringList{"3108"});
+        const int listedAgain = listings();
+        QTRY_VERIFY_WITH_TIMEOUT(listings() >= listedAgain + 2, 10000);
+    }
+    Program& now = again ? *again : *program;
+    QCOMPARE(rooms(now.station->desk.unacknowledged()), QStringList{"3108"});
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(program->file.path(), "SELECT originator, outcome FROM kestravo_received"),
+                              (QList<QStringList>{{"0191919191", HistoryStore::kAcknowledgedByReply}}), 10000);
+    QTRY_COMPARE(sqlRows(program->file.path(), "SELECT reported_room FROM kestravo_alarm WHERE acknowledged_at IS NOT NULL"),
+                 (QList<QStringList>{{"3109"}}));
+}
+
+// A reply that left the phone before an alarm's SMS reached it answers an
+// earlier alarm, not that one.
+void TestPhoneReplies::lateReplyAcknowledgesTheAlarmItAnswers()
+{
+    Program program({named("3108", "0811111111", "0822222222"), named("3109", "0833333333", "0844444444")});
+    QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "30"}}));
+    listenForMessages(program);
+    program.alarm.sendReport(3108);
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
+    QVERIFY(waitUntilIdle(program, 20000));
+    const QDateTime repliedAt = QDateTime::currentDateTime();
+    // The centre's stamp counts whole seconds: 3109's SMS go in a later one.
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > repliedAt.toSecsSinceEpoch());
+    program.alarm.sendReport(3109);
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 2);
+    QVERIFY(waitUntilIdle(program, 20000));
+
+    DeliverPduBuilder::Options sentBefore;
+    sentBefore.centreTime = repliedAt;
+    program.modem.receiveSms("0191919191", QStringLiteral("รับ"), sentBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(rooms(program.station->desk.unacknowledged()), QStringList{"3109"}, 10000);
+
+    // A reply from before any SMS reached its number acknowledges nothing.
+    DeliverPduBuilder::Options tooEarly;
+    tooEarly.centreTime = repliedAt.addSecs(-3600);
+    program.modem.receiveSms("0833333333", QStringLiteral("รับ"), tooEarly);
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(program.file.path(), "SELECT originator, outcome FROM kestravo_received "
+                                                           "ORDER BY received_at_utc"),
+                              (QList<QStringList>{{"0191919191", HistoryStore::kAcknowledgedByReply},
+                                                  {"0833333333", HistoryStore::kReplyIgnored}}),
+                              10000);
+    QCOMPARE(rooms(program.station->desk.unacknowledged()), QStringList{"3109"});
+}
+
+// Sixteen rooms at once: an occupant's reply does not wait behind the
+// others' SMS, and acknowledges before that room could escalate.
+void TestPhoneReplies::replyIsReadWhileManyAlertsWait()
+{
+    QVector<MemberRecord> members;
+    QByteArray reports;
+    for (int room = 1; room <= 16; ++room) {
+        members.append(named(QString::number(room), QStringLiteral("081000%1").arg(room, 4, 10, QLatin1Char('0')),
+                             QStringLiteral("082000%1").arg(room, 4, 10, QLatin1Char('0'))));
+        reports += FakeAlarmDevice::reportFor(room);
+    }
+    Program program(members);
+    QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "1"}}));
+    program.station->desk.setEscalationMinute(15000);
+    listenForMessages(program);
+    program.alarm.send(reports);
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 16);
+    QTRY_VERIFY_WITH_TIMEOUT(textsTo(program, "0810000001").size() == 1, 10000);
+
+    program.modem.receiveSms("0810000001", "ok");
+    QElapsedTimer sinceReply;
+    sinceReply.start();
+    QTRY_COMPARE_WITH_TIMEOUT(program.station->desk.unacknowledged().size(), 15, 10000);
+    QVERIFY(!rooms(program.station->desk.unacknowledged()).contains("1"));
+    QVERIFY2(sinceReply.elapsed() < 10000, qPrintable(QString::number(sinceReply.elapsed())));
+    QVERIFY(program.sender().isBusy()); // read while the other rooms' SMS still wait
 }
 
 QTEST_MAIN(TestPhoneReplies)

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void order_data();
     void order();
     void refusedNumberIsRetriedAfterTheDelay();
+    void refusalThatMayPassNeverEndsAWaitingAlarm_data();
+    void refusalThatMayPassNeverEndsAWaitingAlarm();
     void modemAwayCountsNoTryAndBacksOff();
     void statusReportMarksItsPartOnly();
     void reportMatchesTheNewestPartAwaitingIt();
@@ -141,6 +143,55 @@ void TestSendQueue::refusedNumberIsRetriedAfterTheDelay()
     QVERIFY(!queue.dueRetry(now + 60000, nullptr));
     QVERIFY(run.isFinished());
     QVERIFY(!run.reachedEveryone());
+}
+
+void TestSendQueue::refusalThatMayPassNeverEndsAWaitingAlarm_data()
+{
+    QTest::addColumn<bool>("isTest");
+    QTest::addColumn<bool>("acknowledged");
+    QTest::addColumn<int>("triesBeforeTheEnd"); // 0: never ends
+    QTest::newRow("an alarm waiting") << false << false << 0;
+    QTest::newRow("an alarm acknowledged") << false << true << 3;
+    QTest::newRow("a test message") << true << false << 3;
+}
+
+void TestSendQueue::refusalThatMayPassNeverEndsAWaitingAlarm()
+{
+    QFETCH(bool, isTest);
+    QFETCH(bool, acknowledged);
+    QFETCH(int, triesBeforeTheEnd);
+    SendQueue queue;
+    queue.setRetryDelay(1000);
+    const Alert alert = isTest ? test(-1, QStringLiteral("0811111111")) : alarm(1, QStringLiteral("0811111111"));
+    queue.add(alert);
+    if (acknowledged)
+        queue.alarmAcknowledged(alert.key);
+    qint64 nowMs = 0;
+    QList<qint64> waits;
+    for (int tries = 1; tries <= 12; ++tries) {
+        const auto pick = tries == 1 ? queue.nextFirstAttempt() : queue.dueRetry(nowMs, nullptr);
+        QVERIFY2(pick, qPrintable(QString::number(tries)));
+        queue.startAttempt(*pick);
+        queue.endAttempt(End::RefusedForNow, nowMs);
+        const NumberReport& n = queue.runOf(alert.id)->numbers[0];
+        if (tries == triesBeforeTheEnd) {
+            QCOMPARE(n.state, NumberState::NotSent);
+            return;
+        }
+        QCOMPARE(n.state, NumberState::RetryWaiting);
+        QVERIFY(!queue.dueRetry(n.retryAtMs - 1, nullptr));
+        waits.append(n.retryAtMs - nowMs);
+        nowMs = n.retryAtMs;
+    }
+    QVERIFY(triesBeforeTheEnd == 0);
+    // 1 s doubling, up to the most.
+    QCOMPARE(waits.mid(0, 4), (QList<qint64>{1000, 2000, 4000, 8000}));
+    QCOMPARE(waits.last(), qint64(SendQueue::kMostRetryDelayMs));
+    // A refusal that will not pass ends it within three tries, whatever came before.
+    const auto pick = queue.dueRetry(nowMs, nullptr);
+    queue.startAttempt(*pick);
+    queue.endAttempt(End::Refused, nowMs);
+    QCOMPARE(queue.runOf(alert.id)->numbers[0].state, NumberState::NotSent);
 }
 
 void TestSendQueue::modemAwayCountsNoTryAndBacksOff()

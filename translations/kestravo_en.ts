@@ -195,6 +195,14 @@
         <translation>Less than 5% disk space left: the station's journal may fail to write</translation>
     </message>
     <message>
+        <source>สมุดบันทึกของสถานีเสียหาย ย้ายไปไว้ที่ %1 และเริ่มเล่มใหม่: สิ่งที่ค้างก่อนหน้านี้อาจไม่ได้ส่ง</source>
+        <translation>The station&apos;s journal was damaged: moved to %1 and a new one started; what was waiting before may not have been sent</translation>
+    </message>
+    <message>
+        <source>สมุดบันทึกของสถานีเขียนไม่ได้ หากโปรแกรมหยุดจะทำต่อไม่ได้ (%1)</source>
+        <translation>The station&apos;s journal cannot be written: a stop now could not be resumed (%1)</translation>
+    </message>
+    <message>
         <source>ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ</source>
         <translation>Test SMS to %1 sent</translation>
     </message>

@@ -196,6 +196,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>สมุดบันทึกของสถานีเสียหาย ย้ายไปไว้ที่ %1 และเริ่มเล่มใหม่: สิ่งที่ค้างก่อนหน้านี้อาจไม่ได้ส่ง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>สมุดบันทึกของสถานีเขียนไม่ได้ หากโปรแกรมหยุดจะทำต่อไม่ได้ (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ</source>
         <translation type="unfinished"></translation>
     </message>

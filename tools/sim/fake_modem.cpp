@@ -95,7 +95,9 @@ void FakeModem::runCommand(const QString& command)
     } else if (upper.startsWith(QLatin1String("ATD"))) {
         m_call = Call{command.mid(3).remove(QLatin1Char(';')).trimmed(), QDateTime::currentDateTime()};
         m_calls.append(m_call->number);
-        answer("\r\nOK\r\n");
+        if (behaviour.dialAnswer != "OK")
+            m_call.reset(); // over before it rang
+        answer("\r\n" + behaviour.dialAnswer + "\r\n");
     } else if (upper == QLatin1String("ATH") || upper == QLatin1String("AT+CHUP")) {
         if (m_call)
             m_hangUps.append(QStringLiteral("%1 %2").arg(m_call->number).arg(m_call->since.secsTo(QDateTime::currentDateTime())));
@@ -163,6 +165,8 @@ void FakeModem::runCommand(const QString& command)
             answer("\r\n" + storedLine("+CMGR", index) + "\r\nOK\r\n");
             m_stored[index].status = 1;
         }
+    } else if (upper.startsWith(QLatin1String("AT+CMGD=")) && behaviour.deleteRefused) {
+        answer("\r\n+CMS ERROR: 321\r\n");
     } else if (upper.startsWith(QLatin1String("AT+CMGD="))) {
         m_stored.remove(upper.mid(8).toInt());
         answer("\r\nOK\r\n");

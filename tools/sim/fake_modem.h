@@ -52,6 +52,8 @@ public:
         QByteArray cmsError = "500"; // what follows "+CMS ERROR: ", a number or words
         int storageSize = 20;        // messages and reports the storage holds
         bool announceMessages = true; // false: "+CMTI" is lost, only a listing finds them
+        QByteArray dialAnswer = "OK"; // to "ATD": "BUSY", "NO CARRIER" end the call at once
+        bool deleteRefused = false;   // "AT+CMGD" answers "+CMS ERROR: 321" and keeps the message
     };
 
     struct ReceivedSms {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What came of a message a phone sent the station.
+struct HandledReply {
+    QList<qint64> partIds; // its parts as the journal keeps them
+    QString originator;
+    QDateTime centreTime;
+    QString text;
+    QString outcome; // HistoryStore's kAcknowledgedByReply, kStatusAnswered, ...
+    QStringList alarmKeys; // those it acknowledged
+    // Already journaled, with its effect, in the acknowledgement's commit.
+    bool keptWithEffect = false;
+};
