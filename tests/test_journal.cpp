@@ -6,12 +6,14 @@
 #include "alarm/alert_desk.h"
 #include "history/history_store.h"
 #include "history/station_journal.h"
+#include "deliver_pdu_builder.h"
 #include "support/sql_rows.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <memory>
 
 using namespace AlertFixture;
@@ -21,6 +23,9 @@ class TestJournal : public QObject {
 private Q_SLOTS:
     void damagedJournalIsSetAside_data();
     void damagedJournalIsSetAside();
+    void acknowledgedAlarmNeverEscalatesAfterAStart_data();
+    void acknowledgedAlarmNeverEscalatesAfterAStart();
+    void messageSeenAgainIsNotKeptAgain();
 };
 
 void TestJournal::damagedJournalIsSetAside_data()
@@ -98,6 +103,91 @@ void TestJournal::damagedJournalIsSetAside()
     QStringList numbers = sentTo(*program);
     QVERIFY2(numbers.contains("0811111111") && numbers.contains("0822222222") && numbers.contains("0191919191"),
              qPrintable(numbers.join(' ')));
+}
+
+namespace {
+
+Alert alarmOf(const QString& room)
+{
+    Alert alarm;
+    alarm.key = QStringLiteral("alarm-") + room;
+    alarm.readAt = QDateTime::currentDateTime();
+    alarm.reportedRoom = room;
+    alarm.member = StoredMember{1, named(room)};
+    return alarm;
+}
+
+Alert dutyOf(const Alert& alarm, int dutyIndex, const QString& number)
+{
+    Alert duty = alarm;
+    duty.isEscalation = true;
+    duty.dutyIndex = dutyIndex;
+    duty.member = StoredMember{0, MemberFile::member(alarm.reportedRoom, "Duty", number, {}, {}, "escalated")};
+    return duty;
+}
+
+} // namespace
+
+void TestJournal::acknowledgedAlarmNeverEscalatesAfterAStart_data()
+{
+    QTest::addColumn<bool>("dutyUnderWay"); // the first duty SMS had begun speaking to the modem
+    QTest::newRow("duty SMS queued") << false;
+    QTest::newRow("a duty SMS under way") << true;
+}
+
+// The acknowledgement and the withdrawal of its escalation are one commit:
+// a start after it reads back the alarm's own numbers still to send, and
+// no duty SMS ("nobody acknowledged") at all.
+void TestJournal::acknowledgedAlarmNeverEscalatesAfterAStart()
+{
+    QFETCH(bool, dutyUnderWay);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("journal.sqlite");
+    {
+        StationJournal journal;
+        QVERIFY(journal.open(path));
+        Alert alarm = alarmOf("3108");
+        QVERIFY(journal.recordAlarm(alarm, true, {}));
+        alarm.escalatedAt = QDateTime::currentDateTime();
+        const QList<Alert> duties{dutyOf(alarm, 0, "0899990001"), dutyOf(alarm, 1, "0899990002")};
+        QVERIFY(journal.recordEscalation(alarm, duties, {}));
+        if (dutyUnderWay)
+            QVERIFY(journal.recordAttemptStart(duties[0], 0, 1));
+        QCOMPARE(journal.readBack().queued.size(), 3);
+        QVERIFY(journal.recordAcknowledged({{alarm.key}, {}, {}}));
+    }
+    StationJournal started;
+    QVERIFY(started.open(path));
+    const StationJournal::State state = started.readBack();
+    QVERIFY(state.unacknowledged.isEmpty());
+    QCOMPARE(state.queued.size(), 1); // the occupants and the police, still to send
+    QVERIFY(!state.queued.first().alert.isEscalation);
+}
+
+void TestJournal::messageSeenAgainIsNotKeptAgain()
+{
+    QTemporaryDir folder;
+    StationJournal journal;
+    QVERIFY(journal.open(folder.filePath("journal.sqlite")));
+    const QString pdu = DeliverPduBuilder::build("0811111111", QStringLiteral("รับ")).first();
+    const QDateTime readAt = QDateTime::currentDateTime();
+    const StationJournal::Received first = journal.keepReceived(pdu, readAt);
+    QVERIFY(first.kept && !first.seenBefore);
+    // Read again by a listing: the same message, whichever case the modem wrote it in.
+    const StationJournal::Received again = journal.keepReceived(pdu.toLower(), readAt.addSecs(180));
+    QVERIFY(again.kept && again.seenBefore);
+    QCOMPARE(journal.receivedParts().size(), 1);
+    // Its handling does not make it new again.
+    QVERIFY(journal.finishReceived({first.id}, {}));
+    QVERIFY(journal.keepReceived(pdu, readAt.addSecs(360)).seenBefore);
+    // Another message of the same words, sent later, is new.
+    DeliverPduBuilder::Options later;
+    later.centreTime = readAt.addSecs(60);
+    QVERIFY(!journal.keepReceived(DeliverPduBuilder::build("0811111111", QStringLiteral("รับ"), later).first(),
+                                  readAt.addSecs(400))
+                 .seenBefore);
+    // An identity is kept for a week, then forgotten.
+    QVERIFY(!journal.keepReceived(pdu, readAt.addDays(StationJournal::kInboxSeenDays).addSecs(1)).seenBefore);
 }
 
 QTEST_MAIN(TestJournal)
