@@ -323,6 +323,7 @@ void TestAlertQueue::refusalEndsANumberOnlyWhenItWillNotPass_data()
     QTest::newRow("unknown error, 12 refusals") << QByteArray("500") << 12 << "sent" << 5;
     QTest::newRow("congestion, 12 refusals") << QByteArray("42") << 12 << "sent" << 5;
     QTest::newRow("temporary failure in words") << QByteArray("temporary failure") << 12 << "sent" << 5;
+    QTest::newRow("a plain ERROR") << QByteArray() << 12 << "sent" << 5;
     // A number that does not exist ends after three tries, with the reason.
     QTest::newRow("unassigned number") << QByteArray("1") << -1 << "not sent" << 3;
 }
@@ -336,7 +337,8 @@ void TestAlertQueue::refusalEndsANumberOnlyWhenItWillNotPass()
     Program program({named("5")});
     program.sender().setRetryDelay(20); // doubling from here
     program.sender().setPauses({5, 10});
-    program.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+    program.modem.behaviour.submitAnswer =
+        cmsError.isEmpty() ? FakeModem::SubmitAnswer::Error : FakeModem::SubmitAnswer::CmsError;
     program.modem.behaviour.cmsError = cmsError;
     program.modem.behaviour.failures = refusals;
     program.alarm.sendReport(5);

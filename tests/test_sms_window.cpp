@@ -213,8 +213,10 @@ void TestSmsWindow::modemFailures_data()
     QTest::addColumn<int>("failure");
     QTest::addColumn<int>("pdusPerAttempt");
     QTest::addColumn<bool>("sendCommandWritten");
-    QTest::newRow("+CMS ERROR: 500") << 0 << 1 << true;
-    QTest::newRow("ERROR") << 1 << 1 << true;
+    // A refusal that will not pass (here: the network rejected the message);
+    // one that may pass is never given up while the alarm waits (the
+    // refusal table of test_alert_queue).
+    QTest::newRow("+CMS ERROR: 21") << 0 << 1 << true;
     QTest::newRow("PDU mode refused") << 4 << 0 << false;
 }
 
@@ -229,8 +231,10 @@ void TestSmsWindow::modemFailures()
     program.sender().setPauses({20, 50}); // the same attempts, spaced less
     FakeModem::Behaviour& b = program.modem.behaviour;
     switch (failure) {
-    case 0: b.submitAnswer = FakeModem::SubmitAnswer::CmsError; break;
-    case 1: b.submitAnswer = FakeModem::SubmitAnswer::Error; break;
+    case 0:
+        b.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+        b.cmsError = "21";
+        break;
     case 4: b.acceptPduMode = false; break;
     }
     SmsWindow* form = alarmFor(program, 5);
@@ -250,7 +254,7 @@ void TestSmsWindow::modemFailures()
         anySendCommand |= c.startsWith("AT+CMGS=");
     QCOMPARE(anySendCommand, sendCommandWritten);
     if (failure == 0)
-        QCOMPARE(report(form, 1)->toolTip(), report(form, 1)->text() + "\n+CMS ERROR: 500");
+        QCOMPARE(report(form, 1)->toolTip(), report(form, 1)->text() + "\n+CMS ERROR: 21");
 }
 
 void TestSmsWindow::slowNetworkIsAwaited()
