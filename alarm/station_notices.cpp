@@ -92,7 +92,9 @@ void StationNotices::beat()
     own.modemReady = modem.isReady();
     own.signal = modem.signal;
     own.unacknowledged = m_desk.unacknowledged().size();
-    m_database.beatOnServer(own, !m_database.dutySettings().numbers.isEmpty());
+    // Only a station that can send claims to tell of another's outage: one
+    // whose modem is away would keep the duty staff from hearing of it.
+    m_database.beatOnServer(own, !m_database.dutySettings().numbers.isEmpty() && own.modemReady);
     sendDailyTestWhenDue();
     m_lastBeat = now;
 }

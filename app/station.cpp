@@ -135,6 +135,8 @@ void Station::keepRecords()
             phoneReplies->takePart(kept.id, pdu, now);
         return kept.kept;
     });
+    QObject::connect(&sender, &SmsSender::noticeQueued, &sender,
+                     [recorder](const Alert& notice) { recorder->noticeQueued(notice); }, direct);
     QObject::connect(&sender, &SmsSender::callRecorded, &sender,
                      [recorder](const SmsSender::CallRecord& record) { recorder->callRecorded(record); }, direct);
     QObject::connect(&replies, &PhoneReplies::handled, &replies,

@@ -58,6 +58,12 @@ void StationRecorder::acknowledged(const Acknowledgement& acknowledgement)
     hand(m_journal.recordAcknowledged(kept), kept.entries);
 }
 
+void StationRecorder::noticeQueued(const Alert& notice)
+{
+    // Nothing for the history yet: its attempts are recorded as they end.
+    m_journal.recordNotice(notice);
+}
+
 void StationRecorder::attemptStarting(const Alert& alert, int index, int attempt)
 {
     // Nothing for the history yet: if the program stops now, the attempt is

@@ -28,6 +28,7 @@ public:
     void repeated(const Alert& alarm, const QDateTime& at);
     void escalated(const Alert& alarm, const QList<Alert>& duties);
     void acknowledged(const Acknowledgement& acknowledgement);
+    void noticeQueued(const Alert& notice);
     void attemptStarting(const Alert& alert, int index, int attempt);
     void attemptRecorded(const SmsSender::AttemptRecord& record);
     void deliveryMatched(const SendQueue::DeliveryMatch& match);

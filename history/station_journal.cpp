@@ -73,6 +73,8 @@ QByteArray alertBody(const Alert& alert)
                      {"isEscalation", alert.isEscalation},
                      {"dutyIndex", alert.dutyIndex},
                      {"callSeconds", alert.callSeconds}};
+    if (alert.isNotice)
+        body.insert("notice", true);
     if (alert.member) {
         const MemberRecord& r = alert.member->record;
         body.insert("member", QJsonObject{{"rowId", QString::number(alert.member->rowId)},
@@ -99,6 +101,8 @@ Alert alertOf(const QByteArray& text)
     alert.dutyIndex = body["dutyIndex"].toInt();
     alert.callSeconds = body["callSeconds"].toInt();
     alert.resumed = true;
+    alert.isNotice = body["notice"].toBool();
+    alert.isTest = alert.isNotice;
     if (body.contains("member")) {
         const QJsonObject m = body["member"].toObject();
         alert.member = StoredMember{m["rowId"].toString().toLongLong(),
@@ -382,6 +386,16 @@ bool StationJournal::recordAlarm(const Alert& alarm, bool queued, const HistoryW
     });
 }
 
+bool StationJournal::recordNotice(const Alert& notice)
+{
+    // Kept as an alert of one number that nobody acknowledges: done once
+    // its number is.
+    return commit([&](QSqlQuery& query) {
+        return insertAlert(query, notice, -1, 1) &&
+               run(query, QStringLiteral("UPDATE alert SET acknowledged = 1 WHERE alarm_key = ?"), {notice.key});
+    });
+}
+
 bool StationJournal::recordRepeat(const Alert& alarm, const HistoryWrite& entry)
 {
     return commit([&](QSqlQuery& query) {
@@ -436,8 +450,8 @@ bool StationJournal::recordAcknowledged(const Acknowledged& acknowledged)
 
 bool StationJournal::recordAttemptStart(const Alert& alert, int index, int attempt)
 {
-    if (alert.isTest)
-        return true; // a test message is not resumed
+    if (alert.isTest && !alert.isNotice)
+        return true; // the operator's test message is not resumed
     // Not durable: lost in a power cut, the number is still not sent and goes
     // again at start, only without the mark that it may have left.
     return commit(
@@ -454,7 +468,8 @@ bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberRe
                                    const QList<SendQueue::AwaitedPart>& awaited, const HistoryWrite& entry)
 {
     return commit([&](QSqlQuery& query) {
-        if (!alert.isTest &&
+        const bool kept = !alert.isTest || alert.isNotice;
+        if (kept &&
             !run(query,
                  QStringLiteral("UPDATE number SET state = ?, attempt = ?, network_tries = ?, under_way = 0 "
                                 "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
@@ -468,7 +483,7 @@ bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberRe
                      {part.alarmKey, part.position, part.attempt, part.part, part.reference, part.numberKey, now}))
                 return false;
         }
-        return (alert.isTest || !number.isFinal() || forgetIfDone(query, alert.key)) && appendEntry(query, entry);
+        return (!kept || !number.isFinal() || forgetIfDone(query, alert.key)) && appendEntry(query, entry);
     });
 }
 
@@ -605,7 +620,7 @@ StationJournal::State StationJournal::readBack()
         forgetIfDone(query, key);
     }
     for (const Row& row : rows) {
-        if (row.dutyIndex == -1 && !row.acknowledged)
+        if (row.dutyIndex == -1 && !row.acknowledged && !row.alert.isNotice)
             state.unacknowledged.append(row.alert);
         if (row.dutyIndex >= 0 && acknowledged.contains(row.alert.key))
             continue;
@@ -626,7 +641,7 @@ StationJournal::State StationJournal::readBack()
             n.networkTries = query.value(3).toInt();
             n.underWay = query.value(4).toInt() == 1;
             open |= !NumberReport::isFinalState(n.state) || n.underWay;
-            if (n.state == NumberState::Sent && !acknowledged.contains(row.alert.key))
+            if (n.state == NumberState::Sent && !acknowledged.contains(row.alert.key) && !row.alert.isNotice)
                 state.sent.append({row.alert.key, row.alert.number(index)});
         }
         if (open)

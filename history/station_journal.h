@@ -72,6 +72,9 @@ public:
     // The alarm, and its alert's numbers when it goes to the sender.
     bool recordAlarm(const Alert& alarm, bool queued, const HistoryWrite& entry);
     bool recordRepeat(const Alert& alarm, const HistoryWrite& entry);
+    // A notice of the station's own, before it goes to the sender: it is
+    // sent after a restart if it had not gone.
+    bool recordNotice(const Alert& notice);
     // The alarm went to the duty numbers: one alert each.
     bool recordEscalation(const Alert& alarm, const QList<Alert>& duties, const HistoryWrite& entry);
     // Alarms acknowledged, with everything that follows from it in the same

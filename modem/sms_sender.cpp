@@ -176,8 +176,11 @@ void SmsSender::resume(const QList<SendQueue::KeptAlert>& alerts, const QList<Se
         return;
     for (const SendQueue::AwaitedPart& part : awaited)
         m_queue.awaitReport(part);
-    for (const SendQueue::KeptAlert& kept : alerts)
+    for (SendQueue::KeptAlert kept : alerts) {
+        if (kept.alert.isTest)
+            kept.alert.id = --m_nextTestId; // a notice kept: numbered as the station's own messages are
         m_queue.resume(kept);
+    }
     publish();
     Q_EMIT changed();
     scheduleNext();
@@ -235,6 +238,8 @@ void SmsSender::enqueueOwn(const QString& number, const QString& text, const QSt
     test.reportedRoom = room;
     test.member = StoredMember{0, {QString(), name, QString(), number,
                                    QString(), QString(), text}};
+    if (notice)
+        Q_EMIT noticeQueued(test); // kept first: one that cannot go now goes after a restart
     enqueue(test);
 }
 

@@ -233,6 +233,9 @@ Q_SIGNALS:
     // awaiting one are left.
     void deliveryMatched(const SendQueue::DeliveryMatch& match);
     void callRecorded(const SmsSender::CallRecord& record);
+    // A notice of the station's own is queued: before the sender has it,
+    // so that a direct connection keeps it first.
+    void noticeQueued(const Alert& notice);
     // A step of the modem's reset: its port reopened, the modem restarted;
     // step says which and how many since it last worked.
     void modemRecovering(const QString& step, const QString& modemWords);

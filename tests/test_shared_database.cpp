@@ -619,16 +619,34 @@ void TestSharedDatabase::stationsWatchEachOther()
     }
     QTRY_VERIFY_WITH_TIMEOUT(sees(one, "gone", false) && sees(two, "gone", false), 30000);
     QTRY_VERIFY(sees(one, "two", false) && sees(two, "one", false));
+    // Two's modem answers nothing: it leaves the telling to one.
+    two.modem.behaviour.answers = false;
+    two.sender().checkModem();
+    QTRY_VERIFY_WITH_TIMEOUT(!two.sender().modemStatus().isReady() &&
+                                 two.sender().activity() != SmsSender::Activity::Checking,
+                             20000);
 
-    // Stopped: the duty numbers hear it once, from one of the two.
+    // Stopped: the duty numbers hear it once, from the station that can send.
     ::kill(pid_t(gone.processId()), SIGSTOP);
     const QString silentWords = QStringLiteral("สถานี gone ไม่ตอบตั้งแต่");
     const QStringList bothDutyNumbers{"0899990001", "0899990002"};
-    QTRY_COMPARE_WITH_TIMEOUT(dutyNotices({&one, &two}, silentWords), bothDutyNumbers, 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(dutyNotices({&one}, silentWords) == bothDutyNumbers,
+                              qPrintable(QStringLiteral("one ready %1, outage %2, one told %3")
+                                             .arg(one.sender().modemStatus().isReady())
+                                             .arg(sqlRows(database, "SELECT told_by FROM kestravo_station_outage")
+                                                      .value(0).join(','))
+                                             .arg(dutyNotices({&one}, silentWords).join(','))),
+                              60000);
+    QCOMPARE(sqlRows(database, "SELECT told_by FROM kestravo_station_outage WHERE station = 'gone'"),
+             (QList<QStringList>{{"one"}}));
     MainWindow* window = one.startMainWindow();
-    QTRY_COMPARE(Program::child<QLabel>(window, "Label_stations")->text(), QStringLiteral("สถานีอื่น 2: ไม่ตอบ 1"));
+    QTRY_COMPARE(Program::child<QLabel>(window, "Label_stations")->text(),
+                 QStringLiteral("สถานีอื่น 2: ไม่ตอบ 1, โมเด็มไม่พร้อม 1"));
     QTest::qWait(1500); // five more beats each: nothing more
     QCOMPARE(dutyNotices({&one, &two}, silentWords), bothDutyNumbers);
+    two.modem.behaviour.answers = true;
+    two.sender().checkModem();
+    QTRY_VERIFY_WITH_TIMEOUT(two.sender().modemStatus().isReady(), 20000);
 
     // Going on: shown alive again, and told once.
     ::kill(pid_t(gone.processId()), SIGCONT);

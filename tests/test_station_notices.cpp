@@ -3,6 +3,7 @@
 // notices read a clock the test moves; the modem is simulated on a real
 // pseudo-terminal.
 #include "alert_fixture.h"
+#include "alarm/station_notices.h"
 #include "support/sql_rows.h"
 
 #include <atomic>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void modemBackAfterLongAbsenceIsTold_data();
     void modemBackAfterLongAbsenceIsTold();
     void dailyMessageAtItsTimeOnly();
+    void noticeThatCouldNotGoIsSentAfterAStart();
 };
 
 void TestStationNotices::modemBackAfterLongAbsenceIsTold_data()
@@ -92,6 +94,39 @@ void TestStationNotices::dailyMessageAtItsTimeOnly()
     // Once a day: the beats after it send nothing more.
     QTest::qWait(1000);
     QCOMPARE(program.modem.messages().size(), 2);
+}
+
+// A notice is kept before the sender has it: one waiting for a dead modem,
+// or queued after the stop began, goes after the next start, once.
+void TestStationNotices::noticeThatCouldNotGoIsSentAfterAStart()
+{
+    auto program = std::make_unique<Program>(QVector<MemberRecord>{named("5")});
+    program->sender().setAnswerLimits({300, 300, 600});
+    program->modem.behaviour.answers = false;
+    program->sender().enqueueNotice("0899990001", QStringLiteral("สถานี ทดสอบ: ข้อความแรก"), StationNotices::kCaption);
+    QTRY_VERIFY(program->sender().isBusy());
+    QTRY_COMPARE(program->sender().waitingForModem(), 1);
+    // The stop begins: this one reaches a sender that sends nothing more.
+    program->sender().stopAfterAttempt();
+    QTRY_VERIFY(program->sender().stopped());
+    program->sender().enqueueNotice("0899990002", QStringLiteral("สถานี ทดสอบ: ข้อความหลัง"), StationNotices::kCaption);
+    program->showWhatTheAlarmThreadSaid();
+    const Program::At again{program->file.path(), {}, program->alarm.devicePath(), program->modem.devicePath()};
+    program->windows.reset();
+    program->station.reset();
+    program->modem.behaviour.answers = true;
+    program->modem.clearLog();
+
+    Program restarted(again);
+    QTRY_COMPARE_WITH_TIMEOUT(program->modem.textsByNumber(kDutyPrefix),
+                              (QMap<QString, QString>{{"0899990001", QStringLiteral("สถานี ทดสอบ: ข้อความแรก")},
+                                                      {"0899990002", QStringLiteral("สถานี ทดสอบ: ข้อความหลัง")}}),
+                              20000);
+    QVERIFY(waitUntilIdle(restarted, 20000));
+    QCOMPARE(program->modem.messages().size(), 2); // once each
+    QVERIFY(restarted.station->desk.unacknowledged().isEmpty()); // a notice is no alarm
+    // Sent: the journal forgets them, and the next start sends nothing.
+    QVERIFY(restarted.database.journal().readBack().queued.isEmpty());
 }
 
 QTEST_MAIN(TestStationNotices)
