@@ -476,6 +476,11 @@ bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberRe
                  {int(number.state), number.attempt, number.networkTries, alert.key, dutyIndexOf(alert), index}))
             return false;
         const QString now = timeText(QDateTime::currentDateTime());
+        // Reports that never came are not awaited for ever, in a station that runs for months.
+        if (!awaited.isEmpty() &&
+            !run(query, QStringLiteral("DELETE FROM awaited WHERE sent_at < ?"),
+                 {timeText(QDateTime::currentDateTime().addDays(-kAwaitedDays))}))
+            return false;
         for (const SendQueue::AwaitedPart& part : awaited) {
             if (!run(query,
                      QStringLiteral("INSERT OR REPLACE INTO awaited (alarm_key, position, attempt, part, "
@@ -564,9 +569,18 @@ bool StationJournal::finishReceived(const QList<qint64>& ids, const HistoryWrite
 
 bool StationJournal::keep(const QString& name, const QString& value)
 {
+    return keep(QList<QPair<QString, QString>>{{name, value}});
+}
+
+bool StationJournal::keep(const QList<QPair<QString, QString>>& values)
+{
     return commit([&](QSqlQuery& query) {
-        return run(query, QStringLiteral("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)"),
-                   {QStringLiteral("kept ") + name, value});
+        for (const auto& [name, value] : values) {
+            if (!run(query, QStringLiteral("INSERT OR REPLACE INTO meta (name, value) VALUES (?, ?)"),
+                     {QStringLiteral("kept ") + name, value}))
+                return false;
+        }
+        return true;
     });
 }
 

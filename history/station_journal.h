@@ -120,6 +120,8 @@ public:
     // Small values the station keeps between runs (the duty settings last
     // read, for a start while the server is away); empty when none is kept.
     bool keep(const QString& name, const QString& value);
+    // Several values in one commit: all of them kept, or none.
+    bool keep(const QList<QPair<QString, QString>>& values);
     QString kept(const QString& name);
 
     // The history entries the member database has not taken, oldest first,

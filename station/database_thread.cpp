@@ -308,12 +308,13 @@ void DatabaseThread::readDutySettingsHere()
         m_dutySettingsRead = true;
     }
     // Kept for a start while the database is away: the duty staff still hear.
-    m_journal->keep(DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(',')));
-    m_journal->keep(DutySettings::kMinutesName, QString::number(settings->escalateMinutes));
-    m_journal->keep(DutySettings::kAckWordsName, settings->ackWords.join(QLatin1Char(',')));
-    m_journal->keep(DutySettings::kCallName, settings->escalateCall ? QStringLiteral("1") : QStringLiteral("0"));
-    m_journal->keep(DutySettings::kCallSecondsName, QString::number(settings->callSeconds));
-    m_journal->keep(DutySettings::kTestTimeName, settings->testSmsTimeText());
+    // One commit: a stop never leaves old and new settings mixed.
+    m_journal->keep({{DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(','))},
+                     {DutySettings::kMinutesName, QString::number(settings->escalateMinutes)},
+                     {DutySettings::kAckWordsName, settings->ackWords.join(QLatin1Char(','))},
+                     {DutySettings::kCallName, settings->escalateCall ? QStringLiteral("1") : QStringLiteral("0")},
+                     {DutySettings::kCallSecondsName, QString::number(settings->callSeconds)},
+                     {DutySettings::kTestTimeName, settings->testSmsTimeText()}});
 }
 
 void DatabaseThread::takeKeptDutySettings()
