@@ -10,18 +10,20 @@
 
 int runImportCommand(const StartOptions& options)
 {
-    ServerWatchdog watchdog(options.databasePath);
-    MemberStore store;
-    if (!store.open(options.databasePath) || !store.makeTableReady()) {
-        std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
-                     qPrintable(store.lastError()));
-        return 1;
-    }
+    // The .mdb first: one that imports nothing leaves the member database
+    // exactly as it was, not even made or set up.
     const MdbMemberFile::Contents contents = MdbMemberFile::read(options.importPath);
     const QString problem = MemberImport::problemTextEnglish(contents);
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "kestravo: %s: %s; nothing imported\n", qPrintable(options.importPath),
                      qPrintable(problem));
+        return 1;
+    }
+    ServerWatchdog watchdog(options.databasePath);
+    MemberStore store;
+    if (!store.open(options.databasePath) || !store.makeTableReady()) {
+        std::fprintf(stderr, "kestravo: cannot use the member database %s\n",
+                     qPrintable(store.lastError()));
         return 1;
     }
     const auto stored = store.loadAll();

@@ -320,6 +320,12 @@ void TestProgramBinary::importsMembersFromTheCommandLine()
 {
     MemberFile members;
     members.create({});
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // A damaged .mdb imports nothing and leaves the member file exactly as it was.
+    const QByteArray untouched = bytesOf(members.path());
     auto run = [&](const QString& mdb) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -332,6 +338,9 @@ void TestProgramBinary::importsMembersFromTheCommandLine()
                                                                 process.readAllStandardError())};
     };
     const QString data = QStringLiteral(KESTRAVO_TEST_DATA);
+    QCOMPARE(run(data + "/no-sms1-jet4.mdb").first, 1);
+    QCOMPARE(bytesOf(members.path()), untouched);
+    QVERIFY(!QFile::exists(members.path() + "-wal"));
     const auto [first, report] = run(data + "/members-jet4.mdb");
     QCOMPARE(first, 0);
     QVERIFY2(report.contains("5 rows read, 5 imported, 0 not imported"), qPrintable(report));
