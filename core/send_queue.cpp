@@ -94,10 +94,13 @@ void SendQueue::forgetFinished()
         if (m_runs[i].isFinished() && m_runs[i].alert.id != shownId)
             m_runs.removeAt(i);
     }
-    QSet<QString> queued;
-    for (const AlertRun& run : std::as_const(m_runs))
-        queued.insert(run.alert.key);
-    m_acknowledged.intersect(queued);
+    // Few alarms are acknowledged while their alerts are queued: each is
+    // looked for, rather than every run's key gathered at every add.
+    for (auto key = m_acknowledged.begin(); key != m_acknowledged.end();) {
+        const bool queued = std::any_of(m_runs.cbegin(), m_runs.cend(),
+                                        [&](const AlertRun& run) { return run.alert.key == *key; });
+        key = queued ? std::next(key) : m_acknowledged.erase(key);
+    }
 }
 
 qint64 SendQueue::retryDelayAfter(int networkTries) const
