@@ -608,6 +608,13 @@ void TestSharedDatabase::stationsWatchEachOther()
     });
     Program one(Program::At{database, "one"});
     Program two(Program::At{database, "two"});
+    // Two's modem answers nothing: it leaves the telling to one. Known
+    // before any station has duty numbers, so before any claim.
+    two.modem.behaviour.answers = false;
+    two.sender().checkModem();
+    QTRY_VERIFY_WITH_TIMEOUT(!two.sender().modemStatus().isReady() &&
+                                 two.sender().activity() != SmsSender::Activity::Checking,
+                             20000);
     QString error;
     QVERIFY2(one.database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"}}, &error), qPrintable(error));
     // Two reads the settings again, as every station does now and then.
@@ -619,12 +626,6 @@ void TestSharedDatabase::stationsWatchEachOther()
     }
     QTRY_VERIFY_WITH_TIMEOUT(sees(one, "gone", false) && sees(two, "gone", false), 30000);
     QTRY_VERIFY(sees(one, "two", false) && sees(two, "one", false));
-    // Two's modem answers nothing: it leaves the telling to one.
-    two.modem.behaviour.answers = false;
-    two.sender().checkModem();
-    QTRY_VERIFY_WITH_TIMEOUT(!two.sender().modemStatus().isReady() &&
-                                 two.sender().activity() != SmsSender::Activity::Checking,
-                             20000);
 
     // Stopped: the duty numbers hear it once, from the station that can send.
     ::kill(pid_t(gone.processId()), SIGSTOP);
