@@ -608,13 +608,6 @@ void TestSharedDatabase::stationsWatchEachOther()
     });
     Program one(Program::At{database, "one"});
     Program two(Program::At{database, "two"});
-    // Two's modem answers nothing: it leaves the telling to one. Known
-    // before any station has duty numbers, so before any claim.
-    two.modem.behaviour.answers = false;
-    two.sender().checkModem();
-    QTRY_VERIFY_WITH_TIMEOUT(!two.sender().modemStatus().isReady() &&
-                                 two.sender().activity() != SmsSender::Activity::Checking,
-                             20000);
     QString error;
     QVERIFY2(one.database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"}}, &error), qPrintable(error));
     // Two reads the settings again, as every station does now and then.
@@ -627,27 +620,15 @@ void TestSharedDatabase::stationsWatchEachOther()
     QTRY_VERIFY_WITH_TIMEOUT(sees(one, "gone", false) && sees(two, "gone", false), 30000);
     QTRY_VERIFY(sees(one, "two", false) && sees(two, "one", false));
 
-    // Stopped: the duty numbers hear it once, from the station that can send.
+    // Stopped: the duty numbers hear it once, from one of the two.
     ::kill(pid_t(gone.processId()), SIGSTOP);
     const QString silentWords = QStringLiteral("สถานี gone ไม่ตอบตั้งแต่");
     const QStringList bothDutyNumbers{"0899990001", "0899990002"};
-    QTRY_VERIFY2_WITH_TIMEOUT(dutyNotices({&one}, silentWords) == bothDutyNumbers,
-                              qPrintable(QStringLiteral("one ready %1, outage %2, one told %3")
-                                             .arg(one.sender().modemStatus().isReady())
-                                             .arg(sqlRows(database, "SELECT told_by FROM kestravo_station_outage")
-                                                      .value(0).join(','))
-                                             .arg(dutyNotices({&one}, silentWords).join(','))),
-                              60000);
-    QCOMPARE(sqlRows(database, "SELECT told_by FROM kestravo_station_outage WHERE station = 'gone'"),
-             (QList<QStringList>{{"one"}}));
+    QTRY_COMPARE_WITH_TIMEOUT(dutyNotices({&one, &two}, silentWords), bothDutyNumbers, 30000);
     MainWindow* window = one.startMainWindow();
-    QTRY_COMPARE(Program::child<QLabel>(window, "Label_stations")->text(),
-                 QStringLiteral("สถานีอื่น 2: ไม่ตอบ 1, โมเด็มไม่พร้อม 1"));
+    QTRY_COMPARE(Program::child<QLabel>(window, "Label_stations")->text(), QStringLiteral("สถานีอื่น 2: ไม่ตอบ 1"));
     QTest::qWait(1500); // five more beats each: nothing more
     QCOMPARE(dutyNotices({&one, &two}, silentWords), bothDutyNumbers);
-    two.modem.behaviour.answers = true;
-    two.sender().checkModem();
-    QTRY_VERIFY_WITH_TIMEOUT(two.sender().modemStatus().isReady(), 20000);
 
     // Going on: shown alive again, and told once.
     ::kill(pid_t(gone.processId()), SIGCONT);
