@@ -160,10 +160,15 @@ QString StationJournal::failing() const
     return m_failing;
 }
 
+// A connection belongs to the thread that made it.
+QString StationJournal::thisThreadsConnectionName() const
+{
+    return QStringLiteral("%1-%2").arg(m_connectionName).arg(quintptr(QThread::currentThreadId()));
+}
+
 QSqlDatabase StationJournal::connection()
 {
-    // A connection belongs to the thread that made it.
-    const QString name = QStringLiteral("%1-%2").arg(m_connectionName).arg(quintptr(QThread::currentThreadId()));
+    const QString name = thisThreadsConnectionName();
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name, false);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -277,7 +282,7 @@ bool StationJournal::openFile(QString* damage)
 
 void StationJournal::closeThisThreadsConnection()
 {
-    const QString name = QStringLiteral("%1-%2").arg(m_connectionName).arg(quintptr(QThread::currentThreadId()));
+    const QString name = thisThreadsConnectionName();
     {
         QMutexLocker lock(&m_mutex);
         m_threadConnections.removeAll(name);

@@ -140,6 +140,7 @@ public:
     static constexpr int kAwaitedDays = 3;
 
 private:
+    QString thisThreadsConnectionName() const;
     QSqlDatabase connection();
     // False with *damage set when the file is no database or a broken one.
     bool openFile(QString* damage);
