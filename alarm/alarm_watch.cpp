@@ -1,6 +1,7 @@
 #include "alarm/alarm_watch.h"
 
 #include "serial/serial_line.h"
+#include "core/alarm_trace.h"
 #include "core/worker_thread.h"
 
 #include <QTimer>
@@ -61,8 +62,10 @@ void AlarmWatch::poll()
         m_reply += read;
     const AlarmReportReader::Result result = m_reader.take(read, m_clock.elapsed());
     Q_EMIT polled(read, result.examined);
-    for (const QString& room : result.rooms)
+    for (const QString& room : result.rooms) {
+        AlarmTrace::lineRead(room);
         Q_EMIT reportRead(room);
+    }
 }
 
 void AlarmWatch::writeRoomFrame(const QByteArray& frame)

@@ -1,6 +1,7 @@
 #include "alarm/alert_desk.h"
 
 #include "station/database_thread.h"
+#include "core/alarm_trace.h"
 #include "core/worker_thread.h"
 #include "modem/sms_sender.h"
 
@@ -91,6 +92,8 @@ void AlertDesk::raise(const QString& room)
         room.isEmpty() ? DatabaseThread::RoomAnswer{} : m_database.findRoom(room);
     alert.member = answer.member;
     alert.fromLastRead = answer.fromLastRead;
+    AlarmTrace::roomFound(alert.key, room,
+                          answer.fromLastRead ? QStringLiteral("members last read") : QStringLiteral("database"));
     m_readAtMs.insert(alert.key, m_clock.elapsed());
     Q_EMIT alarmRead(alert, alert.isNamed());
     {
@@ -98,8 +101,12 @@ void AlertDesk::raise(const QString& room)
         m_lookupProblem = answer.fromLastRead ? answer.problem : QString();
         m_unacknowledged.append(alert);
     }
-    if (alert.isNamed())
+    if (alert.isNamed()) {
         m_sender.enqueue(alert);
+        AlarmTrace::reached(alert.key, AlarmTrace::Stage::Queued);
+    } else {
+        AlarmTrace::finish(alert.key, 0, false);
+    }
     m_escalationTimer->start();
     Q_EMIT alarmRaised(alert);
     Q_EMIT changed();

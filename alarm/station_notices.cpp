@@ -76,14 +76,21 @@ void StationNotices::start()
 void StationNotices::stopCleanly()
 {
     m_beatTimer->stop();
-    m_database.journal().keep(kBeatName, m_now().toUTC().toString(Qt::ISODate));
-    m_database.journal().keep(kCleanStopName, QStringLiteral("1"));
+    keep({{kBeatName, m_now().toUTC().toString(Qt::ISODate)}, {kCleanStopName, QStringLiteral("1")}});
+}
+
+void StationNotices::keep(const QList<QPair<QString, QString>>& values)
+{
+    if (m_keep)
+        m_keep(values);
+    else
+        m_database.journal().keep(values);
 }
 
 void StationNotices::beat()
 {
     const QDateTime now = m_now();
-    m_database.journal().keep(kBeatName, now.toUTC().toString(Qt::ISODate));
+    keep({{kBeatName, now.toUTC().toString(Qt::ISODate)}});
     const ModemStatus modem = m_sender.modemStatus();
     StationBeat own;
     own.name = m_station;

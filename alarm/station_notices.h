@@ -38,6 +38,10 @@ public:
     // beats. From any thread.
     void setClock(std::function<QDateTime()> now);
     void setBeatInterval(int ms);
+    // Where the station's life is kept (its heartbeat, a clean stop); the
+    // journal itself, on this thread, unless told. Set before start().
+    using Keeper = std::function<void(const QList<QPair<QString, QString>>& values)>;
+    void setKeeper(Keeper keeper) { m_keep = std::move(keeper); }
 
     // At start, once the journal was read back: tells of a stop that was
     // not the quit command and lasted, then beats.
@@ -53,6 +57,7 @@ public:
     static inline const QString kCleanStopName = QStringLiteral("stopped cleanly");
 
 private:
+    void keep(const QList<QPair<QString, QString>>& values);
     void beat();
     void tellSilent(const StationBeat& station);
     void tellBack(const StationBeat& station);
@@ -71,6 +76,7 @@ private:
     DatabaseThread& m_database;
     QString m_station;
     std::function<QDateTime()> m_now;
+    Keeper m_keep;
     QTimer* m_beatTimer = nullptr;
     QTimer* m_untoldTimer = nullptr;
     QStringList m_untold;

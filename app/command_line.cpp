@@ -91,8 +91,12 @@ CommandLine parseCommandLine(const QStringList& givenArguments)
         QStringLiteral("The desk's language: th or en (default: th, or en "
                        "where the system's locale is English)."),
         QStringLiteral("th|en"));
+    const QCommandLineOption trace(QStringLiteral("trace"),
+                                   QStringLiteral("Write one line per alarm to standard error with the times "
+                                                  "of its path, from the line to the modem (also when "
+                                                  "KESTRAVO_TRACE is set)."));
     parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv,
-                       importMdb, check, set, json, language});
+                       importMdb, check, set, json, language, trace});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -149,6 +153,7 @@ CommandLine parseCommandLine(const QStringList& givenArguments)
     options.set = parser.isSet(set);
     options.settings = parser.values(set);
     options.json = parser.isSet(json);
+    options.trace = parser.isSet(trace);
     if (int(options.history) + int(!options.importPath.isEmpty()) + int(options.check) + int(options.set) > 1) {
         result.error = QStringLiteral("--history, --import-mdb, --check and --set go one at a time");
         return result;

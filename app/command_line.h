@@ -22,6 +22,7 @@ struct StartOptions {
     QStringList settings;
     bool json = false; // --history --json
     QString language;  // --language th|en; empty: the system's
+    bool trace = false; // --trace: the alarm path's times on standard error
 };
 
 // Reads --database, --alarm-port, --modem-port, --station and the history

@@ -1,5 +1,6 @@
 #include "app/check_command.h"
 #include "app/command_line.h"
+#include "core/alarm_trace.h"
 #include "app/desk_language.h"
 #include "app/history_command.h"
 #include "app/import_command.h"
@@ -32,6 +33,10 @@ constexpr int kDatabaseEndMs = 3000;
 int runStation(const StartOptions& options)
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    if (options.trace)
+        AlarmTrace::toStandardError();
+    else
+        AlarmTrace::fromEnvironment();
     const QString language = DeskLanguage::chosen(options.language);
     if (!DeskLanguage::install(*QCoreApplication::instance(), language))
         std::fprintf(stderr, "kestravo: the %s translation is missing\n", qPrintable(language));

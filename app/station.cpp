@@ -1,6 +1,7 @@
 #include "app/station.h"
 
 #include "app/history_recording.h"
+#include "core/alarm_trace.h"
 #include "database/private_files.h"
 #include "history/station_journal.h"
 
@@ -64,11 +65,11 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                          const bool changed = first ? !status.isReady()
                                                     : status.isReady() != previous.isReady();
                          if (status.isReady() && !status.reportsOffered && previous.reportsOffered)
-                             m_recorder->event({name, status.checkedAt, HistoryStore::kModemNoReports,
+                             keepEvent({name, status.checkedAt, HistoryStore::kModemNoReports,
                                                   ModemStatus::reportsNote(), status.words});
                          if (!changed)
                              return;
-                         m_recorder->event({name, status.checkedAt,
+                         keepEvent({name, status.checkedAt,
                                               status.isReady() ? HistoryStore::kModemReady
                                                                : HistoryStore::kModemNotReady,
                                               status.text(), status.words});
@@ -76,7 +77,7 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
     QObject::connect(&sender, &SmsSender::modemChecked, &notices, &StationNotices::modemChecked);
     QObject::connect(&sender, &SmsSender::modemRecovering, &sender,
                      [this](const QString& step, const QString& words) {
-                         m_recorder->event({name, QDateTime::currentDateTime(), HistoryStore::kModemReset, step,
+                         keepEvent({name, QDateTime::currentDateTime(), HistoryStore::kModemReset, step,
                                             words});
                      });
     QObject::connect(&sender, &SmsSender::alertFinished, &sender,
@@ -91,7 +92,7 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                                                   .arg(n.number, verdict)
                                                   .arg(n.attempt)
                                                   .arg(run.alert.message());
-                         m_recorder->event({name, QDateTime::currentDateTime(),
+                         keepEvent({name, QDateTime::currentDateTime(),
                                             run.alert.isNotice ? HistoryStore::kStationNotice : HistoryStore::kTestSms,
                                             text, n.modemWords});
                      });
@@ -100,47 +101,70 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
     QObject::connect(&watch, &AlarmWatch::reportRead, &desk, &AlertDesk::raise);
 }
 
-// Each decision of the alarm thread is kept as it is made, on that thread:
-// the connections are direct, so that it is on disk before what follows.
+void Station::keepEvent(const HistoryStore::EventEntry& entry)
+{
+    StationRecorder* recorder = m_recorder.get();
+    m_journalThread.hand([recorder, entry] { recorder->event(entry); });
+}
+
+// Each decision of the alarm thread is handed to the journal's thread as it
+// is made, in order; the alarm thread goes on at once, and the sender waits
+// for the journal before the modem hears of anything (see JournalThread).
 void Station::keepRecords()
 {
     StationRecorder* recorder = m_recorder.get();
+    JournalThread* journal = &m_journalThread;
     const auto direct = Qt::DirectConnection;
-    QObject::connect(&desk, &AlertDesk::alarmRead, &desk,
-                     [recorder](const Alert& alarm, bool queued) { recorder->alarmRead(alarm, queued); }, direct);
-    QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk,
-                     [recorder](const Alert& alarm, const QDateTime& at) { recorder->repeated(alarm, at); }, direct);
-    QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk,
-                     [recorder](const Alert& alarm, const QList<Alert>& duties) { recorder->escalated(alarm, duties); },
-                     direct);
-    QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [recorder](const Acknowledgement& acknowledgement) {
-        recorder->acknowledged(acknowledgement);
+    QObject::connect(&desk, &AlertDesk::alarmRead, &desk, [=](const Alert& alarm, bool queued) {
+        journal->hand([=] {
+            recorder->alarmRead(alarm, queued);
+            AlarmTrace::reached(alarm.key, AlarmTrace::Stage::Journaled);
+        });
     }, direct);
-    QObject::connect(&sender, &SmsSender::attemptStarting, &sender,
-                     [recorder](const Alert& alert, int index, int attempt) {
-                         recorder->attemptStarting(alert, index, attempt);
-                     }, direct);
-    QObject::connect(&sender, &SmsSender::attemptRecorded, &sender,
-                     [recorder](const SmsSender::AttemptRecord& record) { recorder->attemptRecorded(record); },
-                     direct);
-    QObject::connect(&sender, &SmsSender::deliveryMatched, &sender,
-                     [recorder](const SendQueue::DeliveryMatch& match) { recorder->deliveryMatched(match); },
-                     direct);
+    QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk, [=](const Alert& alarm, const QDateTime& at) {
+        journal->hand([=] { recorder->repeated(alarm, at); });
+    }, direct);
+    QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk, [=](const Alert& alarm, const QList<Alert>& duties) {
+        journal->hand([=] { recorder->escalated(alarm, duties); });
+    }, direct);
+    QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [=](const Acknowledgement& acknowledgement) {
+        journal->hand([=] { recorder->acknowledged(acknowledgement); });
+    }, direct);
+    QObject::connect(&sender, &SmsSender::attemptStarting, &sender, [=](const Alert& alert, int index, int attempt) {
+        journal->hand([=] { recorder->attemptStarting(alert, index, attempt); });
+    }, direct);
+    QObject::connect(&sender, &SmsSender::attemptRecorded, &sender, [=](const SmsSender::AttemptRecord& record) {
+        journal->hand([=] { recorder->attemptRecorded(record); });
+    }, direct);
+    QObject::connect(&sender, &SmsSender::deliveryMatched, &sender, [=](const SendQueue::DeliveryMatch& match) {
+        journal->hand([=] { recorder->deliveryMatched(match); });
+    }, direct);
+    QObject::connect(&sender, &SmsSender::noticeQueued, &sender, [=](const Alert& notice) {
+        journal->hand([=] { recorder->noticeQueued(notice); });
+    }, direct);
+    QObject::connect(&sender, &SmsSender::callRecorded, &sender, [=](const SmsSender::CallRecord& record) {
+        journal->hand([=] { recorder->callRecorded(record); });
+    }, direct);
+    QObject::connect(&replies, &PhoneReplies::handled, &replies, [=](const PhoneReplies::Handled& handled) {
+        journal->hand([=] { recorder->replyHandled(handled); });
+    }, direct);
     // A message leaves the modem only once the journal holds it.
     PhoneReplies* phoneReplies = &replies;
-    sender.setIncomingKeeper([recorder, phoneReplies](const QString& pdu) {
+    sender.setIncomingKeeper([=](const QString& pdu) {
         const QDateTime now = QDateTime::currentDateTime();
-        const StationJournal::Received kept = recorder->received(pdu, now);
+        const StationJournal::Received kept = journal->runAndWait([=] { return recorder->received(pdu, now); });
         if (kept.kept && !kept.seenBefore)
             phoneReplies->takePart(kept.id, pdu, now);
         return kept.kept;
     });
-    QObject::connect(&sender, &SmsSender::noticeQueued, &sender,
-                     [recorder](const Alert& notice) { recorder->noticeQueued(notice); }, direct);
-    QObject::connect(&sender, &SmsSender::callRecorded, &sender,
-                     [recorder](const SmsSender::CallRecord& record) { recorder->callRecorded(record); }, direct);
-    QObject::connect(&replies, &PhoneReplies::handled, &replies,
-                     [recorder](const PhoneReplies::Handled& handled) { recorder->replyHandled(handled); }, direct);
+    // The heartbeat's commit waits for the disk: never on the alarm thread.
+    StationJournal* stationJournal = &database.journal();
+    notices.setKeeper([=](const QList<QPair<QString, QString>>& values) {
+        journal->hand([=] { stationJournal->keep(values); });
+    });
+    // A journal that does not answer in time holds no SMS up: the alarm is
+    // still kept in memory, and a possible duplicate beats a lost message.
+    sender.setJournalWait([journal] { journal->waitUntilKept(kMostJournalWaitMs); });
 }
 
 Station::~Station()
@@ -157,6 +181,7 @@ Station::~Station()
         m_alarmSide.reset();
     });
     m_alarmThread.stop();
+    m_journalThread.drain();
 }
 
 QStringList Station::startArguments() const
@@ -175,7 +200,7 @@ void Station::start()
 {
     const StationJournal::SetAside setAside = database.journal().setAside();
     if (!setAside.path.isEmpty()) {
-        m_recorder->event({name, QDateTime::currentDateTime(), HistoryStore::kJournalSetAside,
+        keepEvent({name, QDateTime::currentDateTime(), HistoryStore::kJournalSetAside,
                            QStringLiteral("สมุดบันทึกของสถานีเสียหาย ย้ายไปไว้ที่ %1 และเริ่มเล่มใหม่").arg(setAside.path),
                            setAside.reason});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarm/alarm_services.h"
+#include "app/journal_thread.h"
 #include "app/station_recorder.h"
 #include "ui/alarm_sound.h"
 #include "alarm/alarm_watch.h"
@@ -46,6 +47,9 @@ struct Station {
     // The longest an attempt under way may hold the stop: the modem's answer
     // limits, one after the other.
     static constexpr int kMostStopWaitMs = 80000;
+    // The longest the sender waits for the journal before the modem hears
+    // of an alert.
+    static constexpr int kMostJournalWaitMs = 200;
 
     AlarmServices services()
     {
@@ -66,10 +70,12 @@ private:
         PhoneReplies replies;
         StationNotices notices;
     };
+    JournalThread m_journalThread;
     WorkerThread m_alarmThread;
     std::unique_ptr<AlarmSide> m_alarmSide;
-    std::unique_ptr<StationRecorder> m_recorder; // used on the alarm thread
+    std::unique_ptr<StationRecorder> m_recorder; // used on the journal's thread
     void keepRecords();
+    void keepEvent(const HistoryStore::EventEntry& entry);
 
 public:
     DatabaseThread& database;

@@ -1,15 +1,17 @@
-// kestravo-bench-alarm-path [--members N] [--attempts N]: a station on a
-// PostgreSQL server holding N members (100,000 unless told) and a history of
-// N attempts (1,000,000 unless told). Prints the time from an alarm report
-// on the line to the modem's first byte, less the design's fixed waits, in
-// four conditions (the server paused, another station changing the members
-// so that every station reads them again, a filter of the whole history
-// running, a modal box open), and the GUI thread's longest stall while the
-// members are read again, the history is filtered, 10,000 members are
-// imported and the server is paused for 10 s. First, on a member file, what
-// the station's journal adds to the alarm path (with it and without it) and
-// how long a start takes to resume 10,000 alarms left in a journal. Run it
-// under pg_virtualenv.
+// kestravo-bench-alarm-path [--members N] [--attempts N]: the time from an
+// alarm report on the line to the modem's first byte, less the design's
+// fixed waits, each case over many alarms (median and 99th percentile), with
+// the station's own trace of where each alarm's time went. First the disk's
+// sync of one page (the floor under any journal), then on a member file with
+// the station's journal and without it, what the journal costs per alarm,
+// and how long a start takes to resume 10,000 alarms left in a journal. Then
+// a station on a PostgreSQL server holding N members (100,000 unless told)
+// and a history of N attempts (1,000,000 unless told): with nothing else
+// going on, while another station's change makes every station read the
+// members again, while a filter of the whole history runs, while a modal box
+// is open and while the server is paused; and the GUI thread's longest stall
+// while the members are read again, the history is filtered, 10,000 members
+// are imported and the server is paused for 10 s. Run it under pg_virtualenv.
 #include "bench_report.h"
 #include "app/station.h"
 #include "app/window_directory.h"
@@ -25,6 +27,13 @@
 
 #include <algorithm>
 #include "support/test_server.h"
+#include "core/alarm_trace.h"
+
+#include <QFile>
+#include <QMutex>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -43,6 +52,9 @@ namespace {
 constexpr int kPausesMs = SmsSender::kPausesBeforeAttempt * SmsSender::kPauseBeforeAttemptMs;
 constexpr int kImportRows = 10000;
 constexpr int kPausedMs = 10000;
+constexpr int kFileAlarms = 50;
+constexpr int kServerAlarms = 20;
+constexpr int kSyncs = 100;
 
 MemberRecord memberOf(int room)
 {
@@ -86,18 +98,119 @@ private:
     qint64 m_longestMs = 0;
 };
 
+// The alarm trace's records, as the alarm thread finishes them.
+class TraceLog {
+public:
+    TraceLog()
+    {
+        AlarmTrace::setOutput([this](const AlarmTrace::Record& record) {
+            if (s_printed)
+                std::printf("%s\n", qPrintable(record.text()));
+            QMutexLocker lock(&m_mutex);
+            m_records.append(record);
+        });
+    }
+    static inline bool s_printed = false; // --trace: each alarm's line as it ends
+    ~TraceLog() { AlarmTrace::setOutput({}); }
+    int count()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_records.size();
+    }
+    std::optional<AlarmTrace::Record> after(int count)
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_records.size() > count ? std::optional(m_records.last()) : std::nullopt;
+    }
+
+private:
+    QMutex m_mutex;
+    QList<AlarmTrace::Record> m_records;
+};
+
+// One alarm: the modem's first byte as the modem saw it, less the design's
+// fixed waits, and the station's own trace of the alarm.
+struct Sample {
+    double modemMs = 1e9;
+    std::optional<AlarmTrace::Record> trace;
+    bool complete() const { return modemMs < 1e9 && trace && trace->at(AlarmTrace::Stage::FirstModemByte) >= 0; }
+};
+
+double percentile(QVector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 1e9 : values.at(std::min<int>(values.size() - 1, int(share * values.size())));
+}
+
+// The time between two stages of each traced alarm (from the line read when
+// `from` is empty), less `less` ms.
+QVector<double> stageTimes(const QVector<Sample>& samples, std::optional<AlarmTrace::Stage> from,
+                           AlarmTrace::Stage to, double less = 0)
+{
+    QVector<double> ms;
+    for (const Sample& sample : samples) {
+        if (sample.complete())
+            ms.append(sample.trace->at(to) - (from ? sample.trace->at(*from) : 0) - less);
+    }
+    return ms;
+}
+
+// What the journal takes for one alarm: from the alarm handed over to its
+// commit on disk, on the journal's thread, while the sender pauses.
+QVector<double> journalTimes(const QVector<Sample>& samples)
+{
+    using S = AlarmTrace::Stage;
+    return stageTimes(samples, S::Queued, S::Journaled);
+}
+
+// The median and 99th percentile of a case, and where its time went.
+bool reportCase(const char* name, const QVector<Sample>& samples, int wanted)
+{
+    int complete = 0;
+    QVector<double> modem;
+    for (const Sample& sample : samples) {
+        complete += sample.complete();
+        modem.append(sample.modemMs);
+    }
+    std::printf("%s\n", name);
+    if (!precondition("  alarms that reached the modem, traced", complete, wanted)) {
+        noFigure("  report to first modem byte");
+        return false;
+    }
+    report("  report to first modem byte, median", percentile(modem, 0.5), "ms", 50);
+    report("  report to first modem byte, 99th percentile", percentile(modem, 0.99), "ms", 50);
+    using S = AlarmTrace::Stage;
+    const struct {
+        const char* what;
+        QVector<double> ms;
+    } stages[] = {
+        {"room found", stageTimes(samples, std::nullopt, S::RoomFound)},
+        {"queued", stageTimes(samples, S::RoomFound, S::Queued)},
+        {"(alarm journaled, beside the pauses)", stageTimes(samples, S::Queued, S::Journaled)},
+        {"sender's turn, past its pauses", stageTimes(samples, S::Queued, S::PausesDone, kPausesMs)},
+        {"wait for the journal", stageTimes(samples, S::PausesDone, S::JournalCaughtUp)},
+        {"first byte on the line", stageTimes(samples, S::JournalCaughtUp, S::FirstModemByte)},
+    };
+    std::printf("  %-42s %10s %10s\n", "trace: where the time goes (ms)", "median", "99th");
+    for (const auto& stage : stages)
+        std::printf("    %-40s %10.2f %10.2f\n", stage.what, percentile(stage.ms, 0.5), percentile(stage.ms, 0.99));
+    return true;
+}
+
 struct Bench {
     FakeAlarmDevice alarm;
     FakeModem modem;
     DatabaseThread database;
+    TraceLog traces;
     std::unique_ptr<Station> station;
     std::unique_ptr<WindowDirectory> windows;
 
     // Report to first modem byte less the pauses before an attempt; the poll is run
     // by hand once the report is in, so that the wait for the tick is left out.
-    double reportToModem(int room)
+    Sample reportToModem(int room)
     {
         const int before = modem.received().size();
+        const int traced = traces.count();
         alarm.sendReport(room);
         waitMs(100);
         QElapsedTimer clock;
@@ -118,19 +231,28 @@ struct Bench {
         waitMs(200);
         (void)QTest::qWaitFor([&] { return station->sender.activity() == SmsSender::Activity::Idle; }, 30000);
         station->desk.acknowledgeAll();
-        return firstByteNs < 0 ? 1e9 : firstByteNs / 1e6 - kPausesMs;
+        Sample sample;
+        sample.modemMs = firstByteNs < 0 ? 1e9 : firstByteNs / 1e6 - kPausesMs;
+        sample.trace = traces.after(traced);
+        return sample;
+    }
+
+    // Alarms one after another, each after `before` (which may set up the load).
+    QVector<Sample> alarms(int count, int* nextRoom, const std::function<void()>& before = {})
+    {
+        QVector<Sample> samples;
+        for (int i = 0; i < count; ++i) {
+            if (before)
+                before();
+            samples.append(reportToModem((*nextRoom)++));
+        }
+        return samples;
     }
 };
 
-double percentile(QVector<double> values, double share)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 1e9 : values.at(std::min<int>(values.size() - 1, int(share * values.size())));
-}
-
 // Report to first modem byte on a member file, a station with its journal
 // or without one (the history then waits in memory).
-QVector<double> alarmPathOnAFile(bool withJournal, int alarms)
+QVector<Sample> alarmPathOnAFile(bool withJournal, int alarms)
 {
     MemberFile file;
     QVector<MemberRecord> rows;
@@ -146,11 +268,33 @@ QVector<double> alarmPathOnAFile(bool withJournal, int alarms)
     (void)QTest::qWaitFor([&] { return bench.station->sender.modemStatus().checkedAt.isValid(); }, 15000);
     QMetaObject::invokeMethod(bench.station->watch.findChild<QTimer*>("Timer_chk_get_data"), &QTimer::stop,
                               Qt::BlockingQueuedConnection);
-    QVector<double> times;
-    for (int room = 1; room <= alarms; ++room)
-        times.append(bench.reportToModem(room));
+    int room = 1;
+    QVector<Sample> samples = bench.alarms(alarms, &room);
     bench.station.reset();
-    return times;
+    return samples;
+}
+
+// The disk's own time to make one page durable, in the folder the journal
+// lives in: the floor under any journal's commit.
+QVector<double> syncTimes(int syncs)
+{
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.filePath("sync"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0)
+        return {};
+    QByteArray page(4096, 'k');
+    QVector<double> ms;
+    for (int i = 0; i < syncs; ++i) {
+        page[0] = char(i);
+        QElapsedTimer clock;
+        clock.start();
+        if (::pwrite(fd, page.constData(), page.size(), 0) != page.size() || ::fdatasync(fd) != 0)
+            break;
+        ms.append(clock.nsecsElapsed() / 1e6);
+    }
+    ::close(fd);
+    return ms;
 }
 
 // A start that finds `alarms` alarms in its journal, each with three numbers
@@ -223,10 +367,12 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addOption({"members", "How many members the server holds.", "count", "100000"});
     parser.addOption({"attempts", "How many attempts the history holds.", "count", "1000000"});
+    parser.addOption({"trace", "Print each alarm's trace line as well."});
     parser.addHelpOption();
     parser.process(app);
     const int members = std::max(10, parser.value("members").toInt());
     const int attempts = std::max(3, parser.value("attempts").toInt());
+    TraceLog::s_printed = parser.isSet("trace");
     if (!TestServer::isThere()) {
         std::fprintf(stderr, "run it under pg_virtualenv, which starts a throwaway server\n");
         return 2;
@@ -234,19 +380,24 @@ int main(int argc, char* argv[])
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
 
+    bool allMet = true;
+    // The floor under any journal: the disk's own sync of one page.
+    const QVector<double> syncs = syncTimes(kSyncs);
+    allMet &= precondition("page syncs measured in the journal's folder", syncs.size(), kSyncs);
+    const double syncMedian = percentile(syncs, 0.5);
+    const double syncP99 = percentile(syncs, 0.99);
+    std::printf("%-44s %10.2f ms\n", "the disk's fdatasync of one page, median", syncMedian);
+    std::printf("%-44s %10.2f ms\n", "the disk's fdatasync of one page, 99th", syncP99);
+
     // The journal on the alarm path, on a member file: each alarm is one
-    // commit on disk before the modem hears of it.
-    constexpr int kJournalAlarms = 50;
-    const QVector<double> journaled = alarmPathOnAFile(true, kJournalAlarms);
-    const QVector<double> memoryOnly = alarmPathOnAFile(false, kJournalAlarms);
-    std::printf("report to first modem byte on a member file, %d alarms each\n", kJournalAlarms);
-    report("  with the journal, median", percentile(journaled, 0.5), "ms", 50);
-    report("  with the journal, 99th percentile", percentile(journaled, 0.99), "ms", 50);
-    report("  without it, median", percentile(memoryOnly, 0.5), "ms", 50);
-    report("  without it, 99th percentile", percentile(memoryOnly, 0.99), "ms", 50);
-    report("journal's cost per alarm, median", percentile(journaled, 0.5) - percentile(memoryOnly, 0.5), "ms", 5);
-    report("journal's cost per alarm, 99th percentile",
-           percentile(journaled, 0.99) - percentile(memoryOnly, 0.99), "ms", 5);
+    // durable commit on disk before the modem hears of it.
+    const QVector<Sample> journaled = alarmPathOnAFile(true, kFileAlarms);
+    const QVector<Sample> memoryOnly = alarmPathOnAFile(false, kFileAlarms);
+    allMet &= reportCase("on a member file, with the journal", journaled, kFileAlarms);
+    allMet &= reportCase("on a member file, without it", memoryOnly, kFileAlarms);
+    const QVector<double> journalCost = journalTimes(journaled);
+    report("journal's cost per alarm, median", percentile(journalCost, 0.5), "ms", 5);
+    report("journal's cost per alarm, 99th percentile", percentile(journalCost, 0.99), "ms", syncP99 + 2);
     report("resume 10,000 alarms left in the journal", resumeTime(10000), "ms", 1000);
 
     const QString database = TestServer::newDatabase();
@@ -273,45 +424,50 @@ int main(int argc, char* argv[])
     DatabaseThread other; // another station on the same server
     other.open(database, dataHome.filePath("other spool.sqlite"), nullptr);
     other.start();
-    std::printf("a station on a server with %d members and %d history attempts\n", members, attempts);
-    const double quietMs = bench.reportToModem(1);
-    report("report to first modem byte, nothing else", quietMs, "ms", 50);
+    std::printf("a station on a server with %d members and %d history attempts, %d alarms each\n", members,
+                attempts, kServerAlarms);
+    int room = 1;
+    allMet &= reportCase("nothing else", bench.alarms(kServerAlarms, &room), kServerAlarms);
 
     // Another station changes a member: every station reads them all again.
-    QTimer::singleShot(0, [&] {
-        other.withMembers(5000, [](MemberStore& store) {
-            const StoredMember first = *store.read(1);
-            MemberRecord changed = first.record;
-            changed.surname = QStringLiteral("ใจงาม");
-            return store.overwrite(first.rowId, changed);
+    int change = 0;
+    allMet &= reportCase("while the members are read again", bench.alarms(kServerAlarms, &room, [&] {
+        QTimer::singleShot(0, [&] {
+            other.withMembers(5000, [&](MemberStore& store) {
+                const StoredMember first = *store.read(1);
+                MemberRecord changed = first.record;
+                changed.surname = QStringLiteral("ใจงาม %1").arg(++change);
+                return store.overwrite(first.rowId, changed);
+            });
         });
-    });
-    waitMs(100);
-    report("... while the members are read again", bench.reportToModem(2), "ms", 50);
+        waitMs(100);
+    }), kServerAlarms);
 
     // A filter over the whole history on this station's database thread.
     HistoryStore::Filter notSent;
     notSent.notSentOnly = true;
-    bench.database.workerThread().post([&] { bench.database.history().alarmPage(notSent, 0, 100); });
-    waitMs(50);
-    report("... while the history is filtered", bench.reportToModem(3), "ms", 50);
+    allMet &= reportCase("while the history is filtered", bench.alarms(kServerAlarms, &room, [&] {
+        bench.database.workerThread().post([&] { bench.database.history().alarmPage(notSent, 0, 100); });
+        waitMs(50);
+    }), kServerAlarms);
 
     // A modal box the operator has not answered.
     QMessageBox box(QMessageBox::Question, "Kestravo", "?", QMessageBox::Yes | QMessageBox::No);
     box.setWindowModality(Qt::ApplicationModal);
-    double boxMs = 0;
+    QVector<Sample> underBox;
     QTimer::singleShot(0, [&] {
-        boxMs = bench.reportToModem(4);
+        underBox = bench.alarms(kServerAlarms, &room);
         box.done(QMessageBox::No);
     });
     box.exec();
-    report("... while a modal box is open", boxMs, "ms", 50);
+    allMet &= reportCase("while a modal box is open", underBox, kServerAlarms);
 
     // The server paused.
     TestServer::pause();
     waitMs(DatabaseWatch::kServerCheckMs + 500);
-    report("... while the server is paused", bench.reportToModem(5), "ms", 50);
+    const QVector<Sample> paused = bench.alarms(kServerAlarms, &room);
     TestServer::resume();
+    allMet &= reportCase("while the server is paused", paused, kServerAlarms);
     (void)QTest::qWaitFor([&] { return !bench.database.state().away && !bench.database.state().slow; }, 10000);
     waitMs(3000);
 
@@ -342,5 +498,5 @@ int main(int argc, char* argv[])
 
     bench.windows.reset();
     bench.station.reset();
-    return 0;
+    return allMet ? 0 : 1;
 }

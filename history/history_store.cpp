@@ -509,6 +509,8 @@ QList<HistoryWrite> HistoryStore::nextBatch()
 
 void HistoryStore::flush()
 {
+    if (m_journal)
+        m_journal->checkpoint();
     if (m_held)
         return countPending(); // kept in the journal: the member file must not be written
     if (!m_available) {

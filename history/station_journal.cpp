@@ -179,6 +179,9 @@ QSqlDatabase StationJournal::connection()
         QSqlQuery query(db);
         // A commit is on the disk when it returns: a power cut loses nothing committed.
         query.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        // No commit copies the log into the file on its way (that syncs the
+        // file too): checkpoint() does, off the alarm path.
+        query.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     }
     QMutexLocker lock(&m_mutex);
     m_threadConnections.append(name);
@@ -326,6 +329,10 @@ bool StationJournal::commit(const std::function<bool(QSqlQuery&)>& fill, bool du
         QMutexLocker lock(&m_mutex);
         m_failing = error.isEmpty() ? QStringLiteral("?") : error;
     };
+    // This process's writers take turns here, each woken the moment the
+    // other is done; SQLite's own wait for the file's lock polls in sleeps
+    // of up to 100 ms, which the alarm path cannot afford.
+    QMutexLocker writing(&m_writeMutex);
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         fail();
         return false;
@@ -472,6 +479,12 @@ bool StationJournal::recordAttemptStart(const Alert& alert, int index, int attem
 bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberReport& number,
                                    const QList<SendQueue::AwaitedPart>& awaited, const HistoryWrite& entry)
 {
+    // A number found unusable when its alert was queued is found so again,
+    // and recorded again, when a power cut loses this commit and the alert
+    // is resumed: the alarm's own commit is the only one on its path that
+    // waits for the disk.
+    const bool judgedAtQueueing = number.attempt == 0 &&
+                                  (number.state == NumberState::NoNumber || number.state == NumberState::WrongNumber);
     return commit([&](QSqlQuery& query) {
         const bool kept = !alert.isTest || alert.isNotice;
         if (kept &&
@@ -494,7 +507,7 @@ bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberRe
                 return false;
         }
         return (!kept || !number.isFinal() || forgetIfDone(query, alert.key)) && appendEntry(query, entry);
-    });
+    }, !judgedAtQueueing);
 }
 
 bool StationJournal::recordDelivery(const SendQueue::DeliveryMatch& match, const HistoryWrite& entry)
@@ -706,6 +719,14 @@ bool StationJournal::remove(const QList<qint64>& journalIds)
             return true;
         },
         false);
+}
+
+void StationJournal::checkpoint()
+{
+    if (!m_open)
+        return;
+    // Passive: copies what no reader still needs, and never waits for a writer.
+    QSqlQuery(connection()).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
 bool StationJournal::refuse(const HistoryWrite& write, const QString& reason)

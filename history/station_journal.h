@@ -133,6 +133,9 @@ public:
     // Moves an entry that the database refuses, whatever is tried, to the
     // refused part, where it is kept for a person to look at.
     bool refuse(const HistoryWrite& write, const QString& reason);
+    // Copies the log's commits into the file, so that the log does not
+    // grow. Commits never do it themselves: the database thread calls this.
+    void checkpoint();
     int waitingCount();
     int refusedCount();
 
@@ -160,6 +163,7 @@ private:
     QString m_id; // names this journal's entries in the history
     bool m_open = false;
     SetAside m_setAside;
+    QMutex m_writeMutex; // one write transaction at a time in this process
     mutable QMutex m_mutex;
     QString m_lastError;             // guarded by m_mutex
     QString m_failing;               // guarded by m_mutex

@@ -2,6 +2,7 @@
 // reports are in sms_sender_check.cpp and sms_sender_reports.cpp.
 #include "modem/sms_sender.h"
 
+#include "core/alarm_trace.h"
 #include "core/one_shot_timer.h"
 #include "core/worker_thread.h"
 #include "serial/serial_line.h"
@@ -179,7 +180,15 @@ void SmsSender::resume(const QList<SendQueue::KeptAlert>& alerts, const QList<Se
     for (SendQueue::KeptAlert kept : alerts) {
         if (kept.alert.isTest)
             kept.alert.id = --m_nextTestId; // a notice kept: numbered as the station's own messages are
-        m_queue.resume(kept);
+        const AlertRun& run = m_queue.resume(kept);
+        // A number found unusable at queueing whose record did not reach
+        // the disk (see StationJournal::recordAttempt): recorded now.
+        for (int i = 0; i < Alert::kNumberCount; ++i) {
+            const NumberState judged = run.numbers[i].state;
+            if ((judged == NumberState::NoNumber || judged == NumberState::WrongNumber) &&
+                kept.numbers[i].state != judged)
+                record(run, i, {});
+        }
     }
     publish();
     Q_EMIT changed();
@@ -361,6 +370,7 @@ void SmsSender::startAttempt(const SendQueue::Pick& pick)
     for (const NumberReport& each : run.numbers)
         alertStarts &= each.attempt == 0;
     m_wakeUpNeeded |= alertStarts;
+    m_tracedAlarmKey = alertStarts ? run.alert.key : QString();
     NumberReport& n = m_queue.startAttempt(pick);
     m_attemptStartedAt = QDateTime::currentDateTime();
     m_awaitedThisAttempt.clear();
@@ -394,6 +404,11 @@ void SmsSender::pauseBeforeAttemptDone()
         shutdown(); // nothing was said to the modem: the number waits as it was kept
         return;
     }
+    const QString traced = std::exchange(m_tracedAlarmKey, {});
+    AlarmTrace::reached(traced, AlarmTrace::Stage::PausesDone);
+    if (m_journalWait)
+        m_journalWait(); // the alert is on disk before the modem hears of it
+    AlarmTrace::reached(traced, AlarmTrace::Stage::JournalCaughtUp);
     const SendQueue::Pick pick = *m_queue.underWay();
     if (const AlertRun* run = m_queue.runOf(pick.alertId))
         Q_EMIT attemptStarting(run->alert, pick.index, run->numbers[pick.index].attempt);
@@ -402,6 +417,8 @@ void SmsSender::pauseBeforeAttemptDone()
         sendWakeUp();
     else
         sendPduMode();
+    AlarmTrace::reached(traced, AlarmTrace::Stage::FirstModemByte);
+    AlarmTrace::finish(traced, kPausesBeforeAttempt * m_pauses.beforeAttemptMs, true);
 }
 
 void SmsSender::openModemLine()
@@ -447,6 +464,8 @@ void SmsSender::sendPduMode()
 
 void SmsSender::sendCommand()
 {
+    if (m_journalWait)
+        m_journalWait(); // the mark that the message may leave is on disk before it can
     const QString sendCommand =
         kSendCommand + QString::number(m_message.parts.at(m_part).commandLength);
     exchange(State::Prompt, sendCommand, m_answerTimers[1], m_limits.promptMs, true);

@@ -188,6 +188,11 @@ public:
     void setCheckInterval(int ms);
     // Set before the sender starts, from its thread's owner.
     void setIncomingKeeper(IncomingKeeper keeper);
+    // Waits, at most a short while, until the journal holds every record
+    // handed to it: called before an attempt's first byte and before its
+    // message goes, so that the alert, and the mark that its message may
+    // have left, are on disk first. Set before the sender starts.
+    void setJournalWait(std::function<void()> wait) { m_journalWait = std::move(wait); }
     void setListInterval(int ms);
     void setProbeInterval(int ms);
 
@@ -365,6 +370,7 @@ private:
     // What the sender knows of the modem.
     ModemStatus m_status;
     bool m_wakeUpNeeded = true; // escape and "AT" before the next attempt
+    QString m_tracedAlarmKey;   // an alarm whose first attempt this is, for the alarm trace
     bool m_checkWanted = false;
     bool m_checkAbandoned = false; // an alert came during the check
     QStringList m_checkWords;
@@ -387,6 +393,7 @@ private:
     QList<int> m_storedToDelete;
     bool m_listWanted = false;
     IncomingKeeper m_keepIncoming;
+    std::function<void()> m_journalWait;
     // Calls to make, and the one under way.
     QList<CallRecord> m_calls;
     std::optional<CallRecord> m_call;

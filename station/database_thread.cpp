@@ -1,3 +1,4 @@
+#include "core/thread_share.h"
 #include "station/database_thread.h"
 
 #include "history/history_store.h"
@@ -20,6 +21,9 @@ DatabaseThread::DatabaseThread(QObject* parent)
     m_clock.start();
     m_searchThread.runAndWait([this] { m_search = new RoomSearch; });
     m_thread.runAndWait([this] {
+        // Reading 100,000 members or filtering the history never holds up
+        // the alarm thread when the processors are busy.
+        giveWayToOtherThreads(kNicenessSteps);
         m_store = new MemberStore;
         m_history = new HistoryStore;
         m_watch = new DatabaseWatch(*m_store);
@@ -42,6 +46,10 @@ DatabaseThread::DatabaseThread(QObject* parent)
         connect(m_watch, &DatabaseWatch::serverAnswered, m_history, &HistoryStore::serverAnswered);
         connect(m_history, &HistoryStore::problemChanged, m_history, [this] { publishState(); });
         connect(m_history, &HistoryStore::pendingChanged, m_history, [this] { publishState(); });
+        m_indexTimer = new QTimer(m_watch);
+        m_indexTimer->setSingleShot(true);
+        m_indexTimer->setInterval(kIndexDelayMs);
+        connect(m_indexTimer, &QTimer::timeout, m_watch, [this] { indexLastRead(); });
         m_settingsTimer = new QTimer(m_watch);
         m_settingsTimer->setInterval(kSettingsReadMs);
         connect(m_settingsTimer, &QTimer::timeout, m_watch, [this] { readDutySettingsHere(); });
@@ -242,11 +250,39 @@ QHash<QString, int> DatabaseThread::roomsOf(const QVector<StoredMember>& rows)
 
 void DatabaseThread::keepLastRead(QVector<StoredMember> rows)
 {
-    // The rooms are looked up in them only when the database does not
-    // answer: they are indexed then, not at every change.
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lastRead = std::move(rows);
+    }
+    lastReadChanged();
+}
+
+void DatabaseThread::lastReadChanged()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lastReadRooms.clear();
+        ++m_lastReadChanges;
+    }
+    // Once the changes of a moment are in: one index for several reads.
+    if (!m_indexTimer->isActive())
+        m_indexTimer->start();
+}
+
+void DatabaseThread::indexLastRead()
+{
+    QVector<StoredMember> rows;
+    quint64 changes = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        rows = m_lastRead;
+        changes = m_lastReadChanges;
+    }
+    QHash<QString, int> rooms = roomsOf(rows); // outside the lock: an alarm may look meanwhile
+    rows.clear(); // this thread's share goes before the next change
     QMutexLocker lock(&m_mutex);
-    m_lastRead = std::move(rows);
-    m_lastReadRooms.clear();
+    if (changes == m_lastReadChanges && m_lastReadRooms.isEmpty())
+        m_lastReadRooms = std::move(rooms);
 }
 
 QVector<StoredMember> DatabaseThread::lastRead() const
@@ -377,8 +413,8 @@ void DatabaseThread::readRowsHere(const QSet<qint64>& rowIds)
         m_lastRead.clear();
         m_store->putRows(wanted, *found);
         m_lastRead = m_store->lastRead();
-        m_lastReadRooms.clear();
     }
+    lastReadChanged();
     publishState();
     Q_EMIT membersRead(m_store->lastRead());
 }

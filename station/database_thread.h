@@ -63,6 +63,12 @@ public:
     };
 
     static constexpr int kRoomSearchDeadlineMs = 300;
+    // How far the database thread gives way to the others (nice steps); the
+    // room search, on the alarm's path, does not.
+    static constexpr int kNicenessSteps = 10;
+    // After a change of the members, how soon their rooms are indexed for
+    // the alarms that the database does not answer.
+    static constexpr int kIndexDelayMs = 50;
     static constexpr int kSearchPingMs = 1000;
 
     explicit DatabaseThread(QObject* parent = nullptr);
@@ -165,6 +171,9 @@ private:
     RoomAnswer fromLastRead(const QString& room, const QString& problem, bool slow);
     void noteSlow(bool slow);
     void keepLastRead(QVector<StoredMember> rows);
+    // m_lastRead changed: its rooms are indexed anew, on the database thread.
+    void lastReadChanged();
+    void indexLastRead();
     // Runs fn on the search thread, marking the search's connection held meanwhile.
     template <typename F>
     auto onSearchThread(F fn)
@@ -198,9 +207,12 @@ private:
     mutable QMutex m_mutex;
     QVector<StoredMember> m_lastRead; // guarded by m_mutex
     // RoomKey::of(room) to its first row in m_lastRead, so that an alarm
-    // answered from the members last read does not walk them all; made at
-    // the first such alarm after a change.
+    // answered from the members last read does not walk them all. Made on
+    // the database thread soon after each change (indexLastRead), so that
+    // an alarm seldom pays for it; emptied at each change.
     QHash<QString, int> m_lastReadRooms; // guarded by m_mutex
+    quint64 m_lastReadChanges = 0;       // guarded by m_mutex
+    QTimer* m_indexTimer = nullptr;      // lives on m_thread
     DatabaseState m_state;            // guarded by m_mutex
     DutySettings m_dutySettings;      // guarded by m_mutex
     bool m_dutySettingsRead = false;  // from the database; guarded by m_mutex

@@ -10,6 +10,10 @@
 #include "support/sql_rows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStatusBar>
@@ -26,6 +30,9 @@ private Q_SLOTS:
     void acknowledgedAlarmNeverEscalatesAfterAStart_data();
     void acknowledgedAlarmNeverEscalatesAfterAStart();
     void messageSeenAgainIsNotKeptAgain();
+    void numberFoundUnusableIsRecordedAfterAPowerCut();
+    void alarmIsOnDiskBeforeTheModemHearsOfIt_data();
+    void alarmIsOnDiskBeforeTheModemHearsOfIt();
 };
 
 void TestJournal::damagedJournalIsSetAside_data()
@@ -191,4 +198,93 @@ void TestJournal::messageSeenAgainIsNotKeptAgain()
 }
 
 QTEST_MAIN(TestJournal)
+// The record of a number found unusable when its alert was queued is the
+// one commit of an alarm's path that does not wait for the disk: when a
+// power cut loses it, the resumed alert records it.
+void TestJournal::numberFoundUnusableIsRecordedAfterAPowerCut()
+{
+    MemberFile file;
+    const MemberRecord member = named("3108", "0811111111", "--", "12345");
+    file.create({member});
+    const QString journalPath = Station::journalPathOf({}, file.path());
+    QDir().mkpath(QFileInfo(journalPath).absolutePath());
+    {
+        StationJournal journal;
+        QVERIFY(journal.open(journalPath));
+        Alert alarm = alarmOf("3108");
+        alarm.member = StoredMember{1, member};
+        QVERIFY(journal.recordAlarm(alarm, true, {})); // and nothing after it
+    }
+    Program program(Program::At{file.path(), {}});
+    const QString recorded = QStringLiteral(
+        "SELECT position, verdict FROM kestravo_sms_attempt WHERE alarm_key = 'alarm-3108' AND attempt = 0 "
+        "ORDER BY position");
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(file.path(), recorded),
+                              (QList<QStringList>{{"2", HistoryStore::kNoNumber}, {"3", HistoryStore::kNotTenDigits}}),
+                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(file.path(), "SELECT verdict FROM kestravo_sms_attempt WHERE "
+                                                   "alarm_key = 'alarm-3108' AND position = 1"),
+                              (QList<QStringList>{{HistoryStore::kSent}}), 10000);
+}
+
+void TestJournal::alarmIsOnDiskBeforeTheModemHearsOfIt_data()
+{
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("onDiskFirst");
+    // The journal's commit runs beside the sender's pauses; with none, the
+    // sender waits for it.
+    QTest::newRow("journal free") << 0 << true;
+    // Another holder of the journal's lock: the sender waits for it...
+    QTest::newRow("journal held 100 ms") << 100 << true;
+    // ...but not for long: the SMS goes, and the alarm is kept once the lock goes.
+    QTest::newRow("journal held 3 s") << 3000 << false;
+}
+
+void TestJournal::alarmIsOnDiskBeforeTheModemHearsOfIt()
+{
+    QFETCH(int, heldMs);
+    QFETCH(bool, onDiskFirst);
+    Program program({named("3108")});
+    program.sender().setPauses({0, 0});
+    QMetaObject::invokeMethod(program.station->watch.findChild<QTimer*>("Timer_chk_get_data"), &QTimer::stop,
+                              Qt::BlockingQueuedConnection);
+    const QString journalPath = program.database.journal().path();
+    const QString alarmsKept = QStringLiteral("SELECT COUNT(*) FROM alert WHERE duty_index = -1");
+
+    const QString holder = QStringLiteral("journal holder");
+    QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+    held.setDatabaseName(journalPath);
+    QVERIFY(held.open());
+    if (heldMs > 0)
+        QVERIFY(QSqlQuery(held).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+    QElapsedTimer clock;
+    qint64 firstByteMs = -1;
+    QString keptAtFirstByte;
+    connect(&program.modem, &FakeModem::bytesReceived, &program.modem, [&] {
+        if (firstByteMs >= 0)
+            return;
+        firstByteMs = clock.elapsed();
+        keptAtFirstByte = sqlRows(journalPath, alarmsKept).value(0).value(0);
+    });
+    program.alarm.sendReport(3108);
+    QTest::qWait(50); // the report is on the line
+    clock.start();
+    program.station->watch.poll();
+    if (heldMs > 0)
+        QTimer::singleShot(heldMs, &program.modem, [&] { QSqlQuery(held).exec(QStringLiteral("COMMIT")); });
+    QTRY_VERIFY_WITH_TIMEOUT(firstByteMs >= 0, 5000);
+    QCOMPARE(keptAtFirstByte, onDiskFirst ? QStringLiteral("1") : QStringLiteral("0"));
+    if (heldMs > 0 && onDiskFirst)
+        QVERIFY2(firstByteMs >= heldMs, qPrintable(QString::number(firstByteMs)));
+    if (!onDiskFirst)
+        QVERIFY2(firstByteMs < heldMs, qPrintable(QString::number(firstByteMs)));
+    // Kept in the end, and sent either way.
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(journalPath, alarmsKept).value(0).value(0), QStringLiteral("1"), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(sentTo(program).contains("0811111111"), 10000);
+    held.close();
+    held = {};
+    QSqlDatabase::removeDatabase(holder);
+}
+
 #include "test_journal.moc"

@@ -3,6 +3,7 @@
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
 #include "history/history_store.h"
+#include "modem/sms_sender.h"
 #include "support/file_lock.h"
 #include "support/member_file.h"
 #include "support/process_devices.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void checkNamesThePortRightsFix();
     void checkNamesTheStationThatHoldsAPort();
     void refusesFileThatIsNotADatabase();
+    void alarmReachesTheModem_data();
     void alarmReachesTheModem();
     void waitsForLockedDatabase();
     void printsAndExportsHistory();
@@ -224,8 +227,31 @@ void TestProgramBinary::refusesFileThatIsNotADatabase()
     QCOMPARE(file.readAll(), QByteArray("3108;Somchai\n"));
 }
 
+void TestProgramBinary::alarmReachesTheModem_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("tracedByEnvironment");
+    QTest::newRow("plain") << QStringList() << false;
+    QTest::newRow("--trace") << QStringList{"--trace"} << false;
+    QTest::newRow("KESTRAVO_TRACE") << QStringList() << true;
+}
+
+// Each stage's ms after the line was read, from an alarm's trace line.
+QMap<QString, double> traceStages(const QString& line)
+{
+    QMap<QString, double> stages;
+    for (const QString& field : line.split(' ')) {
+        const int equals = field.indexOf('=');
+        if (equals > 0 && field.mid(equals + 1).startsWith('+'))
+            stages.insert(field.left(equals), field.mid(equals + 2).toDouble());
+    }
+    return stages;
+}
+
 void TestProgramBinary::alarmReachesTheModem()
 {
+    QFETCH(QStringList, options);
+    QFETCH(bool, tracedByEnvironment);
     MemberFile members;
     members.create({MemberFile::member("3108", "Somchai", "0812345678", "--", "0191234567",
                                        "Alarm in room 3108")});
@@ -233,9 +259,12 @@ void TestProgramBinary::alarmReachesTheModem()
     FakeModem modem;
 
     QProcess program;
-    program.setProcessEnvironment(headless());
-    program.start(KESTRAVO_BINARY, {"--database", members.path(), "--alarm-port",
-                                    alarm.devicePath(), "--modem-port", modem.devicePath()});
+    QProcessEnvironment env = headless();
+    if (tracedByEnvironment)
+        env.insert("KESTRAVO_TRACE", "1");
+    program.setProcessEnvironment(env);
+    program.start(KESTRAVO_BINARY, QStringList{"--database", members.path(), "--alarm-port", alarm.devicePath(),
+                                               "--modem-port", modem.devicePath()} + options);
     QVERIFY(program.waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(program.processId(), alarm.devicePath()), 10000);
 
@@ -247,6 +276,28 @@ void TestProgramBinary::alarmReachesTheModem()
 
     program.terminate();
     QVERIFY(program.waitForFinished(10000) || (program.kill(), program.waitForFinished(5000)));
+    QStringList traces;
+    for (const QString& line : QString::fromUtf8(program.readAllStandardError()).split('\n')) {
+        if (line.startsWith("alarm-trace "))
+            traces.append(line);
+    }
+    if (options.isEmpty() && !tracedByEnvironment) {
+        QVERIFY2(traces.isEmpty(), qPrintable(traces.join('\n')));
+        return;
+    }
+    // One line for the alarm, every stage in it, in the order the path takes;
+    // the alarm is on disk before the modem hears of it.
+    QCOMPARE(traces.size(), 1);
+    QVERIFY2(traces[0].startsWith("alarm-trace room=3108 from=database line_read="), qPrintable(traces[0]));
+    const QMap<QString, double> at = traceStages(traces[0]);
+    const QStringList order{"room_found", "queued", "pauses_done", "journal_caught_up", "first_modem_byte"};
+    for (int i = 0; i < order.size(); ++i) {
+        QVERIFY2(at.contains(order[i]), qPrintable(traces[0]));
+        QVERIFY2(i == 0 || at[order[i - 1]] <= at[order[i]], qPrintable(traces[0]));
+    }
+    QVERIFY2(at.contains("journaled") && at["journaled"] <= at["journal_caught_up"], qPrintable(traces[0]));
+    QVERIFY2(at["pauses_done"] - at["queued"] >= SmsSender::kPausesBeforeAttempt * SmsSender::kPauseBeforeAttemptMs,
+             qPrintable(traces[0]));
 }
 
 void TestProgramBinary::waitsForLockedDatabase()
