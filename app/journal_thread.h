@@ -2,8 +2,10 @@
 
 #include "core/worker_thread.h"
 
+#include <QList>
 #include <QMutex>
 #include <QWaitCondition>
+#include <functional>
 
 // The thread on which the station's journal is written. The alarm thread
 // hands each record over and goes on at once; the records are kept in the
@@ -11,29 +13,28 @@
 // waits until everything handed is kept (waitUntilKept), which the sender's
 // fixed pauses before an attempt nearly always cover: the disk's sync then
 // costs the alarm path nothing.
+//
+// A record the journal refuses (a disk full, a lock held by another
+// program) is not dropped: it waits, with every record handed after it, and
+// is written again, in order, every kRetryMs until the journal takes it.
 class JournalThread {
 public:
-    JournalThread() : m_thread(QStringLiteral("kestravo journal")) {}
-    // Everything handed is kept before the thread ends.
-    ~JournalThread() { drain(); }
+    // Writes one record; false when the journal refused it.
+    using Record = std::function<bool()>;
+    static constexpr int kRetryMs = 1000;
+
+    JournalThread();
+    // Everything handed is tried once more before the thread ends.
+    ~JournalThread();
     JournalThread(const JournalThread&) = delete;
     JournalThread& operator=(const JournalThread&) = delete;
 
-    // Runs fn on the journal thread after everything handed before it.
-    template <typename F>
-    void hand(F fn)
-    {
-        {
-            QMutexLocker lock(&m_mutex);
-            ++m_handed;
-        }
-        m_thread.post([this, fn = std::move(fn)]() mutable {
-            fn();
-            QMutexLocker lock(&m_mutex);
-            ++m_kept;
-            m_allKept.wakeAll();
-        });
-    }
+    // Told on the journal's thread whenever the count of records waiting to
+    // be written again changes. Set before anything is handed.
+    void setOnWaiting(std::function<void(int waiting)> told) { m_onWaiting = std::move(told); }
+
+    // Writes record on the journal's thread after everything handed before it.
+    void hand(Record record);
 
     // Runs fn after everything handed, and waits for its result.
     template <typename F>
@@ -46,35 +47,22 @@ public:
     // when it is. Once a wait has run out, the next ones return at once
     // until the journal has caught up with it: a journal that is stuck
     // costs the alarm path limitMs in all, not at every step.
-    bool waitUntilKept(int limitMs)
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_kept < m_behindSince)
-            return false;
-        const quint64 wanted = m_handed;
-        const QDeadlineTimer deadline(limitMs);
-        while (m_kept < wanted) {
-            if (!m_allKept.wait(&m_mutex, deadline)) {
-                if (m_kept >= wanted)
-                    return true;
-                m_behindSince = wanted;
-                return false;
-            }
-        }
-        return true;
-    }
+    bool waitUntilKept(int limitMs);
 
-    // Keeps everything handed, however long it takes.
-    void drain()
-    {
-        m_thread.runAndWait([] {});
-    }
+    // Tries everything handed once, however long that takes.
+    void drain();
 
 private:
+    void writeWaiting(); // on the journal's thread
+    void countKept(int records);
+
     QMutex m_mutex;
     QWaitCondition m_allKept;
-    quint64 m_handed = 0; // guarded by m_mutex
-    quint64 m_kept = 0;   // guarded by m_mutex
+    quint64 m_handed = 0;      // guarded by m_mutex
+    quint64 m_kept = 0;        // guarded by m_mutex
     quint64 m_behindSince = 0; // what a wait that ran out wanted kept; guarded by m_mutex
-    WorkerThread m_thread; // last: it ends before the counters go
+    QList<Record> m_waiting;   // journal's thread only: refused, and what came after
+    bool m_retrying = false;   // journal's thread only
+    std::function<void(int)> m_onWaiting;
+    WorkerThread m_thread; // last: it ends before what it uses goes
 };

@@ -104,7 +104,10 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
 void Station::keepEvent(const HistoryStore::EventEntry& entry)
 {
     StationRecorder* recorder = m_recorder.get();
-    m_journalThread.hand([recorder, entry] { recorder->event(entry); });
+    m_journalThread.hand([recorder, entry] {
+        recorder->event(entry); // the history's own way: its journal, else memory
+        return true;
+    });
 }
 
 // Each decision of the alarm thread is handed to the journal's thread as it
@@ -114,39 +117,43 @@ void Station::keepRecords()
 {
     StationRecorder* recorder = m_recorder.get();
     JournalThread* journal = &m_journalThread;
+    DatabaseThread* databaseThread = &database;
+    journal->setOnWaiting([databaseThread](int waiting) { databaseThread->journalWaiting(waiting); });
     const auto direct = Qt::DirectConnection;
     QObject::connect(&desk, &AlertDesk::alarmRead, &desk, [=](const Alert& alarm, bool queued) {
-        journal->hand([=] {
-            recorder->alarmRead(alarm, queued);
-            AlarmTrace::reached(alarm.key, AlarmTrace::Stage::Journaled);
+        journal->hand([record = recorder->alarmRead(alarm, queued), key = alarm.key]() mutable {
+            const bool kept = record();
+            if (kept)
+                AlarmTrace::reached(key, AlarmTrace::Stage::Journaled);
+            return kept;
         });
     }, direct);
     QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk, [=](const Alert& alarm, const QDateTime& at) {
-        journal->hand([=] { recorder->repeated(alarm, at); });
+        journal->hand(recorder->repeated(alarm, at));
     }, direct);
     QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk, [=](const Alert& alarm, const QList<Alert>& duties) {
-        journal->hand([=] { recorder->escalated(alarm, duties); });
+        journal->hand(recorder->escalated(alarm, duties));
     }, direct);
     QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [=](const Acknowledgement& acknowledgement) {
-        journal->hand([=] { recorder->acknowledged(acknowledgement); });
+        journal->hand(recorder->acknowledged(acknowledgement));
     }, direct);
     QObject::connect(&sender, &SmsSender::attemptStarting, &sender, [=](const Alert& alert, int index, int attempt) {
-        journal->hand([=] { recorder->attemptStarting(alert, index, attempt); });
+        journal->hand(recorder->attemptStarting(alert, index, attempt));
     }, direct);
     QObject::connect(&sender, &SmsSender::attemptRecorded, &sender, [=](const SmsSender::AttemptRecord& record) {
-        journal->hand([=] { recorder->attemptRecorded(record); });
+        journal->hand(recorder->attemptRecorded(record));
     }, direct);
     QObject::connect(&sender, &SmsSender::deliveryMatched, &sender, [=](const SendQueue::DeliveryMatch& match) {
-        journal->hand([=] { recorder->deliveryMatched(match); });
+        journal->hand(recorder->deliveryMatched(match));
     }, direct);
     QObject::connect(&sender, &SmsSender::noticeQueued, &sender, [=](const Alert& notice) {
-        journal->hand([=] { recorder->noticeQueued(notice); });
+        journal->hand(recorder->noticeQueued(notice));
     }, direct);
     QObject::connect(&sender, &SmsSender::callRecorded, &sender, [=](const SmsSender::CallRecord& record) {
-        journal->hand([=] { recorder->callRecorded(record); });
+        journal->hand(recorder->callRecorded(record));
     }, direct);
     QObject::connect(&replies, &PhoneReplies::handled, &replies, [=](const PhoneReplies::Handled& handled) {
-        journal->hand([=] { recorder->replyHandled(handled); });
+        journal->hand(recorder->replyHandled(handled));
     }, direct);
     // A message leaves the modem only once the journal holds it.
     PhoneReplies* phoneReplies = &replies;
@@ -160,7 +167,10 @@ void Station::keepRecords()
     // The heartbeat's commit waits for the disk: never on the alarm thread.
     StationJournal* stationJournal = &database.journal();
     notices.setKeeper([=](const QList<QPair<QString, QString>>& values) {
-        journal->hand([=] { stationJournal->keep(values); });
+        journal->hand([=] {
+            stationJournal->keep(values); // the next beat writes it again when this one fails
+            return true;
+        });
     });
     // A journal that does not answer in time holds no SMS up: the alarm is
     // still kept in memory, and a possible duplicate beats a lost message.

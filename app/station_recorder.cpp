@@ -8,79 +8,106 @@ StationRecorder::StationRecorder(StationJournal& journal, HistoryStore& history,
 {
 }
 
-void StationRecorder::hand(bool journaled, const HistoryWrite& write)
+JournalThread::Record StationRecorder::record(Commit commit, const QList<HistoryWrite>& entries)
 {
-    if (journaled)
-        m_history.journaled();
-    else
-        m_history.record(write); // into the journal when it takes it now, else memory
+    return [this, commit = std::move(commit), entries, firstTry = true]() mutable {
+        if (!firstTry)
+            return commit({}); // its entries went to the history at the first try
+        firstTry = false;
+        const bool kept = commit(entries);
+        for (const HistoryWrite& entry : entries) {
+            if (kept)
+                m_history.journaled();
+            else
+                m_history.record(entry); // into the journal when it takes it now, else memory
+        }
+        return kept;
+    };
 }
 
-void StationRecorder::hand(bool journaled, const QList<HistoryWrite>& writes)
+JournalThread::Record StationRecorder::alarmRead(const Alert& alarm, bool queued)
 {
-    for (const HistoryWrite& write : writes)
-        hand(journaled, write);
+    return record(
+        [this, alarm, queued](const QList<HistoryWrite>& entries) {
+            return m_journal.recordAlarm(alarm, queued, entries.value(0));
+        },
+        {HistoryStore::alarmWrite(HistoryRecording::alarmEntry(alarm, m_station))});
 }
 
-void StationRecorder::alarmRead(const Alert& alarm, bool queued)
+JournalThread::Record StationRecorder::repeated(const Alert& alarm, const QDateTime& at)
 {
-    const HistoryWrite write = HistoryStore::alarmWrite(HistoryRecording::alarmEntry(alarm, m_station));
-    hand(m_journal.recordAlarm(alarm, queued, write), write);
+    return record(
+        [this, alarm](const QList<HistoryWrite>& entries) {
+            return m_journal.recordRepeat(alarm, entries.value(0));
+        },
+        {HistoryStore::repeatWrite(alarm.key, at)});
 }
 
-void StationRecorder::repeated(const Alert& alarm, const QDateTime& at)
-{
-    const HistoryWrite write = HistoryStore::repeatWrite(alarm.key, at);
-    hand(m_journal.recordRepeat(alarm, write), write);
-}
-
-void StationRecorder::escalated(const Alert& alarm, const QList<Alert>& duties)
+JournalThread::Record StationRecorder::escalated(const Alert& alarm, const QList<Alert>& duties)
 {
     QStringList numbers;
     for (const Alert& duty : duties)
         numbers.append(duty.number(0));
-    const HistoryWrite write = HistoryStore::escalationWrite(alarm.key, alarm.escalatedAt, numbers);
-    hand(m_journal.recordEscalation(alarm, duties, write), write);
+    return record(
+        [this, alarm, duties](const QList<HistoryWrite>& entries) {
+            return m_journal.recordEscalation(alarm, duties, entries.value(0));
+        },
+        {HistoryStore::escalationWrite(alarm.key, alarm.escalatedAt, numbers)});
 }
 
-void StationRecorder::acknowledged(const Acknowledgement& acknowledgement)
+JournalThread::Record StationRecorder::acknowledged(const Acknowledgement& acknowledgement)
 {
     StationJournal::Acknowledged kept;
     for (const Alert& alarm : acknowledgement.alarms)
         kept.alarmKeys.append(alarm.key);
-    kept.entries.append(HistoryStore::acknowledgedWrite(kept.alarmKeys, acknowledgement.at));
+    QList<HistoryWrite> entries{HistoryStore::acknowledgedWrite(kept.alarmKeys, acknowledgement.at)};
     for (const SmsSender::AttemptRecord& withdrawn : acknowledgement.withdrawn)
-        kept.entries.append(HistoryStore::attemptWrite(HistoryRecording::attemptEntry(withdrawn)));
+        entries.append(HistoryStore::attemptWrite(HistoryRecording::attemptEntry(withdrawn)));
     if (acknowledgement.reply) {
         kept.receivedIds = acknowledgement.reply->partIds;
-        kept.entries.append(receivedWrite(*acknowledgement.reply));
+        entries.append(receivedWrite(*acknowledgement.reply));
     }
-    hand(m_journal.recordAcknowledged(kept), kept.entries);
+    return record(
+        [this, kept](const QList<HistoryWrite>& entries) {
+            StationJournal::Acknowledged withEntries = kept;
+            withEntries.entries = entries;
+            return m_journal.recordAcknowledged(withEntries);
+        },
+        entries);
 }
 
-void StationRecorder::noticeQueued(const Alert& notice)
+JournalThread::Record StationRecorder::noticeQueued(const Alert& notice)
 {
     // Nothing for the history yet: its attempts are recorded as they end.
-    m_journal.recordNotice(notice);
+    return record([this, notice](const QList<HistoryWrite>&) { return m_journal.recordNotice(notice); });
 }
 
-void StationRecorder::attemptStarting(const Alert& alert, int index, int attempt)
+JournalThread::Record StationRecorder::attemptStarting(const Alert& alert, int index, int attempt)
 {
     // Nothing for the history yet: if the program stops now, the attempt is
     // made again at start.
-    m_journal.recordAttemptStart(alert, index, attempt);
+    return record([this, alert, index, attempt](const QList<HistoryWrite>&) {
+        return m_journal.recordAttemptStart(alert, index, attempt);
+    });
 }
 
-void StationRecorder::attemptRecorded(const SmsSender::AttemptRecord& record)
+JournalThread::Record StationRecorder::attemptRecorded(const SmsSender::AttemptRecord& attempt)
 {
-    const HistoryWrite write = HistoryStore::attemptWrite(HistoryRecording::attemptEntry(record));
-    hand(m_journal.recordAttempt(record.alert, record.index, record.report, record.awaited, write), write);
+    return record(
+        [this, attempt](const QList<HistoryWrite>& entries) {
+            return m_journal.recordAttempt(attempt.alert, attempt.index, attempt.report, attempt.awaited,
+                                           entries.value(0));
+        },
+        {HistoryStore::attemptWrite(HistoryRecording::attemptEntry(attempt))});
 }
 
-void StationRecorder::deliveryMatched(const SendQueue::DeliveryMatch& match)
+JournalThread::Record StationRecorder::deliveryMatched(const SendQueue::DeliveryMatch& match)
 {
-    const HistoryWrite write = HistoryStore::deliveryWrite(HistoryRecording::deliveryEntry(match));
-    hand(m_journal.recordDelivery(match, write), write);
+    return record(
+        [this, match](const QList<HistoryWrite>& entries) {
+            return m_journal.recordDelivery(match, entries.value(0));
+        },
+        {HistoryStore::deliveryWrite(HistoryRecording::deliveryEntry(match))});
 }
 
 StationJournal::Received StationRecorder::received(const QString& pdu, const QDateTime& readAt)
@@ -94,29 +121,33 @@ HistoryWrite StationRecorder::receivedWrite(const HandledReply& handled) const
                                         handled.centreTime, handled.text, handled.outcome, handled.alarmKeys});
 }
 
-void StationRecorder::replyHandled(const PhoneReplies::Handled& handled)
+JournalThread::Record StationRecorder::replyHandled(const PhoneReplies::Handled& handled)
 {
     if (handled.keptWithEffect)
-        return; // kept with the acknowledgement it made
-    const HistoryWrite write = receivedWrite(handled);
-    hand(m_journal.finishReceived(handled.partIds, write), write);
+        return [] { return true; }; // kept with the acknowledgement it made
+    const QList<qint64> partIds = handled.partIds;
+    return record(
+        [this, partIds](const QList<HistoryWrite>& entries) {
+            return m_journal.finishReceived(partIds, entries.value(0));
+        },
+        {receivedWrite(handled)});
 }
 
-void StationRecorder::callRecorded(const SmsSender::CallRecord& record)
+JournalThread::Record StationRecorder::callRecorded(const SmsSender::CallRecord& call)
 {
     HistoryStore::AttemptEntry entry;
-    entry.alarmKey = record.alert.key;
-    entry.number = record.number;
-    entry.position = record.alert.position(0);
-    entry.attempt = record.attempt;
+    entry.alarmKey = call.alert.key;
+    entry.number = call.number;
+    entry.position = call.alert.position(0);
+    entry.attempt = call.attempt;
     entry.coding = HistoryStore::kCallCoding;
-    entry.verdict = record.made ? HistoryStore::kCalled : HistoryStore::kCallFailed;
+    entry.verdict = call.made ? HistoryStore::kCalled : HistoryStore::kCallFailed;
     entry.final = true;
-    entry.modemWords = record.modemWords;
-    entry.startedAt = record.startedAt;
-    entry.verdictAt = record.endedAt;
-    const HistoryWrite write = HistoryStore::attemptWrite(entry);
-    hand(m_journal.append(write), write);
+    entry.modemWords = call.modemWords;
+    entry.startedAt = call.startedAt;
+    entry.verdictAt = call.endedAt;
+    return record([this](const QList<HistoryWrite>& entries) { return m_journal.append(entries.value(0)); },
+                  {HistoryStore::attemptWrite(entry)});
 }
 
 void StationRecorder::event(const HistoryStore::EventEntry& entry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarm/acknowledgement.h"
+#include "app/journal_thread.h"
 #include "core/alert.h"
 #include "history/station_journal.h"
 #include "core/send_queue.h"
@@ -10,38 +11,39 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 
-// What the alarm thread decides, kept: each decision goes into the station's
-// journal in one commit, with the history entry it makes, before the call
-// returns; the history then takes the entry from there. Called on the alarm
-// thread, by direct connections, so that an alarm and its alert are on disk
-// before the modem hears of them and an acknowledgement always follows its
-// alarm. When the journal cannot be written the entry still reaches the
-// history, from memory.
+// What the alarm thread decides, kept: each decision is a record for the
+// journal's thread (JournalThread), one commit into the station's journal
+// with the history entries it makes; the history then takes the entries
+// from there. When the journal refuses a record, its entries reach the
+// history from memory at once, and the decision alone is written to the
+// journal again, in order, once it takes writes.
 class StationRecorder {
 public:
     StationRecorder(StationJournal& journal, HistoryStore& history, const QString& station);
 
-    void alarmRead(const Alert& alarm, bool queued);
-    void repeated(const Alert& alarm, const QDateTime& at);
-    void escalated(const Alert& alarm, const QList<Alert>& duties);
-    void acknowledged(const Acknowledgement& acknowledgement);
-    void noticeQueued(const Alert& notice);
-    void attemptStarting(const Alert& alert, int index, int attempt);
-    void attemptRecorded(const SmsSender::AttemptRecord& record);
-    void deliveryMatched(const SendQueue::DeliveryMatch& match);
+    JournalThread::Record alarmRead(const Alert& alarm, bool queued);
+    JournalThread::Record repeated(const Alert& alarm, const QDateTime& at);
+    JournalThread::Record escalated(const Alert& alarm, const QList<Alert>& duties);
+    JournalThread::Record acknowledged(const Acknowledgement& acknowledgement);
+    JournalThread::Record noticeQueued(const Alert& notice);
+    JournalThread::Record attemptStarting(const Alert& alert, int index, int attempt);
+    JournalThread::Record attemptRecorded(const SmsSender::AttemptRecord& record);
+    JournalThread::Record deliveryMatched(const SendQueue::DeliveryMatch& match);
+    JournalThread::Record replyHandled(const PhoneReplies::Handled& handled);
+    JournalThread::Record callRecorded(const SmsSender::CallRecord& record);
     // A message the modem stored, kept before the modem's copy goes (see
-    // StationJournal::keepReceived).
+    // StationJournal::keepReceived); run on the journal's thread, waited for.
     StationJournal::Received received(const QString& pdu, const QDateTime& readAt);
-    void replyHandled(const PhoneReplies::Handled& handled);
-    void callRecorded(const SmsSender::CallRecord& record);
     void event(const HistoryStore::EventEntry& entry);
 
 private:
-    void hand(bool journaled, const HistoryWrite& write);
-    void hand(bool journaled, const QList<HistoryWrite>& writes);
+    // A decision's commit, given the history entries that go with it.
+    using Commit = std::function<bool(const QList<HistoryWrite>& entries)>;
+    JournalThread::Record record(Commit commit, const QList<HistoryWrite>& entries = {});
     HistoryWrite receivedWrite(const HandledReply& handled) const;
 
     StationJournal& m_journal;

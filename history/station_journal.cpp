@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
+#include <QFileInfo>
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -723,7 +724,9 @@ bool StationJournal::remove(const QList<qint64>& journalIds)
 
 void StationJournal::checkpoint()
 {
-    if (!m_open)
+    // Not at every call: the first commit after a checkpoint starts the log
+    // afresh, which syncs its header once more.
+    if (!m_open || QFileInfo(m_path + QStringLiteral("-wal")).size() < kCheckpointLogBytes)
         return;
     // Passive: copies what no reader still needs, and never waits for a writer.
     QSqlQuery(connection()).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));

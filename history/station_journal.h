@@ -133,9 +133,11 @@ public:
     // Moves an entry that the database refuses, whatever is tried, to the
     // refused part, where it is kept for a person to look at.
     bool refuse(const HistoryWrite& write, const QString& reason);
-    // Copies the log's commits into the file, so that the log does not
-    // grow. Commits never do it themselves: the database thread calls this.
+    // Copies the log's commits into the file once the log holds
+    // kCheckpointLogBytes, so that it does not grow without end. Commits
+    // never do it themselves: the database thread calls this.
     void checkpoint();
+    static constexpr qint64 kCheckpointLogBytes = 4 * 1024 * 1024;
     int waitingCount();
     int refusedCount();
 

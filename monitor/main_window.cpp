@@ -71,6 +71,8 @@ const ShownText kJournalSetAside = QT_TRANSLATE_NOOP(
     "Kestravo", "สมุดบันทึกของสถานีเสียหาย ย้ายไปไว้ที่ %1 และเริ่มเล่มใหม่: สิ่งที่ค้างก่อนหน้านี้อาจไม่ได้ส่ง");
 const ShownText kJournalFailing =
     QT_TRANSLATE_NOOP("Kestravo", "สมุดบันทึกของสถานีเขียนไม่ได้ หากโปรแกรมหยุดจะทำต่อไม่ได้ (%1)");
+const ShownText kJournalWaiting =
+    QT_TRANSLATE_NOOP("Kestravo", "สัญญาณเตือนยังไม่ได้บันทึกลงดิสก์ %1 รายการ");
 const ShownText kResumed = QT_TRANSLATE_NOOP(
     "Kestravo", "ทำงานต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 รายการ ข้อความ SMS ที่ยังไม่ได้ส่ง %2 หมายเลข");
 const ShownText kTestTitle = DeskTexts::kTestSmsTitle;
@@ -314,6 +316,8 @@ void MainWindow::showProblems()
         problems.append(kJournalSetAside.arg(state.journalSetAside));
     if (!state.journalFailing.isEmpty())
         problems.append(kJournalFailing.arg(state.journalFailing));
+    if (state.journalWaiting > 0)
+        problems.append(kJournalWaiting.arg(state.journalWaiting));
     const AlertDesk::Resumed resumed = m_desk.resumed();
     if (resumed.alarms > 0 || resumed.sms > 0)
         problems.append(kResumed.arg(resumed.alarms).arg(resumed.sms));

@@ -303,6 +303,12 @@ std::optional<QVector<StoredMember>> DatabaseThread::readMembers(int limitMs)
     return read ? *read : std::nullopt;
 }
 
+void DatabaseThread::journalWaiting(int records)
+{
+    m_journalWaiting.storeRelaxed(records);
+    m_thread.post([this] { publishState(); });
+}
+
 void DatabaseThread::readMembersLater()
 {
     m_thread.post([this] {
@@ -457,6 +463,7 @@ void DatabaseThread::publishState()
     }
     next.journalSetAside = m_journal->setAside().path;
     next.journalFailing = m_journal->failing();
+    next.journalWaiting = m_journalWaiting.loadRelaxed();
     next.membersReadable = m_membersReadable;
     next.readOnlyReason = m_store->readOnlyReason();
     {
@@ -469,7 +476,8 @@ void DatabaseThread::publishState()
             next.membersReadable == m_state.membersReadable &&
             next.readOnlyReason == m_state.readOnlyReason &&
             next.historyRefused == m_state.historyRefused && next.diskLow == m_state.diskLow &&
-            next.journalSetAside == m_state.journalSetAside && next.journalFailing == m_state.journalFailing)
+            next.journalSetAside == m_state.journalSetAside && next.journalFailing == m_state.journalFailing &&
+            next.journalWaiting == m_state.journalWaiting)
             return;
         m_state = next;
     }

@@ -40,6 +40,8 @@ struct DatabaseState {
     // its last write failed (why); empty while it keeps what it is given.
     QString journalSetAside;
     QString journalFailing;
+    // Records the journal refused, waiting to be written again in order.
+    int journalWaiting = 0;
     static constexpr double kLeastFreeDisk = 0.05;
 };
 
@@ -126,6 +128,8 @@ public:
     std::optional<QVector<StoredMember>> readMembers(int limitMs = kWindowWaitMs);
     // Reads the members soon, without waiting: membersRead() brings them.
     void readMembersLater();
+    // From the journal's thread: how many records wait to be written again.
+    void journalWaiting(int records);
 
     // Any thread: the duty numbers and the escalation delay as last read,
     // at open, with every reading of the members, and every kSettingsReadMs
@@ -218,5 +222,6 @@ private:
     bool m_dutySettingsRead = false;  // from the database; guarded by m_mutex
     QTimer* m_settingsTimer = nullptr; // lives on m_thread
     QAtomicInt m_silentSecs = StationRoll::kSilentSecs;
+    QAtomicInt m_journalWaiting = 0;
     QList<StationBeat> m_otherStations; // guarded by m_mutex
 };

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void acknowledgedAlarmNeverEscalatesAfterAStart();
     void messageSeenAgainIsNotKeptAgain();
     void numberFoundUnusableIsRecordedAfterAPowerCut();
+    void refusedRecordIsWrittenAgainInOrder();
     void alarmIsOnDiskBeforeTheModemHearsOfIt_data();
     void alarmIsOnDiskBeforeTheModemHearsOfIt();
 };
@@ -225,6 +226,52 @@ void TestJournal::numberFoundUnusableIsRecordedAfterAPowerCut()
     QTRY_COMPARE_WITH_TIMEOUT(sqlRows(file.path(), "SELECT verdict FROM kestravo_sms_attempt WHERE "
                                                    "alarm_key = 'alarm-3108' AND position = 1"),
                               (QList<QStringList>{{HistoryStore::kSent}}), 10000);
+}
+
+// A journal that refuses writes (here its lock held by another program for
+// longer than the station waits for it) holds no SMS up; the operator sees
+// in red how many records wait; they are written, in order, once the
+// journal takes writes, and a start after that resumes the alarm.
+void TestJournal::refusedRecordIsWrittenAgainInOrder()
+{
+    MemberFile file;
+    file.create({named("3108")});
+    auto program = std::make_unique<Program>(Program::At{file.path(), {}});
+    MainWindow* main = program->startMainWindow();
+    const QString journalPath = program->database.journal().path();
+    const QString holder = QStringLiteral("journal holder");
+    {
+        QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+        held.setDatabaseName(journalPath);
+        QVERIFY(held.open());
+        QVERIFY(QSqlQuery(held).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        program->alarm.sendReport(3108);
+        QTRY_VERIFY_WITH_TIMEOUT(sentTo(*program).contains("0811111111"), 10000);
+        const QString waiting = QStringLiteral("สัญญาณเตือนยังไม่ได้บันทึกลงดิสก์");
+        QTRY_VERIFY_WITH_TIMEOUT(main->statusBar()->currentMessage().contains(waiting), 15000);
+        QCOMPARE(main->statusBar()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(sqlRows(journalPath, "SELECT COUNT(*) FROM alert WHERE duty_index = -1"),
+                 (QList<QStringList>{{"0"}}));
+
+        QVERIFY(QSqlQuery(held).exec(QStringLiteral("COMMIT")));
+        held.close();
+        QTRY_COMPARE_WITH_TIMEOUT(sqlRows(journalPath, "SELECT COUNT(*) FROM alert WHERE duty_index = -1"),
+                                  (QList<QStringList>{{"1"}}), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!main->statusBar()->currentMessage().contains(waiting), 5000);
+    }
+    QSqlDatabase::removeDatabase(holder);
+    // The history has the alarm and its sends once each.
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(file.path(), "SELECT COUNT(*) FROM kestravo_alarm"),
+                              (QList<QStringList>{{"1"}}), 10000);
+    QVERIFY(waitUntilIdle(*program, 20000));
+
+    const Program::At again{file.path(), {}, program->alarm.devicePath(), program->modem.devicePath()};
+    program->windows.reset();
+    program->station.reset();
+    Program restarted(again);
+    QTRY_COMPARE(restarted.station->desk.unacknowledged().size(), 1);
+    QCOMPARE(sqlRows(file.path(), "SELECT COUNT(*) FROM kestravo_alarm"), (QList<QStringList>{{"1"}}));
 }
 
 void TestJournal::alarmIsOnDiskBeforeTheModemHearsOfIt_data()

@@ -199,6 +199,10 @@
         <translation>The station&apos;s journal was damaged: moved to %1 and a new one started; what was waiting before may not have been sent</translation>
     </message>
     <message>
+        <source>สัญญาณเตือนยังไม่ได้บันทึกลงดิสก์ %1 รายการ</source>
+        <translation>Alarm records not yet on disk: %1</translation>
+    </message>
+    <message>
         <source>สมุดบันทึกของสถานีเขียนไม่ได้ หากโปรแกรมหยุดจะทำต่อไม่ได้ (%1)</source>
         <translation>The station&apos;s journal cannot be written: a stop now could not be resumed (%1)</translation>
     </message>

@@ -200,6 +200,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>สัญญาณเตือนยังไม่ได้บันทึกลงดิสก์ %1 รายการ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>สมุดบันทึกของสถานีเขียนไม่ได้ หากโปรแกรมหยุดจะทำต่อไม่ได้ (%1)</source>
         <translation type="unfinished"></translation>
     </message>
