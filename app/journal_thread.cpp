@@ -4,7 +4,6 @@
 
 JournalThread::JournalThread() : m_thread(QStringLiteral("kestravo journal")) {}
 
-JournalThread::~JournalThread() { drain(); }
 
 void JournalThread::hand(Record record)
 {
@@ -67,8 +66,19 @@ bool JournalThread::waitUntilKept(int limitMs)
     return true;
 }
 
+void JournalThread::finish()
+{
+    if (m_finished)
+        return;
+    drain();
+    m_finished = true;
+    m_thread.stop();
+}
+
 void JournalThread::drain()
 {
+    if (m_finished)
+        return;
     m_thread.runAndWait([this] {
         if (m_retrying)
             writeWaiting();

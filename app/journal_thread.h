@@ -24,8 +24,7 @@ public:
     static constexpr int kRetryMs = 1000;
 
     JournalThread();
-    // Everything handed is tried once more before the thread ends.
-    ~JournalThread();
+    ~JournalThread() { finish(); }
     JournalThread(const JournalThread&) = delete;
     JournalThread& operator=(const JournalThread&) = delete;
 
@@ -51,6 +50,9 @@ public:
 
     // Tries everything handed once, however long that takes.
     void drain();
+    // Tries everything handed once more and ends the thread: nothing runs
+    // on it after, whatever still waits. Before what the records use goes.
+    void finish();
 
 private:
     void writeWaiting(); // on the journal's thread
@@ -63,6 +65,7 @@ private:
     quint64 m_behindSince = 0; // what a wait that ran out wanted kept; guarded by m_mutex
     QList<Record> m_waiting;   // journal's thread only: refused, and what came after
     bool m_retrying = false;   // journal's thread only
+    bool m_finished = false;   // the owner's thread only
     std::function<void(int)> m_onWaiting;
     WorkerThread m_thread; // last: it ends before what it uses goes
 };

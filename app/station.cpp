@@ -191,7 +191,7 @@ Station::~Station()
         m_alarmSide.reset();
     });
     m_alarmThread.stop();
-    m_journalThread.drain();
+    m_journalThread.finish(); // before the recorder its records use goes
 }
 
 QStringList Station::startArguments() const

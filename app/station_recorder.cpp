@@ -21,7 +21,9 @@ JournalThread::Record StationRecorder::record(Commit commit, const QList<History
             else
                 m_history.record(entry); // into the journal when it takes it now, else memory
         }
-        return kept;
+        // Without a journal (none could be opened) there is nothing to write
+        // again: the history has the entries from memory.
+        return kept || !m_journal.isOpen();
     };
 }
 

@@ -55,6 +55,7 @@ constexpr int kPausedMs = 10000;
 constexpr int kFileAlarms = 50;
 constexpr int kServerAlarms = 20;
 constexpr int kSyncs = 100;
+constexpr int kCallAlarms = 10;
 
 MemberRecord memberOf(int room)
 {
@@ -164,7 +165,7 @@ QVector<double> journalTimes(const QVector<Sample>& samples)
 }
 
 // The median and 99th percentile of a case, and where its time went.
-bool reportCase(const char* name, const QVector<Sample>& samples, int wanted)
+bool reportCase(const char* name, const QVector<Sample>& samples, int wanted, double targetMs = 50)
 {
     int complete = 0;
     QVector<double> modem;
@@ -177,8 +178,8 @@ bool reportCase(const char* name, const QVector<Sample>& samples, int wanted)
         noFigure("  report to first modem byte");
         return false;
     }
-    report("  report to first modem byte, median", percentile(modem, 0.5), "ms", 50);
-    report("  report to first modem byte, 99th percentile", percentile(modem, 0.99), "ms", 50);
+    report("  report to first modem byte, median", percentile(modem, 0.5), "ms", targetMs);
+    report("  report to first modem byte, 99th percentile", percentile(modem, 0.99), "ms", targetMs);
     using S = AlarmTrace::Stage;
     const struct {
         const char* what;
@@ -270,6 +271,61 @@ QVector<Sample> alarmPathOnAFile(bool withJournal, int alarms)
                               Qt::BlockingQueuedConnection);
     int room = 1;
     QVector<Sample> samples = bench.alarms(alarms, &room);
+    bench.station.reset();
+    return samples;
+}
+
+// A new alarm while the station rings a duty number after an escalation:
+// the call is hung up for it. From the report to the new alert's first
+// modem byte, less the sender's pauses, by the station's own trace.
+QVector<Sample> alarmDuringACall(int alarms)
+{
+    MemberFile file;
+    QVector<MemberRecord> rows;
+    for (int room = 1; room <= 2 * alarms; ++room)
+        rows.append(memberOf(room));
+    file.create(rows);
+    QTemporaryDir dataHome;
+    Bench bench;
+    QString error;
+    if (!bench.database.open(file.path(), dataHome.filePath("journal.sqlite"), &error) ||
+        !bench.database.saveDutySettings({{"duty_numbers", "0899990001"}, {"escalate_minutes", "1"},
+                                          {"escalate_call", "1"}, {"call_seconds", "30"}},
+                                         &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return {};
+    }
+    bench.station = std::make_unique<Station>(bench.database, PortMap{bench.alarm.devicePath(), bench.modem.devicePath()}, "bench");
+    bench.station->start();
+    (void)QTest::qWaitFor([&] { return bench.station->sender.modemStatus().checkedAt.isValid(); }, 15000);
+    QMetaObject::invokeMethod(bench.station->watch.findChild<QTimer*>("Timer_chk_get_data"), &QTimer::stop,
+                              Qt::BlockingQueuedConnection);
+    bench.station->desk.setEscalationMinute(200);
+    QVector<Sample> samples;
+    for (int i = 0; i < alarms; ++i) {
+        const int calls = bench.modem.calls().size();
+        bench.alarm.sendReport(2 * i + 1);
+        waitMs(100);
+        bench.station->watch.poll();
+        if (!QTest::qWaitFor([&] { return bench.modem.calls().size() > calls; }, 20000))
+            break;
+        waitMs(300); // well into the ringing
+        const int traced = bench.traces.count();
+        bench.alarm.sendReport(2 * i + 2);
+        waitMs(100);
+        bench.station->watch.poll();
+        Sample sample;
+        (void)QTest::qWaitFor([&] {
+            sample.trace = bench.traces.after(traced);
+            return sample.trace && sample.trace->at(AlarmTrace::Stage::FirstModemByte) >= 0;
+        }, 10000);
+        if (sample.trace && sample.trace->at(AlarmTrace::Stage::FirstModemByte) >= 0)
+            sample.modemMs = sample.trace->at(AlarmTrace::Stage::FirstModemByte) - sample.trace->pausesMs;
+        samples.append(sample);
+        bench.station->desk.acknowledgeAll();
+        (void)QTest::qWaitFor([&] { return bench.station->sender.activity() == SmsSender::Activity::Idle &&
+                                           !bench.station->sender.isBusy(); }, 30000);
+    }
     bench.station.reset();
     return samples;
 }
@@ -399,6 +455,8 @@ int main(int argc, char* argv[])
     report("journal's cost per alarm, median", percentile(journalCost, 0.5), "ms", 5);
     report("journal's cost per alarm, 99th percentile", percentile(journalCost, 0.99), "ms", syncP99 + 2);
     report("resume 10,000 alarms left in the journal", resumeTime(10000), "ms", 1000);
+    const QVector<Sample> duringCall = alarmDuringACall(kCallAlarms);
+    allMet &= reportCase("a new alarm while a duty number rings", duringCall, kCallAlarms, 1000);
 
     const QString database = TestServer::newDatabase();
     {
