@@ -238,6 +238,17 @@ struct Bench {
         return sample;
     }
 
+    // A station on the simulated devices, started, its modem checked; its
+    // poll is stopped, as the bench runs it by hand.
+    void startStation()
+    {
+        station = std::make_unique<Station>(database, PortMap{alarm.devicePath(), modem.devicePath()}, "bench");
+        station->start();
+        (void)QTest::qWaitFor([&] { return station->sender.modemStatus().checkedAt.isValid(); }, 15000);
+        QMetaObject::invokeMethod(station->watch.findChild<QTimer*>("Timer_chk_get_data"), &QTimer::stop,
+                                  Qt::BlockingQueuedConnection);
+    }
+
     // Alarms one after another, each after `before` (which may set up the load).
     QVector<Sample> alarms(int count, int* nextRoom, const std::function<void()>& before = {})
     {
@@ -264,11 +275,7 @@ QVector<Sample> alarmPathOnAFile(bool withJournal, int alarms)
     Bench bench;
     if (!bench.database.open(file.path(), withJournal ? dataHome.filePath("journal.sqlite") : QString(), nullptr))
         return {};
-    bench.station = std::make_unique<Station>(bench.database, PortMap{bench.alarm.devicePath(), bench.modem.devicePath()}, "bench");
-    bench.station->start();
-    (void)QTest::qWaitFor([&] { return bench.station->sender.modemStatus().checkedAt.isValid(); }, 15000);
-    QMetaObject::invokeMethod(bench.station->watch.findChild<QTimer*>("Timer_chk_get_data"), &QTimer::stop,
-                              Qt::BlockingQueuedConnection);
+    bench.startStation();
     int room = 1;
     QVector<Sample> samples = bench.alarms(alarms, &room);
     bench.station.reset();
@@ -295,11 +302,7 @@ QVector<Sample> alarmDuringACall(int alarms)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return {};
     }
-    bench.station = std::make_unique<Station>(bench.database, PortMap{bench.alarm.devicePath(), bench.modem.devicePath()}, "bench");
-    bench.station->start();
-    (void)QTest::qWaitFor([&] { return bench.station->sender.modemStatus().checkedAt.isValid(); }, 15000);
-    QMetaObject::invokeMethod(bench.station->watch.findChild<QTimer*>("Timer_chk_get_data"), &QTimer::stop,
-                              Qt::BlockingQueuedConnection);
+    bench.startStation();
     bench.station->desk.setEscalationMinute(200);
     QVector<Sample> samples;
     for (int i = 0; i < alarms; ++i) {
