@@ -3,8 +3,8 @@
 // fixed waits, each case over many alarms (median and 99th percentile), with
 // the station's own trace of where each alarm's time went. First the disk's
 // sync of one page (the floor under any journal), then on a member file with
-// the station's journal and without it, what the journal costs per alarm,
-// and how long a start takes to resume 10,000 alarms left in a journal. Then
+// the station's journal and without it, what the journal's commit of an
+// alarm costs against a page sync taken beside each one, and how long a start takes to resume 10,000 alarms left in a journal. Then
 // a station on a PostgreSQL server holding N members (100,000 unless told)
 // and a history of N attempts (1,000,000 unless told): with nothing else
 // going on, while another station's change makes every station read the
@@ -55,6 +55,7 @@ constexpr int kPausedMs = 10000;
 constexpr int kFileAlarms = 50;
 constexpr int kServerAlarms = 20;
 constexpr int kSyncs = 100;
+constexpr int kJournalAlarms = 500;
 constexpr int kCallAlarms = 10;
 
 MemberRecord memberOf(int room)
@@ -154,14 +155,6 @@ QVector<double> stageTimes(const QVector<Sample>& samples, std::optional<AlarmTr
             ms.append(sample.trace->at(to) - (from ? sample.trace->at(*from) : 0) - less);
     }
     return ms;
-}
-
-// What the journal takes for one alarm: from the alarm handed over to its
-// commit on disk, on the journal's thread, while the sender pauses.
-QVector<double> journalTimes(const QVector<Sample>& samples)
-{
-    using S = AlarmTrace::Stage;
-    return stageTimes(samples, S::Queued, S::Journaled);
 }
 
 // The median and 99th percentile of a case, and where its time went.
@@ -356,6 +349,48 @@ QVector<double> syncTimes(int syncs)
     return ms;
 }
 
+// What the journal's commit of one alarm costs (the alarm, its numbers and
+// its history entry, made durable), each taken right after one page sync in
+// the same folder, so that both see the disk as it is at that moment.
+struct JournalCost {
+    QVector<double> syncs;
+    QVector<double> commits;
+};
+
+JournalCost journalCostBesideSyncs(int alarms)
+{
+    QTemporaryDir folder;
+    StationJournal journal;
+    const QByteArray syncPath = QFile::encodeName(folder.filePath("sync"));
+    const int fd = ::open(syncPath.constData(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || !journal.open(folder.filePath("journal.sqlite")))
+        return {};
+    QByteArray page(4096, 'k');
+    JournalCost cost;
+    for (int room = 1; room <= alarms; ++room) {
+        page[0] = char(room);
+        QElapsedTimer clock;
+        clock.start();
+        if (::pwrite(fd, page.constData(), page.size(), 0) != page.size() || ::fdatasync(fd) != 0)
+            break;
+        cost.syncs.append(clock.nsecsElapsed() / 1e6);
+        Alert alert;
+        alert.key = QStringLiteral("bench-%1").arg(room);
+        alert.readAt = QDateTime::currentDateTime();
+        alert.reportedRoom = QString::number(room);
+        alert.member = StoredMember{room, memberOf(room)};
+        const HistoryWrite entry = HistoryWrite::of(
+            QStringLiteral("INSERT INTO kestravo_alarm (alarm_key, reported_room) VALUES (?, ?)"),
+            {alert.key, alert.reportedRoom});
+        clock.restart();
+        if (!journal.recordAlarm(alert, true, entry))
+            break;
+        cost.commits.append(clock.nsecsElapsed() / 1e6);
+    }
+    ::close(fd);
+    return cost;
+}
+
 // A start that finds `alarms` alarms in its journal, each with three numbers
 // to send: the journal read back and every alert queued again.
 double resumeTime(int alarms)
@@ -454,9 +489,19 @@ int main(int argc, char* argv[])
     const QVector<Sample> memoryOnly = alarmPathOnAFile(false, kFileAlarms);
     allMet &= reportCase("on a member file, with the journal", journaled, kFileAlarms);
     allMet &= reportCase("on a member file, without it", memoryOnly, kFileAlarms);
-    const QVector<double> journalCost = journalTimes(journaled);
-    report("journal's cost per alarm, median", percentile(journalCost, 0.5), "ms", 5);
-    report("journal's cost per alarm, 99th percentile", percentile(journalCost, 0.99), "ms", syncP99 + 2);
+    // The journal's own commit of an alarm, against the disk's sync taken
+    // just before each one: a slow moment of the disk shows in both.
+    const JournalCost cost = journalCostBesideSyncs(kJournalAlarms);
+    if (precondition("alarms committed to a journal beside a page sync", cost.commits.size(), kJournalAlarms)) {
+        const double besideP99 = percentile(cost.syncs, 0.99);
+        std::printf("%-44s %10.2f ms\n", "  the disk's sync beside them, median", percentile(cost.syncs, 0.5));
+        std::printf("%-44s %10.2f ms\n", "  the disk's sync beside them, 99th", besideP99);
+        report("journal's cost per alarm, median", percentile(cost.commits, 0.5), "ms", 5);
+        report("journal's cost per alarm, 99th percentile", percentile(cost.commits, 0.99), "ms", besideP99 + 2);
+    } else {
+        allMet = false;
+        noFigure("journal's cost per alarm");
+    }
     report("resume 10,000 alarms left in the journal", resumeTime(10000), "ms", 1000);
     const QVector<Sample> duringCall = alarmDuringACall(kCallAlarms);
     allMet &= reportCase("a new alarm while a duty number rings", duringCall, kCallAlarms, 1000);

@@ -14,7 +14,6 @@
 // Unused: a test message or an escalation has one number only.
 // ModemWaiting: the last attempt never reached the network.
 // Withdrawn: an escalation not yet started when its alarm was acknowledged.
-// The journal keeps these values as numbers: new states go at the end.
 enum class NumberState { Waiting, Sending, RetryWaiting, ModemWaiting, Sent, NotSent, NoNumber,
                          WrongNumber, Unused, Withdrawn };
 // What the status reports said: NotAsked when the modem passes none on.

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSet>
 #include <QFileInfo>
+#include "history/journal_number_state.h"
+
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -33,7 +35,7 @@ const QStringList kSchema = {
                    "acknowledged INTEGER NOT NULL DEFAULT 0, repeats INTEGER NOT NULL DEFAULT 0, "
                    "escalated_at TEXT, UNIQUE (alarm_key, duty_index))"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS number (alarm_key TEXT NOT NULL, duty_index INTEGER NOT NULL, "
-                   "idx INTEGER NOT NULL, state INTEGER NOT NULL, attempt INTEGER NOT NULL, "
+                   "idx INTEGER NOT NULL, state TEXT NOT NULL, attempt INTEGER NOT NULL, "
                    "network_tries INTEGER NOT NULL, under_way INTEGER NOT NULL, "
                    "PRIMARY KEY (alarm_key, duty_index, idx))"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS awaited (alarm_key TEXT NOT NULL, position INTEGER NOT NULL, "
@@ -49,11 +51,7 @@ const QStringList kSchema = {
 };
 
 // A number whose state is one of these still has something to do.
-const QString kOpenStates = QStringLiteral("(%1, %2, %3, %4)")
-                                .arg(int(NumberState::Waiting))
-                                .arg(int(NumberState::Sending))
-                                .arg(int(NumberState::RetryWaiting))
-                                .arg(int(NumberState::ModemWaiting));
+const QString kOpenStates = JournalNumberState::openStatesSql();
 
 QString timeText(const QDateTime& time)
 {
@@ -269,6 +267,8 @@ bool StationJournal::openFile(QString* damage)
     query.finish();
     for (const QString& statement : kSchema)
         open = open && query.exec(statement);
+    // An earlier version's journal kept each number's state as a number.
+    open = open && query.exec(JournalNumberState::nameOrdinalsSql());
     if (open && run(query, QStringLiteral("SELECT value FROM meta WHERE name = 'id'")) && query.next()) {
         m_id = query.value(0).toString();
     } else if (open) {
@@ -367,7 +367,7 @@ bool StationJournal::insertAlert(QSqlQuery& query, const Alert& alert, int dutyI
         if (!run(query,
                  QStringLiteral("INSERT OR IGNORE INTO number (alarm_key, duty_index, idx, state, attempt, "
                                 "network_tries, under_way) VALUES (?, ?, ?, ?, 0, 0, 0)"),
-                 {alert.key, dutyIndex, i, int(NumberState::Waiting)}))
+                 {alert.key, dutyIndex, i, JournalNumberState::nameOf(NumberState::Waiting)}))
             return false;
     }
     return true;
@@ -444,7 +444,7 @@ bool StationJournal::recordAcknowledged(const Acknowledged& acknowledged)
                      QStringLiteral("UPDATE number SET state = ? WHERE alarm_key = ? AND duty_index >= 0 "
                                     "AND under_way = 0 AND state IN %1")
                          .arg(kOpenStates),
-                     {int(NumberState::Withdrawn), key}) ||
+                     {JournalNumberState::nameOf(NumberState::Withdrawn), key}) ||
                 !forgetIfDone(query, key))
                 return false;
         }
@@ -472,7 +472,7 @@ bool StationJournal::recordAttemptStart(const Alert& alert, int index, int attem
             return run(query,
                        QStringLiteral("UPDATE number SET state = ?, attempt = ?, under_way = 1 "
                                       "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
-                       {int(NumberState::Sending), attempt, alert.key, dutyIndexOf(alert), index});
+                       {JournalNumberState::nameOf(NumberState::Sending), attempt, alert.key, dutyIndexOf(alert), index});
         },
         false);
 }
@@ -492,7 +492,7 @@ bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberRe
             !run(query,
                  QStringLiteral("UPDATE number SET state = ?, attempt = ?, network_tries = ?, under_way = 0 "
                                 "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
-                 {int(number.state), number.attempt, number.networkTries, alert.key, dutyIndexOf(alert), index}))
+                 {JournalNumberState::nameOf(number.state), number.attempt, number.networkTries, alert.key, dutyIndexOf(alert), index}))
             return false;
         const QString now = timeText(QDateTime::currentDateTime());
         // Reports that never came are not awaited for ever, in a station that runs for months.
@@ -649,7 +649,7 @@ StationJournal::State StationJournal::readBack()
             QStringLiteral("UPDATE number SET state = ?, under_way = 0 WHERE alarm_key = ? AND duty_index >= 0 "
                            "AND (under_way = 1 OR state IN %1)")
                 .arg(kOpenStates),
-            {int(NumberState::Withdrawn), key});
+            {JournalNumberState::nameOf(NumberState::Withdrawn), key});
         forgetIfDone(query, key);
     }
     for (const Row& row : rows) {
@@ -669,7 +669,7 @@ StationJournal::State StationJournal::readBack()
             if (index < 0 || index >= Alert::kNumberCount)
                 continue;
             SendQueue::KeptNumber& n = kept.numbers[index];
-            n.state = NumberState(query.value(1).toInt());
+            n.state = JournalNumberState::named(query.value(1).toString());
             n.attempt = query.value(2).toInt();
             n.networkTries = query.value(3).toInt();
             n.underWay = query.value(4).toInt() == 1;

@@ -11,7 +11,7 @@ ModemExchange::ModemExchange(SerialLine& line, QObject* parent) : QObject(parent
 }
 
 void ModemExchange::start(const QByteArray& bytes, const QString& echo, bool promptAwaited,
-                          QTimer* timer, int timeoutMs)
+                          QTimer* timer, int timeoutMs, Limit limit)
 {
     cancel();
     scanUnsolicited(m_line.readAll()); // what came before this command does not answer it
@@ -21,6 +21,7 @@ void ModemExchange::start(const QByteArray& bytes, const QString& echo, bool pro
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ModemExchange::giveUp);
     m_waiting = true;
+    m_silenceLimitMs = limit == Limit::Silence ? timeoutMs : 0;
     m_timer->start(timeoutMs);
     m_line.writeBytes(bytes);
     if (!m_line.isOpen())
@@ -48,6 +49,8 @@ void ModemExchange::takeText(const QString& text)
     const bool receiptBefore = m_reply.referenceSeen();
     const auto final = m_reply.feed(text);
     if (!final) {
+        if (m_silenceLimitMs > 0 && !text.isEmpty())
+            m_timer->start(m_silenceLimitMs);
         if (!receiptBefore && m_reply.referenceSeen() && m_timer->remainingTime() > kOkAfterReceiptMs)
             m_timer->start(kOkAfterReceiptMs);
         return;

@@ -30,10 +30,15 @@ public:
 
     ModemExchange(SerialLine& line, QObject* parent = nullptr);
 
+    // How the time limit counts: for the whole answer, or for the silence
+    // between two pieces of it (an answer as long as the modem's storage,
+    // which a slow line takes many seconds to carry, is read to its end).
+    enum class Limit { WholeAnswer, Silence };
+
     // echo: the command as the modem would echo it; timer: the window's
     // timer that limits the wait.
     void start(const QByteArray& bytes, const QString& echo, bool promptAwaited, QTimer* timer,
-               int timeoutMs);
+               int timeoutMs, Limit limit = Limit::WholeAnswer);
     void cancel();
 
 Q_SIGNALS:
@@ -54,6 +59,7 @@ private:
     ModemReply m_reply;
     QTimer* m_timer = nullptr;
     bool m_waiting = false;
+    int m_silenceLimitMs = 0; // 0: the limit is for the whole answer
     LineSplitter m_scanned;          // what came, in lines
     bool m_reportPduFollows = false; // the line after "+CDS: n"
 };

@@ -435,16 +435,17 @@ void SmsSender::openModemLine()
 
 // The state is entered before the command goes: an answer may come at once
 // (a line that is not open answers nothing, at once).
-void SmsSender::exchange(State state, const QString& text, QTimer* timer, int limitMs, bool prompt)
+void SmsSender::exchange(State state, const QString& text, QTimer* timer, int limitMs, bool prompt,
+                         ModemExchange::Limit limit)
 {
-    exchangeBytes(state, command(text), text, timer, limitMs, prompt);
+    exchangeBytes(state, command(text), text, timer, limitMs, prompt, limit);
 }
 
 void SmsSender::exchangeBytes(State state, const QByteArray& bytes, const QString& echo, QTimer* timer,
-                              int limitMs, bool prompt)
+                              int limitMs, bool prompt, ModemExchange::Limit limit)
 {
     enter(state);
-    m_exchange->start(bytes, echo, prompt, timer, limitMs);
+    m_exchange->start(bytes, echo, prompt, timer, limitMs, limit);
     if (m_state == state)
         publish(); // the seconds left of this answer
 }

@@ -337,9 +337,10 @@ private:
     void takeEarlyReports(const SendQueue::AwaitedPart& part);
 
     void openModemLine();
-    void exchange(State state, const QString& command, QTimer* timer, int limitMs, bool prompt = false);
+    void exchange(State state, const QString& command, QTimer* timer, int limitMs, bool prompt = false,
+                  ModemExchange::Limit limit = ModemExchange::Limit::WholeAnswer);
     void exchangeBytes(State state, const QByteArray& bytes, const QString& echo, QTimer* timer, int limitMs,
-                       bool prompt = false);
+                       bool prompt = false, ModemExchange::Limit limit = ModemExchange::Limit::WholeAnswer);
     void takeAnswer(const ModemExchange::Answer& answer);
 
     SerialLine* m_line = nullptr;

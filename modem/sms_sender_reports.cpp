@@ -109,8 +109,12 @@ bool SmsSender::startReportWork()
     } else if (m_listWanted) {
         m_listWanted = false;
         openModemLine();
-        // 4: all of them, read or not ("ALL" in text mode).
-        exchange(State::ListStored, QStringLiteral("AT+CMGL=4"), m_answerTimers[0], kCheckCommandMs);
+        // 4: all of them, read or not ("ALL" in text mode). A full storage
+        // of long messages takes longer than any fixed limit at 19200
+        // baud: the listing is read to its end while it keeps coming, so
+        // that none of it is left to answer the next command.
+        exchange(State::ListStored, QStringLiteral("AT+CMGL=4"), m_answerTimers[0], kCheckCommandMs, false,
+                 ModemExchange::Limit::Silence);
     } else {
         return false;
     }

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void refusedRecordIsWrittenAgainInOrder();
     void alarmIsOnDiskBeforeTheModemHearsOfIt_data();
     void alarmIsOnDiskBeforeTheModemHearsOfIt();
+    void earlierVersionsJournalResumesAsItWasMeant();
 };
 
 void TestJournal::damagedJournalIsSetAside_data()
@@ -335,3 +336,31 @@ void TestJournal::alarmIsOnDiskBeforeTheModemHearsOfIt()
 }
 
 #include "test_journal.moc"
+
+// A journal that an earlier version left at a kill: room 1205 alerted (two
+// numbers sent, one "--"), room 3108's three numbers waiting for a dead
+// modem, and an unknown room's alarm. It kept each number's state as the
+// enum's value; this version names them, and reads that journal as it was.
+void TestJournal::earlierVersionsJournalResumesAsItWasMeant()
+{
+    MemberFile file;
+    file.create({named("3108")});
+    const QString journalPath = Station::journalPathOf({}, file.path());
+    QDir().mkpath(QFileInfo(journalPath).absolutePath());
+    QVERIFY(QFile::copy(QStringLiteral(KESTRAVO_TEST_DATA "/journal-states-as-numbers.sqlite"), journalPath));
+    QFile::setPermissions(journalPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    Program program(Program::At{file.path(), {}});
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 3);
+    // 3108's waiting numbers go, once each (at the start, before the
+    // readiness check); 1205's sent ones do not go again.
+    QVERIFY(waitUntilIdle(program, 15000));
+    QTRY_COMPARE(sqlRows(file.path(), "SELECT number, verdict FROM kestravo_sms_attempt ORDER BY number"),
+                 (QList<QStringList>{{"0191234567", "sent"}, {"0812345678", "sent"}, {"0898765432", "sent"}}));
+    // 1205's police number had its SMS: its reply acknowledges that alarm.
+    program.modem.behaviour.reports = FakeModem::Reports::Direct;
+    program.sender().checkModem();
+    QVERIFY(waitUntilIdle(program, 15000));
+    program.modem.receiveSms("0811112222", QStringLiteral("รับ"));
+    QTRY_COMPARE_WITH_TIMEOUT(program.station->desk.unacknowledged().size(), 2, 10000);
+}

@@ -176,14 +176,19 @@ void TestPhoneReplies::escalatedAlarmTellsTheOtherDutyNumbers()
 void TestPhoneReplies::listingFindsWhatWasNotAnnounced_data()
 {
     QTest::addColumn<bool>("storageFull");
-    QTest::newRow("announcement lost") << false;
-    QTest::newRow("storage full") << true;
+    QTest::addColumn<int>("listingMsPerMessage");
+    QTest::newRow("announcement lost") << false << 0;
+    QTest::newRow("storage full") << true << 0;
+    // A full storage that the line carries for longer than a command's limit.
+    QTest::newRow("storage full, slow line") << true << 400;
 }
 
 void TestPhoneReplies::listingFindsWhatWasNotAnnounced()
 {
     QFETCH(bool, storageFull);
+    QFETCH(int, listingMsPerMessage);
     Program program({named("5")});
+    program.modem.behaviour.listingMsPerMessage = listingMsPerMessage;
     QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "30"}}));
     listenForMessages(program);
     program.sender().setListInterval(500);
@@ -197,9 +202,10 @@ void TestPhoneReplies::listingFindsWhatWasNotAnnounced()
 
     program.modem.receiveSms("0811111111", QStringLiteral("รับ"));
     QCOMPARE(program.modem.heldByNetwork(), storageFull ? 1 : 0);
-    QTRY_VERIFY_WITH_TIMEOUT(program.station->desk.unacknowledged().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.station->desk.unacknowledged().isEmpty(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(program.modem.storedCount(), 0, 10000);
     QCOMPARE(program.modem.heldByNetwork(), 0);
+    QCOMPARE(program.modem.bytesWhileBusy(), 0); // no command went before the listing's end
 }
 
 void TestPhoneReplies::replyIsHandledOnce_data()

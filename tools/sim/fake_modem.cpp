@@ -146,12 +146,27 @@ void FakeModem::runCommand(const QString& command)
         const QString used = QStringLiteral("%1,%2").arg(m_stored.size()).arg(behaviour.storageSize);
         answer(QStringLiteral("\r\n+CPMS: %1,%1,%1\r\n\r\nOK\r\n").arg(used).toLatin1());
     } else if (upper == QLatin1String("AT+CMGL=4")) {
-        QByteArray listing = "\r\n";
+        QList<QByteArray> listing{"\r\n"};
         for (auto it = m_stored.begin(); it != m_stored.end(); ++it) {
-            listing += storedLine("+CMGL", it.key());
+            listing.append(storedLine("+CMGL", it.key()));
             it->status = 1;
         }
-        answer(listing + "\r\nOK\r\n");
+        listing.append("\r\nOK\r\n");
+        if (behaviour.listingMsPerMessage <= 0) {
+            answer(listing.join());
+        } else {
+            // Still answering: what the station sends before the end is
+            // sent while the modem is busy.
+            m_busy = true;
+            for (int i = 0; i < listing.size(); ++i) {
+                const bool last = i + 1 == listing.size();
+                QTimer::singleShot(i * behaviour.listingMsPerMessage, this, [this, piece = listing.at(i), last] {
+                    answer(piece);
+                    if (last)
+                        m_busy = false;
+                });
+            }
+        }
     } else if (upper == QLatin1String("AT+CSMS?")) {
         answer(behaviour.acknowledgementNeeded ? "\r\n+CSMS: 1,1,1,1\r\n\r\nOK\r\n"
                                                : "\r\n+CSMS: 0,1,1,1\r\n\r\nOK\r\n");

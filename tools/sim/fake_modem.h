@@ -54,6 +54,7 @@ public:
         bool announceMessages = true; // false: "+CMTI" is lost, only a listing finds them
         QByteArray dialAnswer = "OK"; // to "ATD": "BUSY", "NO CARRIER" end the call at once
         bool deleteRefused = false;   // "AT+CMGD" answers "+CMS ERROR: 321" and keeps the message
+        int listingMsPerMessage = 0;  // a slow line: "AT+CMGL" sends one stored message per this many ms
     };
 
     struct ReceivedSms {
@@ -75,7 +76,8 @@ public:
     QMap<QString, QString> textsByNumber(const QString& prefix = {}) const;
     const QStringList& commands() const { return m_commands; }
     const QByteArray& received() const { return m_received; }
-    // Bytes that came while the modem was still working on a message.
+    // Bytes that came while the modem was still working on a message, or
+    // still sending a slow listing.
     int bytesWhileBusy() const { return m_bytesWhileBusy; }
     // "AT+CFUN=1,1" received: the modem restarted, its prompt back.
     int restarts() const { return m_restarts; }
