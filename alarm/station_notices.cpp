@@ -7,6 +7,7 @@
 #include "core/worker_thread.h"
 
 #include <QSysInfo>
+#include <algorithm>
 #include <QTimer>
 
 StationNotices::StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent)
@@ -22,6 +23,7 @@ StationNotices::StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThrea
     connect(m_untoldTimer, &QTimer::timeout, this, &StationNotices::tellUntold);
     connect(&m_database, &DatabaseThread::stationSilent, this, &StationNotices::tellSilent);
     connect(&m_database, &DatabaseThread::stationBack, this, &StationNotices::tellBack);
+    connect(&m_sender, &SmsSender::attemptRecorded, this, &StationNotices::noticeAttempted);
 }
 
 void StationNotices::setStationName(const QString& name) { m_station = name; }
@@ -40,6 +42,13 @@ void StationNotices::setBeatInterval(int ms)
     m_beatTimer->setInterval(ms);
     if (m_beatTimer->isActive())
         m_beatTimer->start();
+}
+
+void StationNotices::setClaimGiveUpAfter(int ms)
+{
+    if (postToOwnThread(this, [this, ms] { setClaimGiveUpAfter(ms); }))
+        return;
+    m_claimGiveUpMs = ms;
 }
 
 QString StationNotices::clock(const QDateTime& at) const
@@ -101,7 +110,9 @@ void StationNotices::beat()
     own.unacknowledged = m_desk.unacknowledged().size();
     // Only a station that can send claims to tell of another's outage: one
     // whose modem is away would keep the duty staff from hearing of it.
-    m_database.beatOnServer(own, !m_database.dutySettings().numbers.isEmpty() && own.modemReady);
+    giveUpClaimsNotTold();
+    m_database.beatOnServer(own, !m_database.dutySettings().numbers.isEmpty() && own.modemReady,
+                            m_givenUp.keys());
     sendDailyTestWhenDue();
     m_lastBeat = now;
 }
@@ -109,7 +120,48 @@ void StationNotices::beat()
 void StationNotices::tellSilent(const StationBeat& station)
 {
     const QDateTime since = QDateTime::fromSecsSinceEpoch(station.beatAt);
-    tell(QStringLiteral("สถานี %1 ไม่ตอบตั้งแต่ %2").arg(station.name, clock(since)));
+    const QString text = QStringLiteral("สถานี %1 ไม่ตอบตั้งแต่ %2").arg(station.name, clock(since));
+    m_claims.append({station, text, {}});
+    m_claims.last().since.start();
+    tell(text);
+}
+
+void StationNotices::noticeAttempted(const SmsSender::AttemptRecord& record)
+{
+    if (!record.alert.isNotice || record.report.state != NumberState::Sent || !record.alert.member)
+        return;
+    const QString text = record.alert.member->record.message;
+    m_claims.erase(std::remove_if(m_claims.begin(), m_claims.end(), [&](const Claim& c) { return c.text == text; }),
+                   m_claims.end());
+}
+
+// A claim whose notice could not leave in time (the network refuses it,
+// the modem went away after the claim) keeps the duty staff from hearing
+// of the outage: it is given up, and another station that can send takes
+// it. This station's notices stay queued, and may still go: a possible
+// duplicate beats a lost notice.
+void StationNotices::giveUpClaimsNotTold()
+{
+    for (auto it = m_claims.begin(); it != m_claims.end();) {
+        if (it->since.hasExpired(m_claimGiveUpMs)) {
+            m_givenUp.insert(StationRoll::outageKey(it->silent), it->silent);
+            it = m_claims.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_givenUp.begin(); it != m_givenUp.end();) {
+        const QList<StationBeat> others = m_database.otherStations();
+        const bool stillSilent = std::any_of(others.begin(), others.end(), [&](const StationBeat& other) {
+            return other.name == it->name && other.beatAt == it->beatAt;
+        });
+        if (!stillSilent) {
+            it = m_givenUp.erase(it);
+            continue;
+        }
+        m_database.giveUpOutageClaim(*it, m_station);
+        ++it;
+    }
 }
 
 void StationNotices::tellBack(const StationBeat& station)

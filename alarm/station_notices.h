@@ -1,9 +1,12 @@
 #pragma once
 
 #include "modem/modem_status.h"
+#include "modem/sms_sender.h"
 #include "station/station_roll.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,6 +32,9 @@ public:
     static constexpr int kBeatEveryMs = 30 * 1000;
     static constexpr int kStoppedNoticeSecs = 2 * 60;
     static constexpr int kModemAwayNoticeSecs = 10 * 60;
+    // A claim to tell of another station's outage whose notice has not
+    // left by then is given up, for a station that can send to take.
+    static constexpr int kClaimGiveUpMs = 5 * 60 * 1000;
     static inline const QString kCaption = QStringLiteral("แจ้งสถานะสถานี");
 
     StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent = nullptr);
@@ -38,6 +44,7 @@ public:
     // beats. From any thread.
     void setClock(std::function<QDateTime()> now);
     void setBeatInterval(int ms);
+    void setClaimGiveUpAfter(int ms);
     // Where the station's life is kept (its heartbeat, a clean stop); the
     // journal itself, on this thread, unless told. Set before start().
     using Keeper = std::function<void(const QList<QPair<QString, QString>>& values)>;
@@ -60,6 +67,9 @@ private:
     void keep(const QList<QPair<QString, QString>>& values);
     void beat();
     void tellSilent(const StationBeat& station);
+    // A notice of an outage this station claimed left, to one duty number at least.
+    void noticeAttempted(const SmsSender::AttemptRecord& record);
+    void giveUpClaimsNotTold();
     void tellBack(const StationBeat& station);
     // The other stations' troubles, for a notice; empty when there are none.
     QString othersNote() const;
@@ -85,4 +95,16 @@ private:
     static constexpr int kUntoldMostLooks = 300;
     QDateTime m_lastBeat;     // the daily test is due when its time lies after this, up to now
     QDateTime m_modemAwaySince; // invalid while the modem is ready
+    // Outages this station claimed to tell of, until a notice of each left.
+    struct Claim {
+        StationBeat silent;
+        QString text;
+        QElapsedTimer since;
+    };
+    QList<Claim> m_claims;
+    int m_claimGiveUpMs = kClaimGiveUpMs;
+    // Outages given up, by StationRoll::outageKey: never claimed again, and
+    // given up again at each beat (the server may have been away) until the
+    // station beats again.
+    QMap<QString, StationBeat> m_givenUp;
 };

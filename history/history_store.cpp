@@ -77,11 +77,14 @@ const QString kUpdateDelivery = QStringLiteral(
     "WHERE alarm_key = ? AND position = ? AND attempt = ? AND part = ?");
 
 // The entries a database has taken, by their keys: an entry written again
-// after a crash changes nothing.
+// after a crash changes nothing. Each key has the day it was taken, so
+// that old keys can go (an earlier version's keys have none, and stay).
 const QString kCreateApplied = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS kestravo_history_applied (entry_key TEXT PRIMARY KEY)");
+    "CREATE TABLE IF NOT EXISTS kestravo_history_applied (entry_key TEXT PRIMARY KEY, applied_on TEXT)");
 const QString kInsertApplied = QStringLiteral(
-    "INSERT INTO kestravo_history_applied (entry_key) VALUES (?) ON CONFLICT DO NOTHING");
+    "INSERT INTO kestravo_history_applied (entry_key, applied_on) VALUES (?, ?) ON CONFLICT DO NOTHING");
+
+QString dayText(const QDate& day) { return day.toString(Qt::ISODate); }
 
 const QString kCreateEvents = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS kestravo_event (station TEXT, at TEXT, at_utc TEXT, kind TEXT, "
@@ -180,6 +183,7 @@ bool runWrite(QSqlDatabase db, const HistoryWrite& write, QSqlError* error)
         QSqlQuery applied(db);
         applied.prepare(kInsertApplied);
         applied.addBindValue(write.key);
+        applied.addBindValue(dayText(QDate::currentDate()));
         if (!applied.exec()) {
             *error = applied.lastError();
             db.rollback();
@@ -357,6 +361,8 @@ bool HistoryStore::ensureTables(QString* error)
         }
     }
     m_hasReceived = true;
+    if (!nameAppliedDays(error))
+        return false;
     const QStringList order = m_server ? QStringList{QStringLiteral("entry_id")} : QStringList{};
     if (!hasColumns(db, QStringLiteral("kestravo_alarm"), kAlarmColumns + order) ||
         !hasColumns(db, QStringLiteral("kestravo_sms_attempt"), kAttemptColumns + order) ||
@@ -529,8 +535,38 @@ void HistoryStore::flush()
         if (!takeWrittenOut() || !written)
             return countPending();
     }
+    pruneAppliedKeys(db);
     countPending();
     setProblem({});
+}
+
+// An earlier version kept the keys without their day: those it took are
+// dated today, and age from now.
+bool HistoryStore::nameAppliedDays(QString* error)
+{
+    QSqlDatabase db = m_connection.database();
+    if (hasColumns(db, QStringLiteral("kestravo_history_applied"), {QStringLiteral("applied_on")}))
+        return true;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("ALTER TABLE kestravo_history_applied ADD COLUMN applied_on TEXT")) ||
+        !query.exec(QStringLiteral("UPDATE kestravo_history_applied SET applied_on = '%1'")
+                        .arg(dayText(QDate::currentDate())))) {
+        *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void HistoryStore::pruneAppliedKeys(QSqlDatabase db)
+{
+    const QDate today = QDate::currentDate();
+    if (m_appliedPrunedOn == today)
+        return;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("DELETE FROM kestravo_history_applied WHERE applied_on < ?"));
+    query.addBindValue(dayText(today.addDays(-kAppliedKeepDays)));
+    if (query.exec())
+        m_appliedPrunedOn = today; // a database that refuses it now is pruned at the next flush
 }
 
 // The entries the database took leave the journal, a batch at a time.

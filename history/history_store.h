@@ -145,6 +145,9 @@ public:
     static constexpr int kRetryMs = 2000;
     // How many waiting entries are read from the journal at a time.
     static constexpr int kBatch = 200;
+    // How long the database keeps the key of an entry it took: long past
+    // any replay of that entry from a journal (after a power cut, at start).
+    static constexpr int kAppliedKeepDays = 30;
 
     explicit HistoryStore(QObject* parent = nullptr);
     ~HistoryStore() override;
@@ -260,6 +263,8 @@ private:
     void countPending();
     static bool stillConnected(QSqlDatabase db);
     void setProblem(const QString& problem);
+    bool nameAppliedDays(QString* error);
+    void pruneAppliedKeys(QSqlDatabase db);
 
     NamedConnection m_connection;
     QString m_location;
@@ -281,4 +286,5 @@ private:
     bool m_shownAvailable = false; // guarded by m_shownMutex
     QString m_shownProblem;        // guarded by m_shownMutex
     QTimer* m_retry = nullptr;
+    QDate m_appliedPrunedOn; // keys older than kAppliedKeepDays go once a day
 };

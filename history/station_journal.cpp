@@ -652,27 +652,32 @@ StationJournal::State StationJournal::readBack()
             {JournalNumberState::nameOf(NumberState::Withdrawn), key});
         forgetIfDone(query, key);
     }
+    // Prepared once: a start may find thousands of alerts.
+    QSqlQuery numbers(db);
+    numbers.setForwardOnly(true);
+    numbers.prepare(QStringLiteral("SELECT idx, state, attempt, network_tries, under_way FROM number "
+                                   "WHERE alarm_key = ? AND duty_index = ? ORDER BY idx"));
     for (const Row& row : rows) {
         if (row.dutyIndex == -1 && !row.acknowledged && !row.alert.isNotice)
             state.unacknowledged.append(row.alert);
         if (row.dutyIndex >= 0 && acknowledged.contains(row.alert.key))
             continue;
-        run(query, QStringLiteral("SELECT idx, state, attempt, network_tries, under_way FROM number "
-                                  "WHERE alarm_key = ? AND duty_index = ? ORDER BY idx"),
-            {row.alert.key, row.dutyIndex});
+        numbers.bindValue(0, row.alert.key);
+        numbers.bindValue(1, row.dutyIndex);
+        numbers.exec();
         SendQueue::KeptAlert kept{row.alert, {}};
         for (SendQueue::KeptNumber& n : kept.numbers)
             n.state = NumberState::Unused; // until its row says otherwise
         bool open = false;
-        while (query.next()) {
-            const int index = query.value(0).toInt();
+        while (numbers.next()) {
+            const int index = numbers.value(0).toInt();
             if (index < 0 || index >= Alert::kNumberCount)
                 continue;
             SendQueue::KeptNumber& n = kept.numbers[index];
-            n.state = JournalNumberState::named(query.value(1).toString());
-            n.attempt = query.value(2).toInt();
-            n.networkTries = query.value(3).toInt();
-            n.underWay = query.value(4).toInt() == 1;
+            n.state = JournalNumberState::named(numbers.value(1).toString());
+            n.attempt = numbers.value(2).toInt();
+            n.networkTries = numbers.value(3).toInt();
+            n.underWay = numbers.value(4).toInt() == 1;
             open |= !NumberReport::isFinalState(n.state) || n.underWay;
             if (n.state == NumberState::Sent && !acknowledged.contains(row.alert.key) && !row.alert.isNotice)
                 state.sent.append({row.alert.key, row.alert.number(index)});

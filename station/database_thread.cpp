@@ -116,15 +116,24 @@ void DatabaseThread::start()
     m_thread.post([this] { m_watch->start(); });
 }
 
-void DatabaseThread::beatOnServer(const StationBeat& own, bool mayTell)
+void DatabaseThread::giveUpOutageClaim(const StationBeat& silent, const QString& own)
 {
-    m_thread.post([this, own, mayTell] {
+    m_thread.post([this, silent, own] {
+        QString error;
+        if (m_store->address().isServer())
+            StationRoll::giveUp(QSqlDatabase::database(m_store->connectionName(), false), silent, own, &error);
+    });
+}
+
+void DatabaseThread::beatOnServer(const StationBeat& own, bool mayTell, const QStringList& givenUp)
+{
+    m_thread.post([this, own, mayTell, givenUp] {
         if (!m_store->address().isServer())
             return;
         QString error;
         const std::optional<StationRoll::Round> round =
             StationRoll::beat(QSqlDatabase::database(m_store->connectionName(), false), own, m_silentSecs, mayTell,
-                              &error);
+                              givenUp, &error);
         if (!round)
             return; // the server is away: the others as last read stay
         {

@@ -150,8 +150,12 @@ public:
     // Stations that share a server: writes this station's heartbeat and
     // reads the others' (StationRoll), on the database thread, without
     // waiting. Nothing on a member file, which one station uses.
-    // Claims to tell of the others only when mayTell (it has duty numbers).
-    void beatOnServer(const StationBeat& own, bool mayTell);
+    // Claims to tell of the others only when mayTell (it has duty numbers
+    // and a modem that can send), and never an outage it gave up (givenUp,
+    // by StationRoll::outageKey).
+    void beatOnServer(const StationBeat& own, bool mayTell, const QStringList& givenUp = {});
+    // This station could not tell of silent's outage: another may.
+    void giveUpOutageClaim(const StationBeat& silent, const QString& own);
     // Any thread: the other stations as last read; empty on a member file.
     QList<StationBeat> otherStations() const;
     // For tests: how long a station may be silent before it is told of.

@@ -78,7 +78,18 @@ bool claim(QSqlDatabase db, const QString& sql, const QVariantList& binds, QStri
 
 } // namespace
 
-std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSecs, bool mayTell, QString* error)
+QString outageKey(const StationBeat& silent) { return QStringLiteral("%1@%2").arg(silent.name).arg(silent.beatAt); }
+
+bool giveUp(QSqlDatabase db, const StationBeat& silent, const QString& own, QString* error)
+{
+    QSqlQuery query(db);
+    return exec(query,
+                QStringLiteral("DELETE FROM kestravo_station_outage WHERE station = ? AND since = ? AND told_by = ?"),
+                {silent.name, silent.beatAt, own}, error);
+}
+
+std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSecs, bool mayTell,
+                          const QStringList& givenUp, QString* error)
 {
     QSqlQuery query(db);
     for (const QString& sql : kCreate) {
@@ -96,7 +107,8 @@ std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSec
         return round;
     for (const StationBeat& other : std::as_const(round.others)) {
         if (other.silent) {
-            if (claim(db,
+            if (!givenUp.contains(outageKey(other)) &&
+                claim(db,
                       QStringLiteral("INSERT INTO kestravo_station_outage (station, since, told_by) VALUES (?, ?, ?) "
                                      "ON CONFLICT DO NOTHING"),
                       {other.name, other.beatAt, own.name}, error))

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One station's heartbeat on a shared server (table "kestravo_station"):
@@ -37,10 +38,19 @@ struct Round {
     QList<StationBeat> backToTell;
 };
 
+// An outage, by the silent station's name and its last beat.
+QString outageKey(const StationBeat& silent);
+
 // Writes own's beat, reads the others and, when this station has duty
 // numbers to tell (mayTell), makes the claims: a station that could tell
-// nobody leaves them to one that can. Nothing when the server did not
-// answer, with error set.
-std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSecs, bool mayTell, QString* error);
+// nobody leaves them to one that can, and so does one that gave up an
+// outage (givenUp, by outageKey): it claims that one no more. Nothing when
+// the server did not answer, with error set.
+std::optional<Round> beat(QSqlDatabase db, const StationBeat& own, int silentSecs, bool mayTell,
+                          const QStringList& givenUp, QString* error);
+
+// Own's claim to tell of silent's outage is given up: the next live station
+// to beat takes it.
+bool giveUp(QSqlDatabase db, const StationBeat& silent, const QString& own, QString* error);
 
 } // namespace StationRoll

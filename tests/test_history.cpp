@@ -91,6 +91,8 @@ private Q_SLOTS:
     void deliveryReportAfterRestart();
     void journalPlayedTwiceChangesNothing();
     void exportReadsOneMoment();
+    void appliedKeysAgeOut_data();
+    void appliedKeysAgeOut();
 
 private:
     QTemporaryDir m_dataHome; // where the station's journal goes
@@ -596,3 +598,47 @@ void TestHistory::exportReadsOneMoment()
 
 QTEST_MAIN(TestHistory)
 #include "test_history.moc"
+
+void TestHistory::appliedKeysAgeOut_data()
+{
+    QTest::addColumn<bool>("earlierVersionsTable");
+    QTest::newRow("this version's table") << false;
+    // Its keys have no day: they are dated at the first start, and stay.
+    QTest::newRow("an earlier version's table") << true;
+}
+
+// The keys of the entries a database took are kept 30 days, long past any
+// replay of an entry, and then go: the table does not grow for ever.
+void TestHistory::appliedKeysAgeOut()
+{
+    QFETCH(bool, earlierVersionsTable);
+    MemberFile file;
+    file.create({named("5")});
+    if (earlierVersionsTable) {
+        sqlRows(file.path(), "CREATE TABLE kestravo_history_applied (entry_key TEXT PRIMARY KEY)");
+        sqlRows(file.path(), "INSERT INTO kestravo_history_applied VALUES ('earlier')");
+    } else {
+        HistoryStore first;
+        QVERIFY(first.open(file.path()));
+    }
+    const auto daysAgo = [](int days) { return QDate::currentDate().addDays(-days).toString(Qt::ISODate); };
+    if (!earlierVersionsTable) {
+        sqlRows(file.path(), QStringLiteral("INSERT INTO kestravo_history_applied VALUES ('31 days', '%1'), "
+                                            "('29 days', '%2')")
+                                 .arg(daysAgo(31), daysAgo(29)));
+    }
+    QTemporaryDir dir;
+    StationJournal journal;
+    QVERIFY(journal.open(dir.filePath("journal.sqlite")));
+    HistoryStore history;
+    QVERIFY(history.open(file.path(), &journal));
+    history.recordAlarm(alarmAt("5", QDateTime::currentDateTime()));
+    QTRY_COMPARE(history.pendingCount(), 0);
+    const QString today = daysAgo(0);
+    const QList<QStringList> expected =
+        earlierVersionsTable ? QList<QStringList>{{"earlier", today}, {"new", today}}
+                             : QList<QStringList>{{"29 days", daysAgo(29)}, {"new", today}};
+    QCOMPARE(sqlRows(file.path(), "SELECT CASE WHEN entry_key IN ('earlier', '29 days', '31 days') THEN entry_key "
+                                  "ELSE 'new' END, applied_on FROM kestravo_history_applied ORDER BY 1"),
+             expected);
+}

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void dutyStaffHearWhileTheServerIsAway();
     void twoStationsReportsStayTheirOwn();
     void stationsWatchEachOther();
+    void outageIsToldByAStationThatCanSend_data();
+    void outageIsToldByAStationThatCanSend();
     void shellCommandsEndWhenTheServerStopsAnswering_data();
     void shellCommandsEndWhenTheServerStopsAnswering();
 
@@ -577,6 +579,30 @@ QStringList dutyNotices(const QList<Program*>& stations, const QString& words)
     return told;
 }
 
+// A station in a process of its own, on simulated devices, to be stopped
+// (SIGSTOP) and let go on (SIGCONT); killed at the end.
+struct StationProcess {
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    QProcess process;
+
+    StationProcess(const QString& database, const QString& name)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(KESTRAVO_BINARY, {"--database", database, "--station", name, "--alarm-port",
+                                        alarm.devicePath(), "--modem-port", modem.devicePath()});
+    }
+    ~StationProcess()
+    {
+        signal(SIGCONT);
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    void signal(int number) { ::kill(pid_t(process.processId()), number); }
+};
+
 bool sees(Program& station, const QString& name, bool silent)
 {
     for (const StationBeat& other : station.database.otherStations()) {
@@ -592,20 +618,8 @@ void TestSharedDatabase::stationsWatchEachOther()
 {
     const QString database = TestServer::newDatabase();
     // A station in a process of its own, to be stopped; two that watch.
-    FakeAlarmDevice goneAlarm;
-    FakeModem goneModem;
-    QProcess gone;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    gone.setProcessEnvironment(env);
-    gone.start(KESTRAVO_BINARY, {"--database", database, "--station", "gone", "--alarm-port", goneAlarm.devicePath(),
-                                 "--modem-port", goneModem.devicePath()});
-    QVERIFY(gone.waitForStarted(10000));
-    const auto stopGone = qScopeGuard([&] {
-        ::kill(pid_t(gone.processId()), SIGCONT);
-        gone.kill();
-        gone.waitForFinished(5000);
-    });
+    StationProcess gone(database, "gone");
+    QVERIFY(gone.process.waitForStarted(10000));
     Program one(Program::At{database, "one"});
     Program two(Program::At{database, "two"});
     QString error;
@@ -621,7 +635,7 @@ void TestSharedDatabase::stationsWatchEachOther()
     QTRY_VERIFY(sees(one, "two", false) && sees(two, "one", false));
 
     // Stopped: the duty numbers hear it once, from one of the two.
-    ::kill(pid_t(gone.processId()), SIGSTOP);
+    gone.signal(SIGSTOP);
     const QString silentWords = QStringLiteral("สถานี gone ไม่ตอบตั้งแต่");
     const QStringList bothDutyNumbers{"0899990001", "0899990002"};
     QTRY_COMPARE_WITH_TIMEOUT(dutyNotices({&one, &two}, silentWords), bothDutyNumbers, 30000);
@@ -631,13 +645,69 @@ void TestSharedDatabase::stationsWatchEachOther()
     QCOMPARE(dutyNotices({&one, &two}, silentWords), bothDutyNumbers);
 
     // Going on: shown alive again, and told once.
-    ::kill(pid_t(gone.processId()), SIGCONT);
+    gone.signal(SIGCONT);
     QTRY_VERIFY_WITH_TIMEOUT(sees(one, "gone", false) && sees(two, "gone", false), 40000);
     const QString backWords = QStringLiteral("สถานี gone กลับมาทำงานแล้ว");
     QTRY_COMPARE_WITH_TIMEOUT(dutyNotices({&one, &two}, backWords), bothDutyNumbers, 30000);
     QTRY_COMPARE(Program::child<QLabel>(window, "Label_stations")->text(), QStringLiteral("สถานีอื่น 2: ปกติ"));
     QTest::qWait(1500);
     QCOMPARE(dutyNotices({&one, &two}, backWords), bothDutyNumbers);
+}
+
+void TestSharedDatabase::outageIsToldByAStationThatCanSend_data()
+{
+    QTest::addColumn<bool>("modemDead");
+    // It never claims the outage.
+    QTest::newRow("modem dead") << true;
+    // It claims the outage while its modem is ready, its notice never
+    // leaves, and it gives the claim up.
+    QTest::newRow("network refuses every SMS") << false;
+}
+
+// A station that cannot send watches another go silent first; a station
+// that can send starts afterwards, and it is the one that tells.
+void TestSharedDatabase::outageIsToldByAStationThatCanSend()
+{
+    QFETCH(bool, modemDead);
+    const QString database = TestServer::newDatabase();
+    StationProcess gone(database, "gone");
+    QVERIFY(gone.process.waitForStarted(10000));
+    Program unable(Program::At{database, "unable"});
+    QString error;
+    QVERIFY2(unable.database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"}}, &error),
+             qPrintable(error));
+    if (modemDead) {
+        unable.modem.behaviour.answers = false;
+    } else {
+        unable.modem.behaviour.submitAnswer = FakeModem::SubmitAnswer::CmsError;
+        unable.modem.behaviour.cmsError = "500";
+    }
+    unable.sender().checkModem();
+    if (modemDead)
+        QTRY_VERIFY_WITH_TIMEOUT(!unable.sender().modemStatus().isReady(), 20000);
+    unable.database.setSilentAfter(3);
+    unable.station->notices.setBeatInterval(300);
+    unable.station->notices.setClaimGiveUpAfter(3000);
+    QTRY_VERIFY_WITH_TIMEOUT(sees(unable, "gone", false), 30000);
+
+    gone.signal(SIGSTOP);
+    QTRY_VERIFY_WITH_TIMEOUT(sees(unable, "gone", true), 30000);
+    const QString claimed = "SELECT told_by FROM kestravo_station_outage WHERE station = 'gone'";
+    if (modemDead) {
+        QTest::qWait(1000); // three beats: none claims
+        QCOMPARE(sqlRows(database, claimed), QList<QStringList>());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(sqlRows(database, claimed), (QList<QStringList>{{"unable"}}), 10000);
+    }
+
+    Program able(Program::At{database, "able"});
+    QVERIFY(able.database.readMembers().has_value());
+    able.database.setSilentAfter(3);
+    able.station->notices.setBeatInterval(300);
+    const QString silentWords = QStringLiteral("สถานี gone ไม่ตอบตั้งแต่");
+    QTRY_COMPARE_WITH_TIMEOUT(dutyNotices({&able}, silentWords), (QStringList{"0899990001", "0899990002"}),
+                              30000);
+    QCOMPARE(sqlRows(database, claimed), (QList<QStringList>{{"able"}}));
 }
 
 void TestSharedDatabase::shellCommandsEndWhenTheServerStopsAnswering_data()
