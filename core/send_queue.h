@@ -57,6 +57,7 @@ public:
         int attempt = 0;
         int networkTries = 0;
         bool underWay = false; // its attempt had begun speaking to the modem
+        QDateTime underWaySince; // when it began, if known
     };
     struct KeptAlert {
         Alert alert;

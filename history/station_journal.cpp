@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include "history/journal_number_state.h"
 
+#include <QSqlRecord>
+
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -36,7 +38,7 @@ const QStringList kSchema = {
                    "escalated_at TEXT, UNIQUE (alarm_key, duty_index))"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS number (alarm_key TEXT NOT NULL, duty_index INTEGER NOT NULL, "
                    "idx INTEGER NOT NULL, state TEXT NOT NULL, attempt INTEGER NOT NULL, "
-                   "network_tries INTEGER NOT NULL, under_way INTEGER NOT NULL, "
+                   "network_tries INTEGER NOT NULL, under_way INTEGER NOT NULL, started_at TEXT, "
                    "PRIMARY KEY (alarm_key, duty_index, idx))"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS awaited (alarm_key TEXT NOT NULL, position INTEGER NOT NULL, "
                    "attempt INTEGER NOT NULL, part INTEGER NOT NULL, reference TEXT, number_key TEXT, "
@@ -267,8 +269,11 @@ bool StationJournal::openFile(QString* damage)
     query.finish();
     for (const QString& statement : kSchema)
         open = open && query.exec(statement);
-    // An earlier version's journal kept each number's state as a number.
+    // An earlier version's journal kept each number's state as a number,
+    // and not when its attempt began.
     open = open && query.exec(JournalNumberState::nameOrdinalsSql());
+    if (open && !db.record(QStringLiteral("number")).contains(QStringLiteral("started_at")))
+        open = query.exec(QStringLiteral("ALTER TABLE number ADD COLUMN started_at TEXT"));
     if (open && run(query, QStringLiteral("SELECT value FROM meta WHERE name = 'id'")) && query.next()) {
         m_id = query.value(0).toString();
     } else if (open) {
@@ -470,9 +475,10 @@ bool StationJournal::recordAttemptStart(const Alert& alert, int index, int attem
     return commit(
         [&](QSqlQuery& query) {
             return run(query,
-                       QStringLiteral("UPDATE number SET state = ?, attempt = ?, under_way = 1 "
+                       QStringLiteral("UPDATE number SET state = ?, attempt = ?, under_way = 1, started_at = ? "
                                       "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
-                       {JournalNumberState::nameOf(NumberState::Sending), attempt, alert.key, dutyIndexOf(alert), index});
+                       {JournalNumberState::nameOf(NumberState::Sending), attempt,
+                        timeText(QDateTime::currentDateTime()), alert.key, dutyIndexOf(alert), index});
         },
         false);
 }
@@ -655,7 +661,7 @@ StationJournal::State StationJournal::readBack()
     // Prepared once: a start may find thousands of alerts.
     QSqlQuery numbers(db);
     numbers.setForwardOnly(true);
-    numbers.prepare(QStringLiteral("SELECT idx, state, attempt, network_tries, under_way FROM number "
+    numbers.prepare(QStringLiteral("SELECT idx, state, attempt, network_tries, under_way, started_at FROM number "
                                    "WHERE alarm_key = ? AND duty_index = ? ORDER BY idx"));
     for (const Row& row : rows) {
         if (row.dutyIndex == -1 && !row.acknowledged && !row.alert.isNotice)
@@ -678,6 +684,7 @@ StationJournal::State StationJournal::readBack()
             n.attempt = numbers.value(2).toInt();
             n.networkTries = numbers.value(3).toInt();
             n.underWay = numbers.value(4).toInt() == 1;
+            n.underWaySince = timeOf(numbers.value(5).toString());
             open |= !NumberReport::isFinalState(n.state) || n.underWay;
             if (n.state == NumberState::Sent && !acknowledged.contains(row.alert.key) && !row.alert.isNotice)
                 state.sent.append({row.alert.key, row.alert.number(index)});

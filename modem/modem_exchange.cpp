@@ -64,6 +64,9 @@ void ModemExchange::scanUnsolicited(const QString& text)
     static const QRegularExpression stored(
         QStringLiteral("^\\+C(?:DSI|MTI):\\s*\"?([^\",]*)\"?\\s*,\\s*(\\d+)"));
     for (const QString& line : m_scanned.take(text)) {
+        if (!m_waiting &&
+            (line.startsWith(QLatin1String("+CMGS:")) || line.startsWith(QLatin1String("+CMS ERROR:"))))
+            Q_EMIT strayAnswer();
         if (m_reportPduFollows) {
             m_reportPduFollows = false;
             Q_EMIT statusReportArrived(line);

@@ -48,6 +48,10 @@ Q_SIGNALS:
     // "+CDSI: mem,index" or "+CMTI: mem,index": a status report or a
     // message stored in the modem's memory.
     void storedAnnounced(const QString& memory, int index);
+    // A message's receipt or refusal ("+CMGS: n", "+CMS ERROR: n") that
+    // came while no command of ours waited: the answer to a send of a run
+    // before this one.
+    void strayAnswer();
 
 private:
     void takeArrivedText();

@@ -36,6 +36,12 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
             ++m_acksDue; // the modem waits for it, whatever the report says
         takeStatusReport(pdu);
     });
+    connect(m_exchange, &ModemExchange::strayAnswer, this, [this] {
+        if (m_oldAnswerDueUntilMs == 0)
+            return;
+        m_oldAnswerSeen = true;
+        scheduleNext();
+    });
     connect(m_exchange, &ModemExchange::storedAnnounced, this,
             [this](const QString&, int index) { takeStoredAnnouncement(index); });
 
@@ -141,7 +147,7 @@ SmsSender::Activity SmsSender::activityNow() const
         return Activity::Preparing;
     if (m_state == State::PauseAfterAttempt)
         return Activity::PausingBetweenNumbers;
-    if (checking() || recovering())
+    if (checking() || recovering() || m_state == State::Drain)
         return Activity::Checking;
     if (readingReports())
         return Activity::ReadingReports;
@@ -178,6 +184,14 @@ void SmsSender::resume(const QList<SendQueue::KeptAlert>& alerts, const QList<Se
     for (const SendQueue::AwaitedPart& part : awaited)
         m_queue.awaitReport(part);
     for (SendQueue::KeptAlert kept : alerts) {
+        for (const SendQueue::KeptNumber& number : kept.numbers) {
+            if (!number.underWay)
+                continue;
+            const qint64 sinceMs = number.underWaySince.isValid()
+                                       ? std::max<qint64>(0, number.underWaySince.msecsTo(QDateTime::currentDateTime()))
+                                       : 0;
+            m_oldAnswerDueUntilMs = std::max(m_oldAnswerDueUntilMs, now() + m_limits.submitMs - sinceMs);
+        }
         if (kept.alert.isTest)
             kept.alert.id = --m_nextTestId; // a notice kept: numbered as the station's own messages are
         const AlertRun& run = m_queue.resume(kept);
@@ -314,7 +328,7 @@ void SmsSender::startNext()
         shutdown();
         return;
     }
-    if (startRecoveryStep())
+    if (startDrain() || startRecoveryStep())
         return;
     if (m_queue.isModemAway(now())) {
         waitForModem();
@@ -324,6 +338,45 @@ void SmsSender::startNext()
         startDueRetry() || startCall() || startDueCheck())
         return;
     enter(State::Idle);
+}
+
+// A modem whose station was killed in the middle of a send goes on with
+// it, and answers it ("+CMGS: n", "OK") up to a send's answer limit later,
+// into whatever the new run asks: a stale receipt taken as a new message's
+// would record it sent. Most modems answer nothing else before it: an "AT"
+// gets the old answer first, and then its own "OK". One that answers "AT"
+// at once is asked again each second until the old answer comes, or its
+// limit has passed.
+bool SmsSender::startDrain()
+{
+    if (m_oldAnswerDueUntilMs == 0)
+        return false;
+    const qint64 leftMs = m_oldAnswerDueUntilMs - now();
+    if (leftMs <= 0) {
+        m_oldAnswerDueUntilMs = 0;
+        return false;
+    }
+    openModemLine();
+    m_line->writeByte(kEscape);
+    exchange(State::Drain, QStringLiteral("AT"), m_answerTimers[0], int(leftMs), false,
+             ModemExchange::Limit::Silence);
+    return true;
+}
+
+void SmsSender::takeDrainAnswer(const ModemExchange::Answer& answer)
+{
+    m_wakeUpNeeded = true;
+    enter(State::Idle);
+    const bool oldAnswer = answer.messageReferenceSeen || answer.verdict != ModemReply::Verdict::Ok;
+    if (answer.timedOut || (m_oldAnswerSeen && !oldAnswer)) {
+        m_oldAnswerDueUntilMs = 0; // quiet to the limit, or the old answer and then our own
+    } else if (oldAnswer) {
+        m_oldAnswerSeen = true; // our "AT" once more, for its own answer
+    } else {
+        m_retryTimer->start(int(std::min<qint64>(kDrainPauseMs, m_oldAnswerDueUntilMs - now())));
+        return;
+    }
+    scheduleNext();
 }
 
 // Everything waits for the modem but a check, which runs at once, and a
@@ -480,7 +533,9 @@ void SmsSender::sendPdu()
 
 void SmsSender::takeAnswer(const ModemExchange::Answer& answer)
 {
-    if (m_state == State::Probe) {
+    if (m_state == State::Drain) {
+        takeDrainAnswer(answer);
+    } else if (m_state == State::Probe) {
         if (!answer.timedOut && answer.verdict == ModemReply::Verdict::Ok)
             m_queue.modemAnswered();
         else if (answer.timedOut)

@@ -39,7 +39,8 @@ class SerialLine;
 //
 // Its states (State below; enter() is the one place where they change).
 // From Idle, and at the end of PauseAfterAttempt, startNext() takes the first
-// of these that applies: an acknowledgement the modem waits for ("AT+CNMA":
+// of these that applies: after a start that resumed an attempt under way,
+// a drain of what the modem still says of it (Drain); an acknowledgement the modem waits for ("AT+CNMA":
 // a modem left waiting passes nothing more on), an announced message to
 // read, a first attempt (SendQueue::nextFirstAttempt), a stored report or
 // message to delete, or a listing due, a retry that is due (SendQueue::dueRetry), a
@@ -57,6 +58,9 @@ class SerialLine;
 //
 //   Idle <------------------------------------------------------------+
 //    |  enqueue, checkModem, a report, the retry or modem timer        |
+//    |                                                                 |
+//    +--> Drain ("AT", each second, until the old run's answer and ->+
+//    |     then an "OK" of its own, or the old answer's limit passed)  |
 //    |                                                                 |
 //    +--> PauseBeforeAttempt (3 x 200 ms)                              |
 //    |     -> [WakeUp ->] PduMode -> Prompt -> Submit                  |
@@ -251,7 +255,7 @@ private:
                        CheckStorageOffered,
                        CheckStorage, CheckReportsOffered, CheckReportsOn, CheckService, Acknowledge, ReadStored,
                        DeleteStored, ListStored, Dial, Ringing, HangUp, HangUpPlain, Probe, RestartOffered, Restart,
-                       AwaitRegistration, RegistrationPoll, ShutDown };
+                       AwaitRegistration, RegistrationPoll, Drain, ShutDown };
     using AttemptEnd = SendQueue::AttemptEnd;
     // Brings a modem in text entry back to commands.
     static constexpr char kEscape = 27;
@@ -371,6 +375,15 @@ private:
     // What the sender knows of the modem.
     ModemStatus m_status;
     bool m_wakeUpNeeded = true; // escape and "AT" before the next attempt
+    // An attempt was under way when the program stopped: the modem may
+    // still answer it, until its answer limit has passed since it began.
+    // Until then, or until that answer came, nothing else is asked of the
+    // modem, so that no exchange takes an answer of the run before.
+    qint64 m_oldAnswerDueUntilMs = 0; // 0: none is due
+    bool m_oldAnswerSeen = false;
+    static constexpr int kDrainPauseMs = 1000;
+    bool startDrain();
+    void takeDrainAnswer(const ModemExchange::Answer& answer);
     QString m_tracedAlarmKey;   // an alarm whose first attempt this is, for the alarm trace
     bool m_checkWanted = false;
     bool m_checkAbandoned = false; // an alert came during the check

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void killedAtRandomMomentsLosesNothing_data();
     void killedAtRandomMomentsLosesNothing();
     void stopSignalEndsCleanly();
+    void oldRunsReceiptIsNotTaken_data();
+    void oldRunsReceiptIsNotTaken();
     void longStopIsToldToTheDutyNumbers();
 };
 
@@ -260,6 +262,47 @@ void TestCrash::stopSignalEndsCleanly()
              (QList<QStringList>{{"1", "1", "sent"}, {"2", "1", "sent"}}));
     QCOMPARE(again.station->desk.unacknowledged().size(), 1);
     QVERIFY(again.station->desk.unacknowledged().first().resumed);
+}
+
+// Killed while the modem sends a slow message, started again at once: the
+// modem answers the killed run's message ("+CMGS: 1") into the new run's
+// first exchanges. The new run waits for that answer first: each message it
+// sends is recorded with its own reference.
+void TestCrash::oldRunsReceiptIsNotTaken_data()
+{
+    QTest::addColumn<bool>("holdsCommands");
+    // Most modems: an "AT" is answered after the message's receipt.
+    QTest::newRow("modem answers in turn") << true;
+    // "AT" answered at once, the receipt later, amid the new run's exchanges.
+    QTest::newRow("modem answers at once") << false;
+}
+
+void TestCrash::oldRunsReceiptIsNotTaken()
+{
+    QFETCH(bool, holdsCommands);
+    MemberFile file;
+    file.create({memberOf(kRooms.first())});
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    modem.behaviour.submitDelayMs = 3000;
+    modem.behaviour.holdsCommandsWhileSending = holdsCommands;
+    RunningProgram program{file.path(), alarm, modem};
+    program.start();
+    QTRY_VERIFY_WITH_TIMEOUT(program.isUp(), 20000);
+    alarm.sendReport(kRooms.first());
+    QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 1, 15000);
+    QTest::qWait(500);
+    program.killAndRestart();
+
+    // The first number again (reference 2), then the second (reference 3).
+    QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 3, 40000);
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(file.path(), "SELECT number, message_reference FROM kestravo_sms_attempt "
+                                                   "WHERE verdict = 'sent' ORDER BY number"),
+                              (QList<QStringList>{{occupant(kRooms.first(), 1), "2"},
+                                                  {occupant(kRooms.first(), 2), "3"}}),
+                              20000);
+    QVERIFY2(modem.bytesWhileBusy() > 0, "the new run spoke while the killed run's message was sent");
+    QCOMPARE(modem.messages().size(), 3);
 }
 
 void TestCrash::longStopIsToldToTheDutyNumbers()

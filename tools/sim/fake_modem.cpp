@@ -1,9 +1,12 @@
 #include "fake_modem.h"
 
+#include <utility>
+
 #include "status_report_pdu.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr char kCarriageReturn = 13;
@@ -50,6 +53,10 @@ void FakeModem::takeByte(char byte)
 {
     if (m_busy)
         ++m_bytesWhileBusy;
+    if (m_busy && behaviour.holdsCommandsWhileSending && !m_enteringPdu) {
+        m_heldBytes += byte; // taken, echo and all, once the message's answer is out
+        return;
+    }
     if (behaviour.echo && behaviour.answers && byte != kCtrlZ && byte != kEscape)
         m_pty.write(QByteArray(1, byte));
 
@@ -228,6 +235,8 @@ void FakeModem::takePdu(const QString& pdu)
         case SubmitAnswer::CmsError: answer("\r\n+CMS ERROR: " + behaviour.cmsError + "\r\n"); break;
         case SubmitAnswer::None: break;
         }
+        for (const char held : std::exchange(m_heldBytes, {}))
+            takeByte(held);
     });
 }
 

@@ -55,6 +55,9 @@ public:
         QByteArray dialAnswer = "OK"; // to "ATD": "BUSY", "NO CARRIER" end the call at once
         bool deleteRefused = false;   // "AT+CMGD" answers "+CMS ERROR: 321" and keeps the message
         int listingMsPerMessage = 0;  // a slow line: "AT+CMGL" sends one stored message per this many ms
+        // As most modems do: what comes while a message is being sent waits
+        // until its answer is out ("AT" then answers after "+CMGS: n").
+        bool holdsCommandsWhileSending = false;
     };
 
     struct ReceivedSms {
@@ -136,6 +139,7 @@ private:
     QStringList m_calls;
     QStringList m_hangUps;
     int m_bytesWhileBusy = 0;
+    QByteArray m_heldBytes; // come while sending, with holdsCommandsWhileSending
     int m_restarts = 0;
     QStringList m_commands;
     QVector<ReceivedSms> m_messages;
