@@ -14,7 +14,10 @@
 #include <QFileInfo>
 #include "history/journal_number_state.h"
 
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QThread>
 #include <QUuid>
@@ -170,8 +173,15 @@ QString StationJournal::thisThreadsConnectionName() const
 QSqlDatabase StationJournal::connection()
 {
     const QString name = thisThreadsConnectionName();
-    if (QSqlDatabase::contains(name))
-        return QSqlDatabase::database(name, false);
+    if (QSqlDatabase::contains(name)) {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_connections.value(name).generation == m_generation.loadRelaxed())
+                return QSqlDatabase::database(name, false);
+        }
+        // The file was made again since (remakeIfGone): this one is the old file's.
+        closeThisThreadsConnection();
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(m_path);
     // Another thread's commit takes a few milliseconds at most.
@@ -184,9 +194,81 @@ QSqlDatabase StationJournal::connection()
         // file too): checkpoint() does, off the alarm path.
         query.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     }
+    const QVariant handle = db.driver()->handle();
     QMutexLocker lock(&m_mutex);
     m_threadConnections.append(name);
+    m_connections.insert(name, {m_generation.loadRelaxed(), handle.isValid() ? *static_cast<sqlite3* const*>(handle.data()) : nullptr});
     return db;
+}
+
+namespace {
+
+std::optional<std::pair<quint64, quint64>> fileIdOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(status.st_dev, status.st_ino);
+}
+
+} // namespace
+
+// The file at the journal's path is no longer the one the station writes
+// (deleted, or replaced by another): whatever the station commits from now
+// on would be lost at a kill. The file is made again from what the open
+// connection still reads, a replacement set aside, and every commit goes to
+// the new file. Called under the write mutex.
+bool StationJournal::remakeIfGone()
+{
+    if (fileIdOf(m_path) == m_fileId)
+        return true;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString made = m_path + QStringLiteral(".remaking");
+    QFile::remove(made);
+    QSqlQuery copy(connection());
+    copy.prepare(QStringLiteral("VACUUM INTO ?"));
+    copy.addBindValue(made);
+    if (!copy.exec()) {
+        setError(copy.lastError().text());
+        return false; // the old file keeps the commits, and this is tried again at the next
+    }
+    copy.finish();
+    const bool replaced = QFile::exists(m_path);
+    const QString aside = m_path + (replaced ? QStringLiteral(".replaced-") : QStringLiteral(".deleted-")) + stamp;
+    if (replaced)
+        QFile::rename(m_path, aside);
+    // The old file's log would be the new file's: it goes aside too, and no
+    // connection to the old file removes the log by its name when it closes.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFile::exists(m_path + suffix))
+            QFile::rename(m_path + suffix, aside + suffix);
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        int keepLog = 1;
+        for (const Connection& connection : std::as_const(m_connections)) {
+            if (connection.handle)
+                sqlite3_file_control(connection.handle, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
+        }
+    }
+    if (!QFile::rename(made, m_path)) {
+        setError(QStringLiteral("the journal could not be made again at %1").arg(m_path));
+        return false;
+    }
+    PrivateFiles::prepareFile(m_path);
+    m_generation.fetchAndAddRelaxed(1);
+    if (!openFile(nullptr))
+        return false;
+    m_fileId = fileIdOf(m_path);
+    QMutexLocker lock(&m_mutex);
+    m_remade = replaced ? QStringLiteral("%1 (%2)").arg(stamp, aside) : stamp;
+    return true;
+}
+
+QString StationJournal::remade() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_remade;
 }
 
 bool StationJournal::open(const QString& path, const QString& oldSpoolPath)
@@ -215,6 +297,7 @@ bool StationJournal::open(const QString& path, const QString& oldSpoolPath)
     }
     if (!m_open)
         return false;
+    m_fileId = fileIdOf(path);
     if (!oldSpoolPath.isEmpty() && QFile::exists(oldSpoolPath))
         takeOver(oldSpoolPath);
     return true;
@@ -295,6 +378,7 @@ void StationJournal::closeThisThreadsConnection()
     {
         QMutexLocker lock(&m_mutex);
         m_threadConnections.removeAll(name);
+        m_connections.remove(name);
     }
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
@@ -323,6 +407,11 @@ bool StationJournal::commit(const std::function<bool(QSqlQuery&)>& fill, bool du
 {
     if (!m_open)
         return false;
+    // This process's writers take turns here, each woken the moment the
+    // other is done; SQLite's own wait for the file's lock polls in sleeps
+    // of up to 100 ms, which the alarm path cannot afford.
+    QMutexLocker writing(&m_writeMutex);
+    remakeIfGone();
     QSqlDatabase db = connection();
     QSqlQuery query(db);
     // WAL with NORMAL still keeps the commit through a crash of the program.
@@ -335,10 +424,6 @@ bool StationJournal::commit(const std::function<bool(QSqlQuery&)>& fill, bool du
         QMutexLocker lock(&m_mutex);
         m_failing = error.isEmpty() ? QStringLiteral("?") : error;
     };
-    // This process's writers take turns here, each woken the moment the
-    // other is done; SQLite's own wait for the file's lock polls in sleeps
-    // of up to 100 ms, which the alarm path cannot afford.
-    QMutexLocker writing(&m_writeMutex);
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         fail();
         return false;

@@ -4,6 +4,8 @@
 #include "core/send_queue.h"
 #include "history/history_write.h"
 
+#include <QAtomicInt>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QSqlDatabase>
@@ -13,6 +15,7 @@
 #include <optional>
 
 class QSqlQuery;
+struct sqlite3;
 
 // What the station has read, kept on its own disk whatever the member
 // database: the alarms not yet acknowledged, each alert's numbers with how
@@ -47,6 +50,10 @@ public:
         QString reason;
     };
     SetAside setAside() const { return m_setAside; }
+    // The file at the journal's path was deleted or replaced while the
+    // station ran, and made again from what the station held, at the next
+    // commit: when (and where a replacement went); empty when it never was.
+    QString remade() const;
     QString path() const { return m_path; }
     QString lastError() const;
     // Why the latest write failed, empty once one succeeds.
@@ -158,6 +165,7 @@ private:
     bool forgetIfDone(QSqlQuery& query, const QString& alarmKey);
     bool insertAlert(QSqlQuery& query, const Alert& alert, int dutyIndex, int numbers);
     void setError(const QString& error);
+    bool remakeIfGone();
     bool takeOver(const QString& oldSpoolPath);
 
     QString m_connectionName;
@@ -170,4 +178,14 @@ private:
     QString m_lastError;             // guarded by m_mutex
     QString m_failing;               // guarded by m_mutex
     QStringList m_threadConnections; // guarded by m_mutex
+    // Each connection, by name: the file's making it was opened on, and
+    // its SQLite handle. Guarded by m_mutex.
+    struct Connection {
+        int generation = 0;
+        sqlite3* handle = nullptr;
+    };
+    QHash<QString, Connection> m_connections;
+    QAtomicInt m_generation;
+    std::optional<std::pair<quint64, quint64>> m_fileId; // the open file's device and inode
+    QString m_remade; // guarded by m_mutex
 };

@@ -71,6 +71,8 @@ const ShownText kJournalSetAside = QT_TRANSLATE_NOOP(
     "Kestravo", "สมุดบันทึกของสถานีเสียหาย ย้ายไปไว้ที่ %1 และเริ่มเล่มใหม่: สิ่งที่ค้างก่อนหน้านี้อาจไม่ได้ส่ง");
 const ShownText kJournalFailing =
     QT_TRANSLATE_NOOP("Kestravo", "สมุดบันทึกของสถานีเขียนไม่ได้ หากโปรแกรมหยุดจะทำต่อไม่ได้ (%1)");
+const ShownText kJournalRemade = QT_TRANSLATE_NOOP(
+    "Kestravo", "สมุดบันทึกของสถานีถูกลบหรือแทนที่ขณะทำงาน สร้างใหม่จากที่สถานีเก็บไว้แล้ว เมื่อ %1");
 const ShownText kJournalWaiting =
     QT_TRANSLATE_NOOP("Kestravo", "สัญญาณเตือนยังไม่ได้บันทึกลงดิสก์ %1 รายการ");
 const ShownText kResumed = QT_TRANSLATE_NOOP(
@@ -316,6 +318,8 @@ void MainWindow::showProblems()
         problems.append(kJournalSetAside.arg(state.journalSetAside));
     if (!state.journalFailing.isEmpty())
         problems.append(kJournalFailing.arg(state.journalFailing));
+    if (!state.journalRemade.isEmpty())
+        problems.append(kJournalRemade.arg(state.journalRemade));
     if (state.journalWaiting > 0)
         problems.append(kJournalWaiting.arg(state.journalWaiting));
     const AlertDesk::Resumed resumed = m_desk.resumed();

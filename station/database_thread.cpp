@@ -472,6 +472,7 @@ void DatabaseThread::publishState()
     }
     next.journalSetAside = m_journal->setAside().path;
     next.journalFailing = m_journal->failing();
+    next.journalRemade = m_journal->remade();
     next.journalWaiting = m_journalWaiting.loadRelaxed();
     next.membersReadable = m_membersReadable;
     next.readOnlyReason = m_store->readOnlyReason();
@@ -486,6 +487,7 @@ void DatabaseThread::publishState()
             next.readOnlyReason == m_state.readOnlyReason &&
             next.historyRefused == m_state.historyRefused && next.diskLow == m_state.diskLow &&
             next.journalSetAside == m_state.journalSetAside && next.journalFailing == m_state.journalFailing &&
+            next.journalRemade == m_state.journalRemade &&
             next.journalWaiting == m_state.journalWaiting)
             return;
         m_state = next;

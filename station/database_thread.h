@@ -40,6 +40,7 @@ struct DatabaseState {
     // its last write failed (why); empty while it keeps what it is given.
     QString journalSetAside;
     QString journalFailing;
+    QString journalRemade; // deleted or replaced while the station ran, and made again
     // Records the journal refused, waiting to be written again in order.
     int journalWaiting = 0;
     static constexpr double kLeastFreeDisk = 0.05;

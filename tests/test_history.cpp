@@ -596,8 +596,6 @@ void TestHistory::exportReadsOneMoment()
     QVERIFY(!rooms.contains("new"));
 }
 
-QTEST_MAIN(TestHistory)
-#include "test_history.moc"
 
 void TestHistory::appliedKeysAgeOut_data()
 {
@@ -642,3 +640,6 @@ void TestHistory::appliedKeysAgeOut()
                                   "ELSE 'new' END, applied_on FROM kestravo_history_applied ORDER BY 1"),
              expected);
 }
+
+QTEST_MAIN(TestHistory)
+#include "test_history.moc"

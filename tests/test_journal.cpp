@@ -35,6 +35,8 @@ private Q_SLOTS:
     void alarmIsOnDiskBeforeTheModemHearsOfIt_data();
     void alarmIsOnDiskBeforeTheModemHearsOfIt();
     void earlierVersionsJournalResumesAsItWasMeant();
+    void journalDeletedWhileRunningIsMadeAgain_data();
+    void journalDeletedWhileRunningIsMadeAgain();
 };
 
 void TestJournal::damagedJournalIsSetAside_data()
@@ -199,7 +201,96 @@ void TestJournal::messageSeenAgainIsNotKeptAgain()
     QVERIFY(!journal.keepReceived(pdu, readAt.addDays(StationJournal::kInboxSeenDays).addSecs(1)).seenBefore);
 }
 
-QTEST_MAIN(TestJournal)
+
+// A journal that an earlier version left at a kill: room 1205 alerted (two
+// numbers sent, one "--"), room 3108's three numbers waiting for a dead
+// modem, and an unknown room's alarm. It kept each number's state as the
+// enum's value; this version names them, and reads that journal as it was.
+void TestJournal::earlierVersionsJournalResumesAsItWasMeant()
+{
+    MemberFile file;
+    file.create({named("3108")});
+    const QString journalPath = Station::journalPathOf({}, file.path());
+    QDir().mkpath(QFileInfo(journalPath).absolutePath());
+    QVERIFY(QFile::copy(QStringLiteral(KESTRAVO_TEST_DATA "/journal-states-as-numbers.sqlite"), journalPath));
+    QFile::setPermissions(journalPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    Program program(Program::At{file.path(), {}});
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 3);
+    // 3108's waiting numbers go, once each (at the start, before the
+    // readiness check); 1205's sent ones do not go again.
+    QVERIFY(waitUntilIdle(program, 15000));
+    QTRY_COMPARE(sqlRows(file.path(), "SELECT number, verdict FROM kestravo_sms_attempt ORDER BY number"),
+                 (QList<QStringList>{{"0191234567", "sent"}, {"0812345678", "sent"}, {"0898765432", "sent"}}));
+    // 1205's police number had its SMS: its reply acknowledges that alarm.
+    program.modem.behaviour.reports = FakeModem::Reports::Direct;
+    program.sender().checkModem();
+    QVERIFY(waitUntilIdle(program, 15000));
+    program.modem.receiveSms("0811112222", QStringLiteral("รับ"));
+    QTRY_COMPARE_WITH_TIMEOUT(program.station->desk.unacknowledged().size(), 2, 10000);
+}
+
+void TestJournal::journalDeletedWhileRunningIsMadeAgain_data()
+{
+    QTest::addColumn<QStringList>("removed"); // of the journal's files, by suffix
+    QTest::addColumn<QByteArray>("replacement"); // then written at its path, when not empty
+    QTest::newRow("deleted") << QStringList{"", "-wal", "-shm"} << QByteArray();
+    QTest::newRow("deleted, its log left") << QStringList{""} << QByteArray();
+    QTest::newRow("replaced") << QStringList{"", "-wal", "-shm"} << QByteArray("not the station's journal");
+}
+
+// The journal's file deleted or replaced while the station runs: the
+// station notices at its next commit, makes the file again with what it
+// held and goes on writing there. After a stop, both alarms are resumed.
+void TestJournal::journalDeletedWhileRunningIsMadeAgain()
+{
+    QFETCH(QStringList, removed);
+    QFETCH(QByteArray, replacement);
+    MemberFile file;
+    file.create({named("3108"), named("3109")});
+    const QString journalPath = Station::journalPathOf({}, file.path());
+    auto program = std::make_unique<Program>(Program::At{file.path(), {}});
+    program->modem.behaviour.answers = false;
+    const auto journaled = [&](const QString& room) {
+        return sqlRows(journalPath, QStringLiteral("SELECT count(*) FROM alert WHERE duty_index = -1 "
+                                                   "AND body LIKE '%\"room\":\"%1\"%'").arg(room)) ==
+               QList<QStringList>{{"1"}};
+    };
+    program->alarm.sendReport(3108);
+    QTRY_VERIFY(journaled("3108"));
+
+    for (const QString& suffix : removed)
+        QVERIFY(QFile::remove(journalPath + suffix));
+    if (!replacement.isEmpty()) {
+        QFile other(journalPath);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(replacement);
+    }
+    program->alarm.sendReport(3109);
+    // Both on disk at the journal's path, as a process started now would
+    // read them (read only once the station made it, which reading would).
+    QTRY_VERIFY(!program->database.journal().remade().isEmpty());
+    QTRY_VERIFY(journaled("3109"));
+    QVERIFY(journaled("3108"));
+    MainWindow* main = program->startMainWindow();
+    QTRY_VERIFY(main->statusBar()->currentMessage().contains(program->database.journal().remade()));
+    if (!replacement.isEmpty()) {
+        const QStringList aside = QDir(QFileInfo(journalPath).absolutePath())
+                                      .entryList({QFileInfo(journalPath).fileName() + ".replaced-*"});
+        QVERIFY2(aside.contains(QFileInfo(journalPath).fileName() + ".replaced-" +
+                                program->database.journal().remade().section(' ', 0, 0)),
+                 qPrintable(aside.join(", ")));
+    }
+
+    // Stopped, and started with the modem back: both alarms go.
+    program.reset();
+    Program again(Program::At{file.path(), {}});
+    QTRY_COMPARE(again.station->desk.unacknowledged().size(), 2);
+    QVERIFY(waitUntilIdle(again, 20000));
+    QTRY_COMPARE(sqlRows(file.path(), "SELECT count(*) FROM kestravo_sms_attempt WHERE verdict = 'sent'"),
+                 (QList<QStringList>{{"6"}}));
+}
+
 // The record of a number found unusable when its alert was queued is the
 // one commit of an alarm's path that does not wait for the disk: when a
 // power cut loses it, the resumed alert records it.
@@ -335,32 +426,5 @@ void TestJournal::alarmIsOnDiskBeforeTheModemHearsOfIt()
     QSqlDatabase::removeDatabase(holder);
 }
 
+QTEST_MAIN(TestJournal)
 #include "test_journal.moc"
-
-// A journal that an earlier version left at a kill: room 1205 alerted (two
-// numbers sent, one "--"), room 3108's three numbers waiting for a dead
-// modem, and an unknown room's alarm. It kept each number's state as the
-// enum's value; this version names them, and reads that journal as it was.
-void TestJournal::earlierVersionsJournalResumesAsItWasMeant()
-{
-    MemberFile file;
-    file.create({named("3108")});
-    const QString journalPath = Station::journalPathOf({}, file.path());
-    QDir().mkpath(QFileInfo(journalPath).absolutePath());
-    QVERIFY(QFile::copy(QStringLiteral(KESTRAVO_TEST_DATA "/journal-states-as-numbers.sqlite"), journalPath));
-    QFile::setPermissions(journalPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-
-    Program program(Program::At{file.path(), {}});
-    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 3);
-    // 3108's waiting numbers go, once each (at the start, before the
-    // readiness check); 1205's sent ones do not go again.
-    QVERIFY(waitUntilIdle(program, 15000));
-    QTRY_COMPARE(sqlRows(file.path(), "SELECT number, verdict FROM kestravo_sms_attempt ORDER BY number"),
-                 (QList<QStringList>{{"0191234567", "sent"}, {"0812345678", "sent"}, {"0898765432", "sent"}}));
-    // 1205's police number had its SMS: its reply acknowledges that alarm.
-    program.modem.behaviour.reports = FakeModem::Reports::Direct;
-    program.sender().checkModem();
-    QVERIFY(waitUntilIdle(program, 15000));
-    program.modem.receiveSms("0811112222", QStringLiteral("รับ"));
-    QTRY_COMPARE_WITH_TIMEOUT(program.station->desk.unacknowledged().size(), 2, 10000);
-}

@@ -199,6 +199,10 @@
         <translation>The station&apos;s journal was damaged: moved to %1 and a new one started; what was waiting before may not have been sent</translation>
     </message>
     <message>
+        <source>สมุดบันทึกของสถานีถูกลบหรือแทนที่ขณะทำงาน สร้างใหม่จากที่สถานีเก็บไว้แล้ว เมื่อ %1</source>
+        <translation>The station&apos;s journal was deleted or replaced while running, and made again from what the station held, at %1</translation>
+    </message>
+    <message>
         <source>สัญญาณเตือนยังไม่ได้บันทึกลงดิสก์ %1 รายการ</source>
         <translation>Alarm records not yet on disk: %1</translation>
     </message>
