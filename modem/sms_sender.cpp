@@ -43,7 +43,7 @@ SmsSender::SmsSender(const PortMap& ports, QObject* parent) : QObject(parent)
         scheduleNext();
     });
     connect(m_exchange, &ModemExchange::storedAnnounced, this,
-            [this](const QString&, int index) { takeStoredAnnouncement(index); });
+            [this](const QString& storage, int index) { takeStoredAnnouncement(storage, index); });
 
     const char* pauseNames[] = {"Timer_Chk_Hex_1", "Timer_Chk_Hex", "Timer_Chk_Hex_3"};
     const char* answerNames[] = {"Timer_sms_1", "Timer_sms_2", "Timer_sms_3"};
@@ -133,7 +133,7 @@ bool SmsSender::recovering() const
 bool SmsSender::readingReports() const
 {
     return m_state == State::Acknowledge || m_state == State::ReadStored || m_state == State::DeleteStored ||
-           m_state == State::ListStored;
+           m_state == State::ListStored || m_state == State::SelectStorage;
 }
 
 SmsSender::Activity SmsSender::activityNow() const

@@ -69,7 +69,8 @@ class SerialLine;
 //    |     any end (sent, refused, modem away)                         |
 //    |     -> PauseAfterAttempt (500 ms) -> startNext() ---------------+
 //    |                                                                 |
-//    +--> Acknowledge, ReadStored, DeleteStored or ListStored -------->+
+//    +--> Acknowledge, ReadStored, DeleteStored or ListStored, each --->+
+//    |     after SelectStorage when it is in another storage           |
 //    |                                                                 |
 //    +--> Dial -> Ringing -> HangUp [-> HangUpPlain] ----------------->+
 //    |                                                                 |
@@ -254,7 +255,7 @@ private:
                        CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckServiceCentre,
                        CheckStorageOffered,
                        CheckStorage, CheckReportsOffered, CheckReportsOn, CheckService, Acknowledge, ReadStored,
-                       DeleteStored, ListStored, Dial, Ringing, HangUp, HangUpPlain, Probe, RestartOffered, Restart,
+                       DeleteStored, ListStored, SelectStorage, Dial, Ringing, HangUp, HangUpPlain, Probe, RestartOffered, Restart,
                        AwaitRegistration, RegistrationPoll, Drain, ShutDown };
     using AttemptEnd = SendQueue::AttemptEnd;
     // Brings a modem in text entry back to commands.
@@ -333,7 +334,7 @@ private:
 
     // Status reports.
     void takeStatusReport(const QString& pdu);
-    void takeStoredAnnouncement(int index);
+    void takeStoredAnnouncement(const QString& storage, int index);
     void takeReportWorkAnswer(const ModemExchange::Answer& answer);
     // A PDU read from the modem's storage; true when the modem's copy may go.
     bool takeStoredPdu(int status, const QString& pdu);
@@ -403,8 +404,26 @@ private:
     bool m_reportAckNeeded = false;
     int m_acksDue = 0; // "+CDS" reports not yet acknowledged
     // Stored reports and messages: announced ones to read, read ones to delete.
-    QList<int> m_storedToRead;
-    QList<int> m_storedToDelete;
+    // Each by the storage the modem named ("SM", "ME", "SR"; empty: the one
+    // the check chose) and its index there.
+    struct StoredMessage {
+        QString storage;
+        int index = 0;
+        bool operator==(const StoredMessage& other) const
+        {
+            return storage == other.storage && index == other.index;
+        }
+    };
+    QList<StoredMessage> m_storedToRead;
+    QList<StoredMessage> m_storedToDelete;
+    // The storage the check chose for reading ("AT+CPMS"; empty when it
+    // chose none), and the one the modem reads from now: a report announced
+    // in another storage is read there, and the listing goes back.
+    QString m_chosenStorage;
+    QString m_readStorage;
+    QString m_storageAsked; // by the selection under way, or the check
+    bool startStorageSelection(const StoredMessage& next);
+    bool readsFrom(const QString& storage) const;
     bool m_listWanted = false;
     IncomingKeeper m_keepIncoming;
     std::function<void()> m_journalWait;

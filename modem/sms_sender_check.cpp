@@ -90,15 +90,25 @@ void SmsSender::takeCheckAnswer(const ModemExchange::Answer& answer)
         const auto storage = answer.timedOut || answer.verdict != ModemReply::Verdict::Ok
                                  ? std::nullopt
                                  : ReportRouting::storageCommandFor(answer.words);
-        if (storage)
+        if (storage) {
+            // "AT+CPMS=\"SM\",...": the first is the storage read from.
+            m_storageAsked =
+                storage->section(QLatin1Char('='), 1).section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"'));
             return exchange(State::CheckStorage, *storage, m_answerTimers[0], kCheckCommandMs);
+        }
+        m_chosenStorage.clear();
+        m_readStorage.clear();
         // The modem's own choice of storage serves.
         return exchange(State::CheckReportsOffered, QStringLiteral("AT+CNMI=?"), m_answerTimers[0],
                         kCheckCommandMs);
     }
-    case State::CheckStorage:
+    case State::CheckStorage: {
+        const bool chosen = !answer.timedOut && answer.verdict == ModemReply::Verdict::Ok;
+        m_chosenStorage = chosen ? m_storageAsked : QString();
+        m_readStorage = m_chosenStorage;
         return exchange(State::CheckReportsOffered, QStringLiteral("AT+CNMI=?"), m_answerTimers[0],
                         kCheckCommandMs);
+    }
     case State::CheckReportsOffered: {
         const auto routing = answer.timedOut || answer.verdict != ModemReply::Verdict::Ok
                                  ? std::nullopt

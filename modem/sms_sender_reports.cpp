@@ -60,11 +60,14 @@ void SmsSender::takeEarlyReports(const SendQueue::AwaitedPart& part)
     }
 }
 
-void SmsSender::takeStoredAnnouncement(int index)
+void SmsSender::takeStoredAnnouncement(const QString& storage, int index)
 {
-    if (m_state == State::ShutDown || m_storedToRead.contains(index))
+    // Named only when it is not the check's choice, which the listing finds too.
+    const StoredMessage announced{m_chosenStorage.isEmpty() || storage == m_chosenStorage ? QString() : storage,
+                                  index};
+    if (m_state == State::ShutDown || m_storedToRead.contains(announced))
         return;
-    m_storedToRead.append(index);
+    m_storedToRead.append(announced);
     endCallSoon(); // a reply may end what the call is for
     scheduleNext();
 }
@@ -87,8 +90,33 @@ bool SmsSender::startAnnouncedRead()
 {
     if (m_storedToRead.isEmpty())
         return false;
+    if (startStorageSelection(m_storedToRead.first()))
+        return true;
     openModemLine();
-    exchange(State::ReadStored, QStringLiteral("AT+CMGR=%1").arg(m_storedToRead.first()), m_answerTimers[0],
+    exchange(State::ReadStored, QStringLiteral("AT+CMGR=%1").arg(m_storedToRead.first().index), m_answerTimers[0],
+             kCheckCommandMs);
+    return true;
+}
+
+// Whether the modem reads from this storage now. An empty name is the
+// check's choice; a modem whose storage the check did not choose reads
+// where it reads, and is not asked to change it.
+bool SmsSender::readsFrom(const QString& storage) const
+{
+    if (m_chosenStorage.isEmpty())
+        return true;
+    return (storage.isEmpty() ? m_chosenStorage : storage) == m_readStorage;
+}
+
+// A message in a storage other than the one the modem reads from: that
+// storage is selected first ("AT+CPMS", its first storage only).
+bool SmsSender::startStorageSelection(const StoredMessage& next)
+{
+    if (readsFrom(next.storage))
+        return false;
+    openModemLine();
+    m_storageAsked = next.storage.isEmpty() ? m_chosenStorage : next.storage;
+    exchange(State::SelectStorage, QStringLiteral("AT+CPMS=\"%1\"").arg(m_storageAsked), m_answerTimers[0],
              kCheckCommandMs);
     return true;
 }
@@ -99,14 +127,16 @@ bool SmsSender::startAnnouncedRead()
 bool SmsSender::startReportWork()
 {
     if (!m_storedToDelete.isEmpty()) {
+        if (startStorageSelection(m_storedToDelete.first()))
+            return true;
         openModemLine();
-        exchange(State::DeleteStored, QStringLiteral("AT+CMGD=%1").arg(m_storedToDelete.first()),
+        exchange(State::DeleteStored, QStringLiteral("AT+CMGD=%1").arg(m_storedToDelete.first().index),
                  m_answerTimers[0], kCheckCommandMs);
     } else if (!m_storedToRead.isEmpty()) {
-        openModemLine();
-        exchange(State::ReadStored, QStringLiteral("AT+CMGR=%1").arg(m_storedToRead.first()), m_answerTimers[0],
-                 kCheckCommandMs);
+        return startAnnouncedRead();
     } else if (m_listWanted) {
+        if (startStorageSelection({}))
+            return true;
         m_listWanted = false;
         openModemLine();
         // 4: all of them, read or not ("ALL" in text mode). A full storage
@@ -126,15 +156,33 @@ void SmsSender::takeReportWorkAnswer(const ModemExchange::Answer& answer)
     static const QRegularExpression readHeader(QStringLiteral("^\\+CMGR:\\s*(\\d+)"));
     static const QRegularExpression listHeader(QStringLiteral("^\\+CMGL:\\s*(\\d+)\\s*,\\s*(\\d+)"));
     switch (m_state) {
+    case State::SelectStorage: {
+        if (!answer.timedOut && answer.verdict == ModemReply::Verdict::Ok) {
+            m_readStorage = m_storageAsked;
+        } else {
+            // A storage the modem will not read from: what waits there is
+            // left to it, and the listing goes on where the check chose.
+            const auto inRefused = [this](const StoredMessage& m) {
+                return (m.storage.isEmpty() ? m_chosenStorage : m.storage) == m_storageAsked;
+            };
+            m_storedToRead.erase(std::remove_if(m_storedToRead.begin(), m_storedToRead.end(), inRefused),
+                                 m_storedToRead.end());
+            m_storedToDelete.erase(std::remove_if(m_storedToDelete.begin(), m_storedToDelete.end(), inRefused),
+                                   m_storedToDelete.end());
+            if (m_storageAsked == m_chosenStorage)
+                m_chosenStorage.clear(); // read from wherever the modem reads, as before the check chose
+        }
+        break;
+    }
     case State::ReadStored: {
         // One that cannot be read now is not tried for ever: the listing finds it.
-        const int index = m_storedToRead.takeFirst();
+        const StoredMessage read = m_storedToRead.takeFirst();
         for (int i = 0; !answer.timedOut && i + 1 < answer.lines.size(); ++i) {
             const QRegularExpressionMatch header = readHeader.match(answer.lines.at(i));
             if (!header.hasMatch())
                 continue;
             if (takeStoredPdu(header.captured(1).toInt(), answer.lines.at(i + 1)))
-                m_storedToDelete.append(index);
+                m_storedToDelete.append(read);
             break;
         }
         break;
@@ -144,10 +192,10 @@ void SmsSender::takeReportWorkAnswer(const ModemExchange::Answer& answer)
             const QRegularExpressionMatch header = listHeader.match(answer.lines.at(i));
             if (!header.hasMatch())
                 continue;
-            const int index = header.captured(1).toInt();
-            if (takeStoredPdu(header.captured(2).toInt(), answer.lines.at(++i)) && !m_storedToDelete.contains(index))
-                m_storedToDelete.append(index);
-            m_storedToRead.removeAll(index);
+            const StoredMessage listed{QString(), header.captured(1).toInt()};
+            if (takeStoredPdu(header.captured(2).toInt(), answer.lines.at(++i)) && !m_storedToDelete.contains(listed))
+                m_storedToDelete.append(listed);
+            m_storedToRead.removeAll(listed);
         }
         break;
     case State::DeleteStored:

@@ -69,11 +69,14 @@ void TestDelivery::reportsAreMatched_data()
     QTest::addColumn<FakeModem::Reports>("reports");
     QTest::addColumn<bool>("acknowledgementNeeded");
     QTest::addColumn<int>("fixedReference");
-    QTest::newRow("passed on at once") << FakeModem::Reports::Direct << false << -1;
-    QTest::newRow("acknowledged") << FakeModem::Reports::Direct << true << -1;
-    QTest::newRow("stored in the modem") << FakeModem::Reports::Stored << false << -1;
+    QTest::addColumn<QString>("reportStorage");
+    QTest::newRow("passed on at once") << FakeModem::Reports::Direct << false << -1 << QString("SM");
+    QTest::newRow("acknowledged") << FakeModem::Reports::Direct << true << -1 << QString("SM");
+    QTest::newRow("stored in the modem") << FakeModem::Reports::Stored << false << -1 << QString("SM");
+    // Announced as "+CDSI: \"SR\",n": read there, and the storage chosen again.
+    QTest::newRow("stored apart from messages") << FakeModem::Reports::Stored << false << -1 << QString("SR");
     // The same reference to different numbers: told apart by the number.
-    QTest::newRow("one reference, three numbers") << FakeModem::Reports::Direct << false << 7;
+    QTest::newRow("one reference, three numbers") << FakeModem::Reports::Direct << false << 7 << QString("SM");
 }
 
 void TestDelivery::reportsAreMatched()
@@ -81,7 +84,9 @@ void TestDelivery::reportsAreMatched()
     QFETCH(FakeModem::Reports, reports);
     QFETCH(bool, acknowledgementNeeded);
     QFETCH(int, fixedReference);
+    QFETCH(QString, reportStorage);
     Program program({named("5")});
+    program.modem.behaviour.reportStorage = reportStorage;
     program.modem.behaviour.acknowledgementNeeded = acknowledgementNeeded;
     program.modem.behaviour.fixedReference = fixedReference;
     QVERIFY(offerReports(program, reports));
@@ -108,6 +113,13 @@ void TestDelivery::reportsAreMatched()
     if (reports == FakeModem::Reports::Stored) {
         for (int index = 1; index <= 3; ++index)
             QTRY_VERIFY(program.modem.commands().contains(QStringLiteral("AT+CMGD=%1").arg(index)));
+        QTRY_COMPARE(program.modem.storedCount(), 0);
+    }
+    if (reportStorage == "SR") {
+        // Read where the modem said, and the messages' storage chosen again for the listing.
+        QVERIFY(program.modem.commands().contains("AT+CPMS=\"SR\""));
+        program.sender().setListInterval(200);
+        QTRY_COMPARE(program.modem.commands().filter("AT+CPMS=").last(), QStringLiteral("AT+CPMS=\"SM\""));
     }
 }
 

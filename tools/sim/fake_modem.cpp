@@ -148,13 +148,23 @@ void FakeModem::runCommand(const QString& command)
         m_reportsRouted = upper.mid(8).split(QLatin1Char(',')).value(3).toInt();
         answer("\r\nOK\r\n");
     } else if (upper == QLatin1String("AT+CPMS=?")) {
-        answer("\r\n+CPMS: (\"SM\",\"ME\"),(\"SM\",\"ME\"),(\"SM\",\"ME\")\r\n\r\nOK\r\n");
+        answer(behaviour.reportStorage == QLatin1String("SR")
+                   ? "\r\n+CPMS: (\"SM\",\"ME\",\"SR\"),(\"SM\",\"ME\"),(\"SM\",\"ME\")\r\n\r\nOK\r\n"
+                   : "\r\n+CPMS: (\"SM\",\"ME\"),(\"SM\",\"ME\"),(\"SM\",\"ME\")\r\n\r\nOK\r\n");
     } else if (upper.startsWith(QLatin1String("AT+CPMS="))) {
-        const QString used = QStringLiteral("%1,%2").arg(m_stored.size()).arg(behaviour.storageSize);
+        // The first storage is the one read, listed and deleted from.
+        const QString memory = upper.mid(8).section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"'));
+        if (memory != QLatin1String("SM") && memory != QLatin1String("ME") &&
+            (memory != QLatin1String("SR") || behaviour.reportStorage != QLatin1String("SR"))) {
+            answer("\r\n+CMS ERROR: 302\r\n");
+            return;
+        }
+        m_readStorage = memory;
+        const QString used = QStringLiteral("%1,%2").arg(readStorage().size()).arg(behaviour.storageSize);
         answer(QStringLiteral("\r\n+CPMS: %1,%1,%1\r\n\r\nOK\r\n").arg(used).toLatin1());
     } else if (upper == QLatin1String("AT+CMGL=4")) {
         QList<QByteArray> listing{"\r\n"};
-        for (auto it = m_stored.begin(); it != m_stored.end(); ++it) {
+        for (auto it = readStorage().begin(); it != readStorage().end(); ++it) {
             listing.append(storedLine("+CMGL", it.key()));
             it->status = 1;
         }
@@ -181,16 +191,16 @@ void FakeModem::runCommand(const QString& command)
         answer("\r\nOK\r\n");
     } else if (upper.startsWith(QLatin1String("AT+CMGR="))) {
         const int index = upper.mid(8).toInt();
-        if (!m_stored.contains(index)) {
+        if (!readStorage().contains(index)) {
             answer("\r\n+CMS ERROR: 321\r\n");
         } else {
             answer("\r\n" + storedLine("+CMGR", index) + "\r\nOK\r\n");
-            m_stored[index].status = 1;
+            readStorage()[index].status = 1;
         }
     } else if (upper.startsWith(QLatin1String("AT+CMGD=")) && behaviour.deleteRefused) {
         answer("\r\n+CMS ERROR: 321\r\n");
     } else if (upper.startsWith(QLatin1String("AT+CMGD="))) {
-        m_stored.remove(upper.mid(8).toInt());
+        readStorage().remove(upper.mid(8).toInt());
         answer("\r\nOK\r\n");
         // Room again: the network passes on what it kept.
         while (!m_heldByNetwork.isEmpty() && m_stored.size() < behaviour.storageSize)
@@ -259,8 +269,8 @@ void FakeModem::reportLater(int reference, const QString& recipient)
         if (m_reportsRouted == 1) {
             const int length = pdu.size() / 2 - 1 - QByteArray::fromHex(pdu.left(2).toLatin1()).at(0);
             answer(QStringLiteral("\r\n+CDS: %1\r\n%2\r\n").arg(length).arg(pdu).toLatin1());
-        } else if (const int index = store(pdu); index > 0) {
-            answer(QStringLiteral("\r\n+CDSI: \"SM\",%1\r\n").arg(index).toLatin1());
+        } else if (const int index = store(pdu, behaviour.reportStorage); index > 0) {
+            answer(QStringLiteral("\r\n+CDSI: \"%1\",%2\r\n").arg(behaviour.reportStorage).arg(index).toLatin1());
         }
         Q_EMIT statusReportSent(recipient, !behaviour.deliveryFails);
     });
@@ -289,22 +299,28 @@ void FakeModem::storeIncoming(const QString& pdu, bool announce)
         answer(QStringLiteral("\r\n+CMTI: \"SM\",%1\r\n").arg(index).toLatin1());
 }
 
-int FakeModem::store(const QString& pdu)
+int FakeModem::store(const QString& pdu, const QString& memory)
 {
-    if (m_stored.size() >= behaviour.storageSize)
+    QMap<int, Stored>& storage = memory == QLatin1String("SR") ? m_reportStored : m_stored;
+    if (storage.size() >= behaviour.storageSize)
         return -1;
     int index = 1;
-    while (m_stored.contains(index))
+    while (storage.contains(index))
         ++index;
-    m_stored.insert(index, {pdu, 0});
+    storage.insert(index, {pdu, 0});
     return index;
+}
+
+QMap<int, FakeModem::Stored>& FakeModem::readStorage()
+{
+    return m_readStorage == QLatin1String("SR") ? m_reportStored : m_stored;
 }
 
 // "+CMGR: stat,,length" or "+CMGL: index,stat,,length", and the PDU; the
 // length leaves out the service centre's address.
-QByteArray FakeModem::storedLine(const char* command, int index) const
+QByteArray FakeModem::storedLine(const char* command, int index)
 {
-    const Stored& stored = m_stored[index];
+    const Stored& stored = readStorage()[index];
     const int length = stored.pdu.size() / 2 - 1 - QByteArray::fromHex(stored.pdu.left(2).toLatin1()).at(0);
     const QString where = QByteArray(command) == "+CMGL" ? QStringLiteral("%1,").arg(index) : QString();
     return QStringLiteral("%1: %2%3,,%4\r\n%5\r\n")

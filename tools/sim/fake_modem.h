@@ -58,6 +58,9 @@ public:
         // As most modems do: what comes while a message is being sent waits
         // until its answer is out ("AT" then answers after "+CMGS: n").
         bool holdsCommandsWhileSending = false;
+        // Where stored status reports go: "SM" with the messages, or the
+        // modem's own report storage "SR" (read once "AT+CPMS" selects it).
+        QString reportStorage = QStringLiteral("SM");
     };
 
     struct ReceivedSms {
@@ -92,7 +95,7 @@ public:
     void receiveSms(const QString& from, const QString& text, const DeliverPduBuilder::Options& options = {});
     // Fills the storage with other senders' messages, announcing none.
     void fillStorage();
-    int storedCount() const { return int(m_stored.size()); }
+    int storedCount() const { return int(m_stored.size() + m_reportStored.size()); }
     // Voice calls: the numbers dialled ("ATD"), and each hang-up as "NUMBER SECONDS".
     const QStringList& calls() const { return m_calls; }
     const QStringList& hangUps() const { return m_hangUps; }
@@ -112,8 +115,8 @@ private:
     void answer(const QByteArray& text);
     void reportLater(int reference, const QString& recipient);
     void storeIncoming(const QString& pdu, bool announce);
-    int store(const QString& pdu); // its index, or -1 when the storage is full
-    QByteArray storedLine(const char* command, int index) const;
+    int store(const QString& pdu, const QString& memory = QStringLiteral("SM")); // its index, or -1 when full
+    QByteArray storedLine(const char* command, int index);
 
     PtyPair m_pty;
     QSocketNotifier* m_notifier = nullptr;
@@ -130,6 +133,9 @@ private:
         int status = 0; // 0 received unread, 1 read
     };
     QMap<int, Stored> m_stored; // reports and messages by index
+    QMap<int, Stored> m_reportStored; // "SR": reports, when they go there
+    QString m_readStorage = QStringLiteral("SM"); // the first storage "AT+CPMS" chose
+    QMap<int, Stored>& readStorage();
     QStringList m_heldByNetwork;
     struct Call {
         QString number;
