@@ -253,6 +253,7 @@ std::optional<AlertDesk::ReplyAcknowledgement> AlertDesk::lastReplyAcknowledgeme
 
 void AlertDesk::finishAcknowledging(const QList<Alert>& alerts, const std::optional<HandledReply>& reply)
 {
+    Q_ASSERT(QThread::currentThread() == thread()); // withdraws from the sender, on its thread
     Acknowledgement acknowledgement{alerts, QDateTime::currentDateTime(), {}, reply};
     if (acknowledgement.reply) {
         acknowledgement.reply->alarmKeys.clear();

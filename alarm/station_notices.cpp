@@ -8,6 +8,7 @@
 
 #include <QSysInfo>
 #include <algorithm>
+#include <QThread>
 #include <QTimer>
 
 StationNotices::StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent)
@@ -236,6 +237,7 @@ void StationNotices::tellUntold()
 
 void StationNotices::tell(const QString& text)
 {
+    Q_ASSERT(QThread::currentThread() == thread()); // the sender takes it directly, on its thread
     for (const QString& number : m_database.dutySettings().numbers)
         m_sender.enqueueNotice(number, text, kCaption);
 }

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
@@ -515,6 +516,7 @@ QList<HistoryWrite> HistoryStore::nextBatch()
 
 void HistoryStore::flush()
 {
+    Q_ASSERT(QThread::currentThread() == thread()); // the database thread's connection
     if (m_journal)
         m_journal->checkpoint();
     if (m_held)

@@ -81,6 +81,8 @@ SmsSender::~SmsSender() { shutdown(); }
 // The one place where the state changes. What the windows see follows it.
 void SmsSender::enter(State state)
 {
+    // Every state changes on the alarm thread: commands from others are posted there.
+    Q_ASSERT(QThread::currentThread() == thread());
     m_state = state;
     if (state == State::ShutDown)
         return; // nothing is published after
