@@ -140,6 +140,10 @@ void Station::keepRecords()
     QObject::connect(&sender, &SmsSender::attemptStarting, &sender, [=](const Alert& alert, int index, int attempt) {
         journal->hand(recorder->attemptStarting(alert, index, attempt));
     }, direct);
+    QObject::connect(&sender, &SmsSender::partSent, &sender, [=](const Alert& alert, int index,
+                                                                 const NumberReport& number) {
+        journal->hand(recorder->partSent(alert, index, number));
+    }, direct);
     QObject::connect(&sender, &SmsSender::attemptRecorded, &sender, [=](const SmsSender::AttemptRecord& record) {
         journal->hand(recorder->attemptRecorded(record));
     }, direct);

@@ -93,6 +93,13 @@ JournalThread::Record StationRecorder::attemptStarting(const Alert& alert, int i
     });
 }
 
+JournalThread::Record StationRecorder::partSent(const Alert& alert, int index, const NumberReport& number)
+{
+    return record([this, alert, index, number](const QList<HistoryWrite>&) {
+        return m_journal.recordParts(alert, index, number);
+    });
+}
+
 JournalThread::Record StationRecorder::attemptRecorded(const SmsSender::AttemptRecord& attempt)
 {
     return record(

@@ -31,6 +31,7 @@ public:
     JournalThread::Record acknowledged(const Acknowledgement& acknowledgement);
     JournalThread::Record noticeQueued(const Alert& notice);
     JournalThread::Record attemptStarting(const Alert& alert, int index, int attempt);
+    JournalThread::Record partSent(const Alert& alert, int index, const NumberReport& number);
     JournalThread::Record attemptRecorded(const SmsSender::AttemptRecord& record);
     JournalThread::Record deliveryMatched(const SendQueue::DeliveryMatch& match);
     JournalThread::Record replyHandled(const PhoneReplies::Handled& handled);

@@ -38,6 +38,7 @@ struct NumberReport {
     // The message as encoded for the first attempt, and how far each of
     // its parts got: a retry sends only what is not sent, as it was.
     SubmitPdu::Message message;
+    int concatReference = -1; // the reference its parts carry, once encoded
     bool reportAsked = false; // the message asks the network for status reports
     // An attempt was under way when the program stopped: its message may
     // have left, and it is sent again.

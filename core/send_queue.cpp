@@ -58,8 +58,32 @@ const AlertRun& SendQueue::resume(const KeptAlert& keptAlert)
         } else {
             n.state = k.state;
         }
+        restoreParts(n, run.alert, k);
     }
     return run;
+}
+
+// A message some of whose parts went before the stop is encoded again as
+// it was: the parts sent stay sent, and only the others go.
+void SendQueue::restoreParts(NumberReport& n, const Alert& alert, const KeptNumber& kept)
+{
+    const bool someSent = std::any_of(kept.partReceipts.begin(), kept.partReceipts.end(),
+                                      [](const QString& receipt) { return !receipt.isEmpty(); });
+    if (kept.concatReference < 0 || !someSent || n.isFinal())
+        return;
+    SubmitPdu::Message message =
+        SubmitPdu::encode(n.number, alert.message(), quint8(kept.concatReference), kept.reportAsked);
+    if (message.parts.size() != kept.partReceipts.size())
+        return; // not the message it was: it goes whole
+    n.message = message;
+    n.concatReference = kept.concatReference;
+    n.reportAsked = kept.reportAsked;
+    n.parts.resize(message.parts.size());
+    for (int i = 0; i < n.parts.size(); ++i) {
+        n.parts[i].sent = !kept.partReceipts.at(i).isEmpty();
+        n.parts[i].reference = kept.partReceipts.at(i);
+        n.parts[i].attempt = n.parts[i].sent ? std::max(1, n.attempt) : 0;
+    }
 }
 
 QList<SendQueue::Pick> SendQueue::withdrawEscalations(const QString& alarmKey)

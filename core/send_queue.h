@@ -58,6 +58,12 @@ public:
         int networkTries = 0;
         bool underWay = false; // its attempt had begun speaking to the modem
         QDateTime underWaySince; // when it began, if known
+        // A message in parts: the reference they carry, and each part's
+        // receipt ("" while not sent), so that a restart sends the rest
+        // under the same reference. -1 and empty when none went.
+        int concatReference = -1;
+        bool reportAsked = false;
+        QStringList partReceipts;
     };
     struct KeptAlert {
         Alert alert;
@@ -125,6 +131,7 @@ public:
     int waitingForModem() const;
 
 private:
+    static void restoreParts(NumberReport& n, const Alert& alert, const KeptNumber& kept);
     bool alarmsPending() const;
     void forgetFinished();
     // The wait before the next try after a refusal that may pass.

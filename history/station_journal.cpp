@@ -42,6 +42,7 @@ const QStringList kSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS number (alarm_key TEXT NOT NULL, duty_index INTEGER NOT NULL, "
                    "idx INTEGER NOT NULL, state TEXT NOT NULL, attempt INTEGER NOT NULL, "
                    "network_tries INTEGER NOT NULL, under_way INTEGER NOT NULL, started_at TEXT, "
+                   "concat_reference INTEGER, report_asked INTEGER, part_receipts TEXT, "
                    "PRIMARY KEY (alarm_key, duty_index, idx))"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS awaited (alarm_key TEXT NOT NULL, position INTEGER NOT NULL, "
                    "attempt INTEGER NOT NULL, part INTEGER NOT NULL, reference TEXT, number_key TEXT, "
@@ -355,8 +356,11 @@ bool StationJournal::openFile(QString* damage)
     // An earlier version's journal kept each number's state as a number,
     // and not when its attempt began.
     open = open && query.exec(JournalNumberState::nameOrdinalsSql());
-    if (open && !db.record(QStringLiteral("number")).contains(QStringLiteral("started_at")))
-        open = query.exec(QStringLiteral("ALTER TABLE number ADD COLUMN started_at TEXT"));
+    for (const QString& column : {QStringLiteral("started_at TEXT"), QStringLiteral("concat_reference INTEGER"),
+                                  QStringLiteral("report_asked INTEGER"), QStringLiteral("part_receipts TEXT")}) {
+        if (open && !db.record(QStringLiteral("number")).contains(column.section(QLatin1Char(' '), 0, 0)))
+            open = query.exec(QStringLiteral("ALTER TABLE number ADD COLUMN ") + column);
+    }
     if (open && run(query, QStringLiteral("SELECT value FROM meta WHERE name = 'id'")) && query.next()) {
         m_id = query.value(0).toString();
     } else if (open) {
@@ -568,6 +572,33 @@ bool StationJournal::recordAttemptStart(const Alert& alert, int index, int attem
         false);
 }
 
+namespace {
+
+QString partReceiptsOf(const NumberReport& number)
+{
+    QStringList receipts;
+    for (const PartProgress& part : number.parts)
+        receipts.append(part.sent ? (part.reference.isEmpty() ? QStringLiteral("?") : part.reference) : QString());
+    return receipts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+bool StationJournal::recordParts(const Alert& alert, int index, const NumberReport& number)
+{
+    if (alert.isTest && !alert.isNotice)
+        return true;
+    return commit(
+        [&](QSqlQuery& query) {
+            return run(query,
+                       QStringLiteral("UPDATE number SET concat_reference = ?, report_asked = ?, part_receipts = ? "
+                                      "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
+                       {number.concatReference, number.reportAsked ? 1 : 0, partReceiptsOf(number), alert.key,
+                        dutyIndexOf(alert), index});
+        },
+        false);
+}
+
 bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberReport& number,
                                    const QList<SendQueue::AwaitedPart>& awaited, const HistoryWrite& entry)
 {
@@ -581,9 +612,12 @@ bool StationJournal::recordAttempt(const Alert& alert, int index, const NumberRe
         const bool kept = !alert.isTest || alert.isNotice;
         if (kept &&
             !run(query,
-                 QStringLiteral("UPDATE number SET state = ?, attempt = ?, network_tries = ?, under_way = 0 "
+                 QStringLiteral("UPDATE number SET state = ?, attempt = ?, network_tries = ?, under_way = 0, "
+                                "concat_reference = ?, report_asked = ?, part_receipts = ? "
                                 "WHERE alarm_key = ? AND duty_index = ? AND idx = ?"),
-                 {JournalNumberState::nameOf(number.state), number.attempt, number.networkTries, alert.key, dutyIndexOf(alert), index}))
+                 {JournalNumberState::nameOf(number.state), number.attempt, number.networkTries,
+                  number.concatReference, number.reportAsked ? 1 : 0, partReceiptsOf(number), alert.key,
+                  dutyIndexOf(alert), index}))
             return false;
         const QString now = timeText(QDateTime::currentDateTime());
         // Reports that never came are not awaited for ever, in a station that runs for months.
@@ -746,7 +780,8 @@ StationJournal::State StationJournal::readBack()
     // Prepared once: a start may find thousands of alerts.
     QSqlQuery numbers(db);
     numbers.setForwardOnly(true);
-    numbers.prepare(QStringLiteral("SELECT idx, state, attempt, network_tries, under_way, started_at FROM number "
+    numbers.prepare(QStringLiteral("SELECT idx, state, attempt, network_tries, under_way, started_at, "
+                                   "concat_reference, report_asked, part_receipts FROM number "
                                    "WHERE alarm_key = ? AND duty_index = ? ORDER BY idx"));
     for (const Row& row : rows) {
         if (row.dutyIndex == -1 && !row.acknowledged && !row.alert.isNotice)
@@ -770,6 +805,10 @@ StationJournal::State StationJournal::readBack()
             n.networkTries = numbers.value(3).toInt();
             n.underWay = numbers.value(4).toInt() == 1;
             n.underWaySince = timeOf(numbers.value(5).toString());
+            n.concatReference = numbers.value(6).isNull() ? -1 : numbers.value(6).toInt();
+            n.reportAsked = numbers.value(7).toInt() == 1;
+            if (!numbers.value(8).isNull())
+                n.partReceipts = numbers.value(8).toString().split(QLatin1Char(','));
             open |= !NumberReport::isFinalState(n.state) || n.underWay;
             if (n.state == NumberState::Sent && !acknowledged.contains(row.alert.key) && !row.alert.isNotice)
                 state.sent.append({row.alert.key, row.alert.number(index)});

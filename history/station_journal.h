@@ -97,6 +97,10 @@ public:
     // The attempt is about to speak to the modem: if the program stops before
     // its end, its message may have left, and it is made again at start.
     bool recordAttemptStart(const Alert& alert, int index, int attempt);
+    // A part of the number's message in several was taken: with the
+    // message's reference, so that a restart sends only the rest. Not durable:
+    // lost in a power cut, the whole message goes again.
+    bool recordParts(const Alert& alert, int index, const NumberReport& number);
     bool recordAttempt(const Alert& alert, int index, const NumberReport& number,
                        const QList<SendQueue::AwaitedPart>& awaited, const HistoryWrite& entry);
     bool recordDelivery(const SendQueue::DeliveryMatch& match, const HistoryWrite& entry);

@@ -432,8 +432,8 @@ void SmsSender::startAttempt(const SendQueue::Pick& pick)
     if (n.parts.isEmpty()) {
         // Encoded once: the parts a retry sends again keep their reference.
         n.reportAsked = m_reportsOn;
-        n.message = SubmitPdu::encode(n.number, run.alert.message(), SubmitPdu::nextReference(),
-                                      n.reportAsked);
+        n.concatReference = SubmitPdu::nextReference();
+        n.message = SubmitPdu::encode(n.number, run.alert.message(), quint8(n.concatReference), n.reportAsked);
         n.parts.resize(n.message.parts.size());
     }
     m_message = n.message;
@@ -641,8 +641,11 @@ void SmsSender::takeReceipt(const ModemExchange::Answer& answer)
     do {
         ++m_part;
     } while (n && m_part < m_message.parts.size() && n->parts.at(m_part).sent);
-    if (m_part < m_message.parts.size())
+    if (m_part < m_message.parts.size()) {
+        if (n)
+            Q_EMIT partSent(m_queue.runOf(pick.alertId)->alert, pick.index, *n);
         sendCommand();
+    }
     else
         finishAttempt(AttemptEnd::Sent, answer.words);
 }

@@ -234,6 +234,9 @@ Q_SIGNALS:
     // An attempt is about to send its first byte to the modem: from here on
     // its message may leave.
     void attemptStarting(const Alert& alert, int index, int attempt);
+    // A part of a message in several was taken, and another follows: a
+    // restart sends only the parts not taken, under the same reference.
+    void partSent(const Alert& alert, int index, const NumberReport& number);
     // Comes before changed(), so that what the view shows is already recorded.
     void attemptRecorded(const SmsSender::AttemptRecord& record);
     void changed();

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void stopSignalEndsCleanly();
     void oldRunsReceiptIsNotTaken_data();
     void oldRunsReceiptIsNotTaken();
+    void longMessageGoesOnWithTheSameReference();
     void longStopIsToldToTheDutyNumbers();
 };
 
@@ -303,6 +304,38 @@ void TestCrash::oldRunsReceiptIsNotTaken()
                               20000);
     QVERIFY2(modem.bytesWhileBusy() > 0, "the new run spoke while the killed run's message was sent");
     QCOMPARE(modem.messages().size(), 3);
+}
+
+// Killed while the second part of a message in three was sent: the new
+// run sends the parts not taken, under the message's reference, so that
+// the phone joins them to the first.
+void TestCrash::longMessageGoesOnWithTheSameReference()
+{
+    const int room = kRooms.first();
+    MemberFile file;
+    file.create({MemberFile::member(QString::number(room), QStringLiteral("Somchai"), occupant(room, 1),
+                                    QStringLiteral("--"), QStringLiteral("--"),
+                                    QStringLiteral("Intruder alarm, please check the room now. ").repeated(9))});
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    modem.behaviour.submitDelayMs = 1500;
+    RunningProgram program{file.path(), alarm, modem};
+    program.start();
+    QTRY_VERIFY_WITH_TIMEOUT(program.isUp(), 20000);
+    alarm.sendReport(room);
+    QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 2, 15000); // the second part is being sent
+    QCOMPARE(modem.messages().first().decoded.partCount, 3);
+    QTest::qWait(300);
+    program.killAndRestart();
+
+    QTRY_VERIFY_WITH_TIMEOUT(sqlRows(file.path(), "SELECT verdict FROM kestravo_sms_attempt WHERE verdict = 'sent'")
+                                 .size() == 1, 40000);
+    QList<int> parts;
+    for (const FakeModem::ReceivedSms& sms : modem.messages()) {
+        QCOMPARE(sms.decoded.reference, modem.messages().first().decoded.reference);
+        parts.append(sms.decoded.partNumber);
+    }
+    QCOMPARE(parts, (QList<int>{1, 2, 2, 3}));
 }
 
 void TestCrash::longStopIsToldToTheDutyNumbers()

@@ -306,9 +306,9 @@ void TestSendQueue::resumedNumbersGoOnWhereTheyStopped()
     SendQueue::KeptAlert kept{alarm(1, QStringLiteral("0811111111"), QStringLiteral("0822222222"),
                                     QStringLiteral("0833333333")),
                               {}};
-    kept.numbers[0] = {NumberState::Sent, 1, 1, false, {}};
-    kept.numbers[1] = {NumberState::Sending, 2, 1, true, {}}; // its attempt had spoken to the modem
-    kept.numbers[2] = {NumberState::RetryWaiting, 1, 1, false, {}};
+    kept.numbers[0] = {NumberState::Sent, 1, 1, false, {}, -1, false, {}};
+    kept.numbers[1] = {NumberState::Sending, 2, 1, true, {}, -1, false, {}}; // its attempt had spoken to the modem
+    kept.numbers[2] = {NumberState::RetryWaiting, 1, 1, false, {}, -1, false, {}};
     SendQueue queue;
     const AlertRun& run = queue.resume(kept);
     QCOMPARE(run.numbers[0].state, NumberState::Sent);
