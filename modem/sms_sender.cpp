@@ -370,7 +370,7 @@ void SmsSender::takeDrainAnswer(const ModemExchange::Answer& answer)
     m_wakeUpNeeded = true;
     enter(State::Idle);
     const bool oldAnswer = answer.messageReferenceSeen || answer.verdict != ModemReply::Verdict::Ok;
-    if (answer.timedOut || (m_oldAnswerSeen && !oldAnswer)) {
+    if (answer.timedOut || m_oldAnswerSeen) {
         m_oldAnswerDueUntilMs = 0; // quiet to the limit, or the old answer and then our own
     } else if (oldAnswer) {
         m_oldAnswerSeen = true; // our "AT" once more, for its own answer
