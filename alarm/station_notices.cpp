@@ -7,9 +7,9 @@
 #include "core/worker_thread.h"
 
 #include <QSysInfo>
-#include <algorithm>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 StationNotices::StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent)
     : QObject(parent), m_desk(desk), m_sender(sender), m_database(database),
@@ -151,8 +151,8 @@ void StationNotices::giveUpClaimsNotTold()
             ++it;
         }
     }
+    const QList<StationBeat> others = m_database.otherStations();
     for (auto it = m_givenUp.begin(); it != m_givenUp.end();) {
-        const QList<StationBeat> others = m_database.otherStations();
         const bool stillSilent = std::any_of(others.begin(), others.end(), [&](const StationBeat& other) {
             return other.name == it->name && other.beatAt == it->beatAt;
         });

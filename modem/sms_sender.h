@@ -427,6 +427,7 @@ private:
     QString m_storageAsked; // by the selection under way, or the check
     bool startStorageSelection(const StoredMessage& next);
     bool readsFrom(const QString& storage) const;
+    QString storageOf(const StoredMessage& message) const;
     bool m_listWanted = false;
     IncomingKeeper m_keepIncoming;
     std::function<void()> m_journalWait;

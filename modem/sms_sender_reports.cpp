@@ -103,9 +103,12 @@ bool SmsSender::startAnnouncedRead()
 // where it reads, and is not asked to change it.
 bool SmsSender::readsFrom(const QString& storage) const
 {
-    if (m_chosenStorage.isEmpty())
-        return true;
-    return (storage.isEmpty() ? m_chosenStorage : storage) == m_readStorage;
+    return m_chosenStorage.isEmpty() || storageOf({storage, 0}) == m_readStorage;
+}
+
+QString SmsSender::storageOf(const StoredMessage& message) const
+{
+    return message.storage.isEmpty() ? m_chosenStorage : message.storage;
 }
 
 // A message in a storage other than the one the modem reads from: that
@@ -115,7 +118,7 @@ bool SmsSender::startStorageSelection(const StoredMessage& next)
     if (readsFrom(next.storage))
         return false;
     openModemLine();
-    m_storageAsked = next.storage.isEmpty() ? m_chosenStorage : next.storage;
+    m_storageAsked = storageOf(next);
     exchange(State::SelectStorage, QStringLiteral("AT+CPMS=\"%1\"").arg(m_storageAsked), m_answerTimers[0],
              kCheckCommandMs);
     return true;
@@ -162,9 +165,7 @@ void SmsSender::takeReportWorkAnswer(const ModemExchange::Answer& answer)
         } else {
             // A storage the modem will not read from: what waits there is
             // left to it, and the listing goes on where the check chose.
-            const auto inRefused = [this](const StoredMessage& m) {
-                return (m.storage.isEmpty() ? m_chosenStorage : m.storage) == m_storageAsked;
-            };
+            const auto inRefused = [this](const StoredMessage& m) { return storageOf(m) == m_storageAsked; };
             m_storedToRead.erase(std::remove_if(m_storedToRead.begin(), m_storedToRead.end(), inRefused),
                                  m_storedToRead.end());
             m_storedToDelete.erase(std::remove_if(m_storedToDelete.begin(), m_storedToDelete.end(), inRefused),
