@@ -316,6 +316,13 @@ void TestPhoneReplies::replyIsReadWhileManyAlertsWait()
     program.alarm.send(reports);
     QTRY_COMPARE(program.station->desk.unacknowledged().size(), 16);
     QTRY_VERIFY_WITH_TIMEOUT(textsTo(program, "0810000001").size() == 1, 10000);
+    // The next SMS goes only once the modem has answered for this one: the
+    // reply then comes after its sending, and the centre's whole seconds
+    // cannot put it before.
+    const int sentSoFar = program.modem.messages().size();
+    QTRY_VERIFY_WITH_TIMEOUT(program.modem.messages().size() > sentSoFar, 10000);
+    const qint64 answeredBy = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > answeredBy);
 
     program.modem.receiveSms("0810000001", "ok");
     QElapsedTimer sinceReply;
