@@ -61,9 +61,9 @@ QString StationNotices::clock(const QDateTime& at) const
 void StationNotices::start()
 {
     StationJournal& journal = m_database.journal();
-    const QDateTime lastBeat = QDateTime::fromString(journal.kept(kBeatName), Qt::ISODate);
-    const bool clean = journal.kept(kCleanStopName) == QLatin1String("1");
-    journal.keep(kCleanStopName, QStringLiteral("0"));
+    const QDateTime lastBeat = QDateTime::fromString(journal.values().kept(kBeatName), Qt::ISODate);
+    const bool clean = journal.values().kept(kCleanStopName) == QLatin1String("1");
+    journal.values().keep(kCleanStopName, QStringLiteral("0"));
     const QDateTime now = m_now();
     m_lastBeat = now;
     if (!journal.setAside().path.isEmpty()) {
@@ -94,7 +94,7 @@ void StationNotices::keep(const QList<QPair<QString, QString>>& values)
     if (m_keep)
         m_keep(values);
     else
-        m_database.journal().keep(values);
+        m_database.journal().values().keep(values);
 }
 
 void StationNotices::beat()

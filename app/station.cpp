@@ -163,7 +163,7 @@ void Station::keepRecords()
     PhoneReplies* phoneReplies = &replies;
     sender.setIncomingKeeper([=](const QString& pdu) {
         const QDateTime now = QDateTime::currentDateTime();
-        const StationJournal::Received kept = journal->runAndWait([=] { return recorder->received(pdu, now); });
+        const InboxJournal::Received kept = journal->runAndWait([=] { return recorder->received(pdu, now); });
         if (kept.kept && !kept.seenBefore)
             phoneReplies->takePart(kept.id, pdu, now);
         return kept.kept;
@@ -172,7 +172,7 @@ void Station::keepRecords()
     StationJournal* stationJournal = &database.journal();
     notices.setKeeper([=](const QList<QPair<QString, QString>>& values) {
         journal->hand([=] {
-            stationJournal->keep(values); // the next beat writes it again when this one fails
+            stationJournal->values().keep(values); // the next beat writes it again when this one fails
             return true;
         });
     });
@@ -218,17 +218,20 @@ void Station::start()
                            QStringLiteral("สมุดบันทึกของสถานีเสียหาย ย้ายไปไว้ที่ %1 และเริ่มเล่มใหม่").arg(setAside.path),
                            setAside.reason});
     }
-    // What a run stopped before it finished goes on first, before any new report.
-    const StationJournal::State kept = database.journal().readBack();
-    desk.resume(kept.unacknowledged, kept.queued, kept.awaited);
-    QList<QPair<QString, QString>> sent;
-    for (const StationJournal::State::SentNumber& number : kept.sent)
-        sent.append({number.alarmKey, number.number});
-    replies.resumeSent(sent);
-    // Messages read before the stop and not yet handled: their parts wait again.
-    for (const StationJournal::ReceivedPart& part : database.journal().receivedParts())
-        replies.takePart(part.id, part.pdu, part.readAt);
-    m_alarmThread.runAndWait([this] { notices.start(); });
+    // What a run stopped before it finished goes on first, before any new
+    // report: read on the alarm thread, whose services take it.
+    m_alarmThread.runAndWait([this] {
+        const AlertJournal::State kept = database.journal().alerts().readBack();
+        desk.resume(kept.unacknowledged, kept.queued, kept.awaited);
+        QList<QPair<QString, QString>> sent;
+        for (const AlertJournal::State::SentNumber& number : kept.sent)
+            sent.append({number.alarmKey, number.number});
+        replies.resumeSent(sent);
+        // Messages read before the stop and not yet handled: their parts wait again.
+        for (const InboxJournal::Part& part : database.journal().inbox().unhandled())
+            replies.takePart(part.id, part.pdu, part.readAt);
+        notices.start();
+    });
     watch.start();
     database.start();
     sender.checkModem();

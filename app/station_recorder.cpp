@@ -31,7 +31,7 @@ JournalThread::Record StationRecorder::alarmRead(const Alert& alarm, bool queued
 {
     return record(
         [this, alarm, queued](const QList<HistoryWrite>& entries) {
-            return m_journal.recordAlarm(alarm, queued, entries.value(0));
+            return m_journal.alerts().recordAlarm(alarm, queued, entries.value(0));
         },
         {HistoryStore::alarmWrite(HistoryRecording::alarmEntry(alarm, m_station))});
 }
@@ -40,7 +40,7 @@ JournalThread::Record StationRecorder::repeated(const Alert& alarm, const QDateT
 {
     return record(
         [this, alarm](const QList<HistoryWrite>& entries) {
-            return m_journal.recordRepeat(alarm, entries.value(0));
+            return m_journal.alerts().recordRepeat(alarm, entries.value(0));
         },
         {HistoryStore::repeatWrite(alarm.key, at)});
 }
@@ -52,14 +52,14 @@ JournalThread::Record StationRecorder::escalated(const Alert& alarm, const QList
         numbers.append(duty.number(0));
     return record(
         [this, alarm, duties](const QList<HistoryWrite>& entries) {
-            return m_journal.recordEscalation(alarm, duties, entries.value(0));
+            return m_journal.alerts().recordEscalation(alarm, duties, entries.value(0));
         },
         {HistoryStore::escalationWrite(alarm.key, alarm.escalatedAt, numbers)});
 }
 
 JournalThread::Record StationRecorder::acknowledged(const Acknowledgement& acknowledgement)
 {
-    StationJournal::Acknowledged kept;
+    AlertJournal::Acknowledged kept;
     for (const Alert& alarm : acknowledgement.alarms)
         kept.alarmKeys.append(alarm.key);
     QList<HistoryWrite> entries{HistoryStore::acknowledgedWrite(kept.alarmKeys, acknowledgement.at)};
@@ -71,9 +71,9 @@ JournalThread::Record StationRecorder::acknowledged(const Acknowledgement& ackno
     }
     return record(
         [this, kept](const QList<HistoryWrite>& entries) {
-            StationJournal::Acknowledged withEntries = kept;
+            AlertJournal::Acknowledged withEntries = kept;
             withEntries.entries = entries;
-            return m_journal.recordAcknowledged(withEntries);
+            return m_journal.alerts().recordAcknowledged(withEntries);
         },
         entries);
 }
@@ -81,7 +81,7 @@ JournalThread::Record StationRecorder::acknowledged(const Acknowledgement& ackno
 JournalThread::Record StationRecorder::noticeQueued(const Alert& notice)
 {
     // Nothing for the history yet: its attempts are recorded as they end.
-    return record([this, notice](const QList<HistoryWrite>&) { return m_journal.recordNotice(notice); });
+    return record([this, notice](const QList<HistoryWrite>&) { return m_journal.alerts().recordNotice(notice); });
 }
 
 JournalThread::Record StationRecorder::attemptStarting(const Alert& alert, int index, int attempt)
@@ -89,14 +89,14 @@ JournalThread::Record StationRecorder::attemptStarting(const Alert& alert, int i
     // Nothing for the history yet: if the program stops now, the attempt is
     // made again at start.
     return record([this, alert, index, attempt](const QList<HistoryWrite>&) {
-        return m_journal.recordAttemptStart(alert, index, attempt);
+        return m_journal.alerts().recordAttemptStart(alert, index, attempt);
     });
 }
 
 JournalThread::Record StationRecorder::partSent(const Alert& alert, int index, const NumberReport& number)
 {
     return record([this, alert, index, number](const QList<HistoryWrite>&) {
-        return m_journal.recordParts(alert, index, number);
+        return m_journal.alerts().recordParts(alert, index, number);
     });
 }
 
@@ -104,7 +104,7 @@ JournalThread::Record StationRecorder::attemptRecorded(const SmsSender::AttemptR
 {
     return record(
         [this, attempt](const QList<HistoryWrite>& entries) {
-            return m_journal.recordAttempt(attempt.alert, attempt.index, attempt.report, attempt.awaited,
+            return m_journal.alerts().recordAttempt(attempt.alert, attempt.index, attempt.report, attempt.awaited,
                                            entries.value(0));
         },
         {HistoryStore::attemptWrite(HistoryRecording::attemptEntry(attempt))});
@@ -114,14 +114,14 @@ JournalThread::Record StationRecorder::deliveryMatched(const SendQueue::Delivery
 {
     return record(
         [this, match](const QList<HistoryWrite>& entries) {
-            return m_journal.recordDelivery(match, entries.value(0));
+            return m_journal.alerts().recordDelivery(match, entries.value(0));
         },
         {HistoryStore::deliveryWrite(HistoryRecording::deliveryEntry(match))});
 }
 
-StationJournal::Received StationRecorder::received(const QString& pdu, const QDateTime& readAt)
+InboxJournal::Received StationRecorder::received(const QString& pdu, const QDateTime& readAt)
 {
-    return m_journal.keepReceived(pdu, readAt);
+    return m_journal.inbox().keep(pdu, readAt);
 }
 
 HistoryWrite StationRecorder::receivedWrite(const HandledReply& handled) const
@@ -137,7 +137,7 @@ JournalThread::Record StationRecorder::replyHandled(const PhoneReplies::Handled&
     const QList<qint64> partIds = handled.partIds;
     return record(
         [this, partIds](const QList<HistoryWrite>& entries) {
-            return m_journal.finishReceived(partIds, entries.value(0));
+            return m_journal.inbox().finish(partIds, entries.value(0));
         },
         {receivedWrite(handled)});
 }
@@ -155,7 +155,7 @@ JournalThread::Record StationRecorder::callRecorded(const SmsSender::CallRecord&
     entry.modemWords = call.modemWords;
     entry.startedAt = call.startedAt;
     entry.verdictAt = call.endedAt;
-    return record([this](const QList<HistoryWrite>& entries) { return m_journal.append(entries.value(0)); },
+    return record([this](const QList<HistoryWrite>& entries) { return m_journal.outbox().append(entries.value(0)); },
                   {HistoryStore::attemptWrite(entry)});
 }
 

@@ -37,8 +37,8 @@ public:
     JournalThread::Record replyHandled(const PhoneReplies::Handled& handled);
     JournalThread::Record callRecorded(const SmsSender::CallRecord& record);
     // A message the modem stored, kept before the modem's copy goes (see
-    // StationJournal::keepReceived); run on the journal's thread, waited for.
-    StationJournal::Received received(const QString& pdu, const QDateTime& readAt);
+    // InboxJournal::keep); run on the journal's thread, waited for.
+    InboxJournal::Received received(const QString& pdu, const QDateTime& readAt);
     void event(const HistoryStore::EventEntry& entry);
 
 private:

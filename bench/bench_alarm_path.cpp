@@ -383,7 +383,7 @@ JournalCost journalCostBesideSyncs(int alarms)
             QStringLiteral("INSERT INTO kestravo_alarm (alarm_key, reported_room) VALUES (?, ?)"),
             {alert.key, alert.reportedRoom});
         clock.restart();
-        if (!journal.recordAlarm(alert, true, entry))
+        if (!journal.alerts().recordAlarm(alert, true, entry))
             break;
         cost.commits.append(clock.nsecsElapsed() / 1e6);
     }
@@ -410,14 +410,14 @@ double resumeTime(int alarms)
             record.phone2 = QStringLiteral("0822222222");
             record.phone3 = QStringLiteral("0191919191");
             alert.member = StoredMember{room, record};
-            journal.recordAlarm(alert, true, HistoryWrite::of(QStringLiteral("SELECT 1"), {}));
+            journal.alerts().recordAlarm(alert, true, HistoryWrite::of(QStringLiteral("SELECT 1"), {}));
         }
     }
     QElapsedTimer clock;
     clock.start();
     StationJournal journal;
     journal.open(path);
-    const StationJournal::State state = journal.readBack();
+    const AlertJournal::State state = journal.alerts().readBack();
     SendQueue queue;
     for (const SendQueue::KeptAlert& kept : state.queued)
         queue.resume(kept);

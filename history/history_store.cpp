@@ -312,7 +312,7 @@ void HistoryStore::useJournal(StationJournal* journal)
 {
     m_journal = journal && journal->isOpen() ? journal : nullptr;
     if (m_journal)
-        m_refused = m_journal->refusedCount();
+        m_refused = m_journal->outbox().refusedCount();
     countPending();
 }
 
@@ -490,7 +490,7 @@ void HistoryStore::submit(const HistoryWrite& write)
     // that goes, a database thread held in a driver call, or a crash
     // meanwhile, loses nothing. Any thread may record; the journal's lock
     // keeps the entries in order.
-    if (!m_journal || !m_journal->append(write)) {
+    if (!m_journal || !m_journal->outbox().append(write)) {
         QMutexLocker lock(&m_unjournaledMutex);
         m_unjournaled.append(write);
     }
@@ -506,7 +506,7 @@ void HistoryStore::retry()
 
 QList<HistoryWrite> HistoryStore::nextBatch()
 {
-    QList<HistoryWrite> batch = m_journal ? m_journal->waiting(kBatch) : QList<HistoryWrite>();
+    QList<HistoryWrite> batch = m_journal ? m_journal->outbox().waiting(kBatch) : QList<HistoryWrite>();
     if (batch.isEmpty()) {
         QMutexLocker lock(&m_unjournaledMutex);
         batch = m_unjournaled.mid(0, kBatch);
@@ -575,7 +575,7 @@ void HistoryStore::pruneAppliedKeys(QSqlDatabase db)
 bool HistoryStore::takeWrittenOut()
 {
     const QList<qint64> written = std::exchange(m_written, {});
-    if (written.isEmpty() || m_journal->remove(written))
+    if (written.isEmpty() || m_journal->outbox().remove(written))
         return true;
     // Written again later, which their keys make harmless.
     setProblem(QStringLiteral("the journal cannot be written: %1").arg(m_journal->lastError()));
@@ -625,8 +625,8 @@ void HistoryStore::refuse(const HistoryWrite& write, const QString& reason)
 {
     // Kept in the journal's refused part when it can be; otherwise it stays in
     // the problem shown, and the entries behind it are written all the same.
-    if (write.journalId && m_journal->refuse(write, reason)) {
-        m_refused.storeRelease(m_journal->refusedCount());
+    if (write.journalId && m_journal->outbox().refuse(write, reason)) {
+        m_refused.storeRelease(m_journal->outbox().refusedCount());
     } else {
         m_refused.ref();
         forget(write);
@@ -637,7 +637,7 @@ void HistoryStore::refuse(const HistoryWrite& write, const QString& reason)
 
 void HistoryStore::countPending()
 {
-    int count = m_journal ? m_journal->waitingCount() : 0;
+    int count = m_journal ? m_journal->outbox().waitingCount() : 0;
     {
         QMutexLocker lock(&m_unjournaledMutex);
         count += m_unjournaled.size();

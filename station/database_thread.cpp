@@ -360,7 +360,7 @@ void DatabaseThread::readDutySettingsHere()
     }
     // Kept for a start while the database is away: the duty staff still hear.
     // One commit: a stop never leaves old and new settings mixed.
-    m_journal->keep({{DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(','))},
+    m_journal->values().keep({{DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(','))},
                      {DutySettings::kMinutesName, QString::number(settings->escalateMinutes)},
                      {DutySettings::kAckWordsName, settings->ackWords.join(QLatin1Char(','))},
                      {DutySettings::kCallName, settings->escalateCall ? QStringLiteral("1") : QStringLiteral("0")},
@@ -370,18 +370,18 @@ void DatabaseThread::readDutySettingsHere()
 
 void DatabaseThread::takeKeptDutySettings()
 {
-    const QString minutes = m_journal->kept(DutySettings::kMinutesName);
+    const QString minutes = m_journal->values().kept(DutySettings::kMinutesName);
     if (minutes.isEmpty())
         return;
     DutySettings kept;
-    kept.numbers = m_journal->kept(DutySettings::kNumbersName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    kept.numbers = m_journal->values().kept(DutySettings::kNumbersName).split(QLatin1Char(','), Qt::SkipEmptyParts);
     kept.escalateMinutes = minutes.toInt();
-    kept.ackWords = m_journal->kept(DutySettings::kAckWordsName).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    kept.escalateCall = m_journal->kept(DutySettings::kCallName) == QLatin1String("1");
-    kept.callSeconds = m_journal->kept(DutySettings::kCallSecondsName).toInt();
+    kept.ackWords = m_journal->values().kept(DutySettings::kAckWordsName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    kept.escalateCall = m_journal->values().kept(DutySettings::kCallName) == QLatin1String("1");
+    kept.callSeconds = m_journal->values().kept(DutySettings::kCallSecondsName).toInt();
     if (kept.callSeconds <= 0)
         kept.callSeconds = DutySettings::kDefaultCallSeconds;
-    kept.testSmsTime = DutySettings::readTime(m_journal->kept(DutySettings::kTestTimeName)).value_or(QTime());
+    kept.testSmsTime = DutySettings::readTime(m_journal->values().kept(DutySettings::kTestTimeName)).value_or(QTime());
     QMutexLocker lock(&m_mutex);
     m_dutySettings = kept;
 }

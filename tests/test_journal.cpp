@@ -158,18 +158,18 @@ void TestJournal::acknowledgedAlarmNeverEscalatesAfterAStart()
         StationJournal journal;
         QVERIFY(journal.open(path));
         Alert alarm = alarmOf("3108");
-        QVERIFY(journal.recordAlarm(alarm, true, {}));
+        QVERIFY(journal.alerts().recordAlarm(alarm, true, {}));
         alarm.escalatedAt = QDateTime::currentDateTime();
         const QList<Alert> duties{dutyOf(alarm, 0, "0899990001"), dutyOf(alarm, 1, "0899990002")};
-        QVERIFY(journal.recordEscalation(alarm, duties, {}));
+        QVERIFY(journal.alerts().recordEscalation(alarm, duties, {}));
         if (dutyUnderWay)
-            QVERIFY(journal.recordAttemptStart(duties[0], 0, 1));
-        QCOMPARE(journal.readBack().queued.size(), 3);
-        QVERIFY(journal.recordAcknowledged({{alarm.key}, {}, {}}));
+            QVERIFY(journal.alerts().recordAttemptStart(duties[0], 0, 1));
+        QCOMPARE(journal.alerts().readBack().queued.size(), 3);
+        QVERIFY(journal.alerts().recordAcknowledged({{alarm.key}, {}, {}}));
     }
     StationJournal started;
     QVERIFY(started.open(path));
-    const StationJournal::State state = started.readBack();
+    const AlertJournal::State state = started.alerts().readBack();
     QVERIFY(state.unacknowledged.isEmpty());
     QCOMPARE(state.queued.size(), 1); // the occupants and the police, still to send
     QVERIFY(!state.queued.first().alert.isEscalation);
@@ -182,23 +182,23 @@ void TestJournal::messageSeenAgainIsNotKeptAgain()
     QVERIFY(journal.open(folder.filePath("journal.sqlite")));
     const QString pdu = DeliverPduBuilder::build("0811111111", QStringLiteral("รับ")).first();
     const QDateTime readAt = QDateTime::currentDateTime();
-    const StationJournal::Received first = journal.keepReceived(pdu, readAt);
+    const InboxJournal::Received first = journal.inbox().keep(pdu, readAt);
     QVERIFY(first.kept && !first.seenBefore);
     // Read again by a listing: the same message, whichever case the modem wrote it in.
-    const StationJournal::Received again = journal.keepReceived(pdu.toLower(), readAt.addSecs(180));
+    const InboxJournal::Received again = journal.inbox().keep(pdu.toLower(), readAt.addSecs(180));
     QVERIFY(again.kept && again.seenBefore);
-    QCOMPARE(journal.receivedParts().size(), 1);
+    QCOMPARE(journal.inbox().unhandled().size(), 1);
     // Its handling does not make it new again.
-    QVERIFY(journal.finishReceived({first.id}, {}));
-    QVERIFY(journal.keepReceived(pdu, readAt.addSecs(360)).seenBefore);
+    QVERIFY(journal.inbox().finish({first.id}, {}));
+    QVERIFY(journal.inbox().keep(pdu, readAt.addSecs(360)).seenBefore);
     // Another message of the same words, sent later, is new.
     DeliverPduBuilder::Options later;
     later.centreTime = readAt.addSecs(60);
-    QVERIFY(!journal.keepReceived(DeliverPduBuilder::build("0811111111", QStringLiteral("รับ"), later).first(),
+    QVERIFY(!journal.inbox().keep(DeliverPduBuilder::build("0811111111", QStringLiteral("รับ"), later).first(),
                                   readAt.addSecs(400))
                  .seenBefore);
     // An identity is kept for a week, then forgotten.
-    QVERIFY(!journal.keepReceived(pdu, readAt.addDays(StationJournal::kInboxSeenDays).addSecs(1)).seenBefore);
+    QVERIFY(!journal.inbox().keep(pdu, readAt.addDays(InboxJournal::kInboxSeenDays).addSecs(1)).seenBefore);
 }
 
 
@@ -306,7 +306,7 @@ void TestJournal::numberFoundUnusableIsRecordedAfterAPowerCut()
         QVERIFY(journal.open(journalPath));
         Alert alarm = alarmOf("3108");
         alarm.member = StoredMember{1, member};
-        QVERIFY(journal.recordAlarm(alarm, true, {})); // and nothing after it
+        QVERIFY(journal.alerts().recordAlarm(alarm, true, {})); // and nothing after it
     }
     Program program(Program::At{file.path(), {}});
     const QString recorded = QStringLiteral(

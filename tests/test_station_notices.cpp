@@ -126,7 +126,7 @@ void TestStationNotices::noticeThatCouldNotGoIsSentAfterAStart()
     QCOMPARE(program->modem.messages().size(), 2); // once each
     QVERIFY(restarted.station->desk.unacknowledged().isEmpty()); // a notice is no alarm
     // Sent: the journal forgets them, and the next start sends nothing.
-    QVERIFY(restarted.database.journal().readBack().queued.isEmpty());
+    QVERIFY(restarted.database.journal().alerts().readBack().queued.isEmpty());
 }
 
 QTEST_MAIN(TestStationNotices)
