@@ -89,6 +89,12 @@ void StationNotices::stopCleanly()
     keep({{kBeatName, m_now().toUTC().toString(Qt::ISODate)}, {kCleanStopName, QStringLiteral("1")}});
 }
 
+void StationNotices::journalRemade()
+{
+    tell(QStringLiteral("สถานี %1: สมุดบันทึกของสถานีถูกลบหรือแทนที่ขณะทำงาน สร้างใหม่แล้ว เวลา %2")
+             .arg(m_station, clock(m_now())));
+}
+
 void StationNotices::keep(const QList<QPair<QString, QString>>& values)
 {
     if (m_keep)

@@ -55,6 +55,10 @@ public:
     void start();
     // The quit command, or a stop signal: the next start tells nothing.
     void stopCleanly();
+    // The journal was deleted or replaced while the station ran, and made
+    // again: whatever it held before the last commits may be missing, and
+    // the duty numbers hear of it.
+    void journalRemade();
 
     // What the sender learnt of the modem.
     void modemChecked(const ModemStatus& status, const ModemStatus& previous);

@@ -99,6 +99,17 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
     QObject::connect(&desk, &AlertDesk::changed, &sound,
                      [this] { sound.setAlarmed(!desk.unacknowledged().isEmpty()); });
     QObject::connect(&watch, &AlarmWatch::reportRead, &desk, &AlertDesk::raise);
+    // The journal made again while the station ran: said in the history and
+    // told to the duty numbers, once each time.
+    QObject::connect(&database, &DatabaseThread::stateChanged, &notices, [this] {
+        const QString remade = database.state().journalRemade;
+        if (remade.isEmpty() || remade == m_journalRemadeTold)
+            return;
+        m_journalRemadeTold = remade;
+        keepEvent({name, QDateTime::currentDateTime(), HistoryStore::kJournalRemade,
+                   QStringLiteral("สมุดบันทึกของสถานีถูกลบหรือแทนที่ขณะทำงาน สร้างใหม่จากที่สถานีเก็บไว้แล้ว"), remade});
+        notices.journalRemade();
+    });
 }
 
 void Station::keepEvent(const HistoryStore::EventEntry& entry)

@@ -76,6 +76,7 @@ private:
     std::unique_ptr<StationRecorder> m_recorder; // used on the journal's thread
     void keepRecords();
     void keepEvent(const HistoryStore::EventEntry& entry);
+    QString m_journalRemadeTold; // on the alarm thread
 
 public:
     DatabaseThread& database;

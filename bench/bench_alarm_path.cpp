@@ -13,6 +13,7 @@
 // while the members are read again, the history is filtered, 10,000 members
 // are imported and the server is paused for 10 s. Run it under pg_virtualenv.
 #include "bench_report.h"
+#include "history/history_rows.h"
 #include "app/station.h"
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
@@ -380,8 +381,7 @@ JournalCost journalCostBesideSyncs(int alarms)
         alert.reportedRoom = QString::number(room);
         alert.member = StoredMember{room, memberOf(room)};
         const HistoryWrite entry = HistoryWrite::of(
-            QStringLiteral("INSERT INTO kestravo_alarm (alarm_key, reported_room) VALUES (?, ?)"),
-            {alert.key, alert.reportedRoom});
+            HistoryRows::kAlarm, {{"alarm_key", alert.key}, {"reported_room", alert.reportedRoom}});
         clock.restart();
         if (!journal.alerts().recordAlarm(alert, true, entry))
             break;
@@ -410,7 +410,7 @@ double resumeTime(int alarms)
             record.phone2 = QStringLiteral("0822222222");
             record.phone3 = QStringLiteral("0191919191");
             alert.member = StoredMember{room, record};
-            journal.alerts().recordAlarm(alert, true, HistoryWrite::of(QStringLiteral("SELECT 1"), {}));
+            journal.alerts().recordAlarm(alert, true, HistoryWrite::of(HistoryRows::kAlarm, {{"alarm_key", alert.key}}));
         }
     }
     QElapsedTimer clock;

@@ -20,7 +20,7 @@ bool HistoryOutbox::prepare(QSqlDatabase&, QSqlQuery& query)
 
 bool HistoryOutbox::appendIn(QSqlQuery& query, const HistoryWrite& entry)
 {
-    if (entry.statements.isEmpty())
+    if (entry.isEmpty())
         return true;
     return run(query, QStringLiteral("INSERT INTO waiting (entry) VALUES (?)"), {QString::fromUtf8(entry.encode())});
 }

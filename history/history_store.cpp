@@ -4,6 +4,7 @@
 #include "core/room_key.h"
 
 #include "database/database_address.h"
+#include "history/history_rows.h"
 #include "history/station_journal.h"
 #include "core/worker_thread.h"
 
@@ -60,22 +61,11 @@ const QString kCreateEscalations = QStringLiteral(
 const QString kCreateReceived = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS kestravo_received (station TEXT, received_at TEXT, received_at_utc TEXT, "
     "originator TEXT, centre_time TEXT, text TEXT, outcome TEXT, alarm_key TEXT)");
-const QString kInsertReceived = QStringLiteral(
-    "INSERT INTO kestravo_received (station, received_at, received_at_utc, originator, centre_time, text, "
-    "outcome, alarm_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
 const QStringList kDeliveryColumns = {"alarm_key", "position", "attempt", "part", "number", "number_key",
                                       "reference", "delivery", "status", "delivered_at", "reported_at"};
 
 
 
-const QString kInsertDelivery = QStringLiteral(
-    "INSERT INTO kestravo_delivery (alarm_key, position, attempt, part, number, number_key, reference, "
-    "delivery) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-
-// A status report names its part by the attempt's own key.
-const QString kUpdateDelivery = QStringLiteral(
-    "UPDATE kestravo_delivery SET delivery = ?, status = ?, delivered_at = ?, reported_at = ? "
-    "WHERE alarm_key = ? AND position = ? AND attempt = ? AND part = ?");
 
 // The entries a database has taken, by their keys: an entry written again
 // after a crash changes nothing. Each key has the day it was taken, so
@@ -91,8 +81,6 @@ const QString kCreateEvents = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS kestravo_event (station TEXT, at TEXT, at_utc TEXT, kind TEXT, "
     "text TEXT, words TEXT)");
 const QStringList kEventColumns = {"station", "at", "at_utc", "kind", "text", "words"};
-const QString kInsertEvent = QStringLiteral(
-    "INSERT INTO kestravo_event (station, at, at_utc, kind, text, words) VALUES (?, ?, ?, ?, ?, ?)");
 const QStringList kIndexes = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_alarm_time ON kestravo_alarm (read_at_utc)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_alarm_room ON kestravo_alarm "
@@ -118,16 +106,6 @@ const QStringList kAttemptColumns = {"alarm_key", "number", "position", "attempt
                                      "parts", "verdict", "final", "modem_words",
                                      "message_reference", "started_at", "verdict_at"};
 
-const QString kInsertAlarm = QStringLiteral(
-    "INSERT INTO kestravo_alarm (alarm_key, station, read_at, read_at_utc, reported_room, found, "
-    "member_room, member_name, member_surname) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
-    "ON CONFLICT DO NOTHING");
-const QString kAcknowledge = QStringLiteral(
-    "UPDATE kestravo_alarm SET acknowledged_at = ? WHERE alarm_key = ? AND acknowledged_at IS NULL");
-const QString kInsertAttempt = QStringLiteral(
-    "INSERT INTO kestravo_sms_attempt (alarm_key, number, position, attempt, coding, parts, "
-    "verdict, final, modem_words, message_reference, started_at, verdict_at) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
 
 QString utcText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
@@ -159,11 +137,18 @@ bool hasColumns(QSqlDatabase db, const QString& table, const QStringList& column
     return true;
 }
 
-bool runStatement(QSqlDatabase db, const HistoryWrite::Statement& statement, QSqlError* error)
+bool runRow(QSqlDatabase db, const HistoryWrite::Row& row, QSqlError* error)
 {
+    const std::optional<HistoryRows::Statement> statement = HistoryRows::statementOf(row);
+    if (!statement) {
+        // Refused, not tried again: no later try would know it either.
+        *error = QSqlError(QString(), QStringLiteral("an entry of a kind this version does not write (\"%1\")").arg(row.kind),
+                           QSqlError::StatementError, QStringLiteral("unknown kind"));
+        return false;
+    }
     QSqlQuery query(db);
-    query.prepare(statement.sql);
-    for (const QVariant& value : statement.binds)
+    query.prepare(statement->sql);
+    for (const QVariant& value : statement->binds)
         query.addBindValue(value);
     if (query.exec())
         return true;
@@ -171,7 +156,7 @@ bool runStatement(QSqlDatabase db, const HistoryWrite::Statement& statement, QSq
     return false;
 }
 
-// The entry's statements, together with its key: all of them are kept, or
+// The entry's rows, together with its key: all of them are kept, or
 // none; an entry whose key the database has is not written again.
 bool runWrite(QSqlDatabase db, const HistoryWrite& write, QSqlError* error)
 {
@@ -192,10 +177,10 @@ bool runWrite(QSqlDatabase db, const HistoryWrite& write, QSqlError* error)
         }
         alreadyTaken = applied.numRowsAffected() == 0;
     }
-    for (const HistoryWrite::Statement& statement : write.statements) {
+    for (const HistoryWrite::Row& row : write.rows) {
         if (alreadyTaken)
             break;
-        if (!runStatement(db, statement, error)) {
+        if (!runRow(db, row, error)) {
             db.rollback();
             return false;
         }
@@ -389,29 +374,49 @@ bool HistoryStore::ensureTables(QString* error)
 
 HistoryWrite HistoryStore::alarmWrite(const AlarmEntry& e)
 {
-    return HistoryWrite::of(kInsertAlarm,
-              {e.key, e.station, timeText(e.readAt), utcText(e.readAt), e.reportedRoom, e.found,
-               e.memberRoom, e.memberName, e.memberSurname});
+    return HistoryWrite::of(HistoryRows::kAlarm, {{"alarm_key", e.key},
+                                                  {"station", e.station},
+                                                  {"read_at", timeText(e.readAt)},
+                                                  {"read_at_utc", utcText(e.readAt)},
+                                                  {"reported_room", e.reportedRoom},
+                                                  {"found", e.found},
+                                                  {"member_room", e.memberRoom},
+                                                  {"member_name", e.memberName},
+                                                  {"member_surname", e.memberSurname}});
 }
 
 HistoryWrite HistoryStore::acknowledgedWrite(const QStringList& alarmKeys, const QDateTime& at)
 {
     HistoryWrite write;
     for (const QString& key : alarmKeys)
-        write.statements.append({kAcknowledge, {timeText(at), key}});
+        write.rows.append({HistoryRows::kAcknowledged, {{"acknowledged_at", timeText(at)}, {"alarm_key", key}}});
     return write;
 }
 
 HistoryWrite HistoryStore::attemptWrite(const AttemptEntry& e)
 {
-    HistoryWrite write = HistoryWrite::of(kInsertAttempt,
-                                          {e.alarmKey, e.number, e.position, e.attempt, e.coding, e.parts,
-                                           e.verdict, int(e.final), e.modemWords, e.messageReference,
-                                           e.startedAt.isValid() ? timeText(e.startedAt) : QString(),
-                                           timeText(e.verdictAt)});
+    HistoryWrite write = HistoryWrite::of(
+        HistoryRows::kAttempt, {{"alarm_key", e.alarmKey},
+                                {"number", e.number},
+                                {"position", e.position},
+                                {"attempt", e.attempt},
+                                {"coding", e.coding},
+                                {"parts", e.parts},
+                                {"verdict", e.verdict},
+                                {"final", int(e.final)},
+                                {"modem_words", e.modemWords},
+                                {"message_reference", e.messageReference},
+                                {"started_at", e.startedAt.isValid() ? timeText(e.startedAt) : QString()},
+                                {"verdict_at", timeText(e.verdictAt)}});
     for (const AttemptEntry::AwaitedPart& part : e.awaited) {
-        write.statements.append({kInsertDelivery, {e.alarmKey, e.position, e.attempt, part.part, e.number,
-                                                   numberKey(e.number), part.reference, kPending}});
+        write.rows.append({HistoryRows::kDeliveryAwaited, {{"alarm_key", e.alarmKey},
+                                                           {"position", e.position},
+                                                           {"attempt", e.attempt},
+                                                           {"part", part.part},
+                                                           {"number", e.number},
+                                                           {"number_key", numberKey(e.number)},
+                                                           {"reference", part.reference},
+                                                           {"delivery", kPending}}});
     }
     return write;
 }
@@ -420,38 +425,59 @@ HistoryWrite HistoryStore::deliveryWrite(const DeliveryEntry& e)
 {
     if (e.delivery == kPending)
         return {}; // the centre still tries: the part stays pending
-    return HistoryWrite::of(kUpdateDelivery,
-              {e.delivery, e.status, e.dischargedAt.isValid() ? timeText(e.dischargedAt) : QString(),
-               timeText(e.readAt), e.alarmKey, e.position, e.attempt, e.part});
+    return HistoryWrite::of(HistoryRows::kDeliveryReported,
+                            {{"delivery", e.delivery},
+                             {"status", e.status},
+                             {"delivered_at", e.dischargedAt.isValid() ? timeText(e.dischargedAt) : QString()},
+                             {"reported_at", timeText(e.readAt)},
+                             {"alarm_key", e.alarmKey},
+                             {"position", e.position},
+                             {"attempt", e.attempt},
+                             {"part", e.part}});
 }
 
 HistoryWrite HistoryStore::repeatWrite(const QString& alarmKey, const QDateTime& at)
 {
-    return HistoryWrite::of(QStringLiteral("INSERT INTO kestravo_alarm_repeat (alarm_key, at, at_utc) VALUES (?, ?, ?)"),
-              {alarmKey, timeText(at), utcText(at)});
+    return HistoryWrite::of(HistoryRows::kRepeat,
+                            {{"alarm_key", alarmKey}, {"at", timeText(at)}, {"at_utc", utcText(at)}});
 }
 
 HistoryWrite HistoryStore::escalationWrite(const QString& alarmKey, const QDateTime& at, const QStringList& numbers)
 {
-    return HistoryWrite::of(QStringLiteral("INSERT INTO kestravo_escalation (alarm_key, at, at_utc, numbers) VALUES (?, ?, ?, ?)"),
-              {alarmKey, timeText(at), utcText(at), numbers.join(QLatin1Char(','))});
+    return HistoryWrite::of(HistoryRows::kEscalation, {{"alarm_key", alarmKey},
+                                                       {"at", timeText(at)},
+                                                       {"at_utc", utcText(at)},
+                                                       {"numbers", numbers.join(QLatin1Char(','))}});
 }
 
 HistoryWrite HistoryStore::receivedWrite(const ReceivedEntry& e)
 {
     HistoryWrite write;
-    const QVariantList common{e.station, timeText(e.receivedAt), utcText(e.receivedAt), e.originator,
-                              timeText(e.centreTime), e.text, e.outcome};
+    const QVariantMap common{{"station", e.station},
+                             {"received_at", timeText(e.receivedAt)},
+                             {"received_at_utc", utcText(e.receivedAt)},
+                             {"originator", e.originator},
+                             {"centre_time", timeText(e.centreTime)},
+                             {"text", e.text},
+                             {"outcome", e.outcome}};
     if (e.alarmKeys.isEmpty())
-        write.statements.append({kInsertReceived, common + QVariantList{QVariant()}});
-    for (const QString& key : e.alarmKeys)
-        write.statements.append({kInsertReceived, common + QVariantList{key}});
+        write.rows.append({HistoryRows::kReceived, common});
+    for (const QString& key : e.alarmKeys) {
+        QVariantMap values = common;
+        values.insert(QStringLiteral("alarm_key"), key);
+        write.rows.append({HistoryRows::kReceived, values});
+    }
     return write;
 }
 
 HistoryWrite HistoryStore::eventWrite(const EventEntry& e)
 {
-    return HistoryWrite::of(kInsertEvent, {e.station, timeText(e.at), utcText(e.at), e.kind, e.text, e.words});
+    return HistoryWrite::of(HistoryRows::kEvent, {{"station", e.station},
+                                                  {"at", timeText(e.at)},
+                                                  {"at_utc", utcText(e.at)},
+                                                  {"kind", e.kind},
+                                                  {"text", e.text},
+                                                  {"words", e.words}});
 }
 
 void HistoryStore::recordAlarm(const AlarmEntry& e) { submit(alarmWrite(e)); }
@@ -484,7 +510,7 @@ void HistoryStore::journaled()
 
 void HistoryStore::submit(const HistoryWrite& write)
 {
-    if (write.statements.isEmpty())
+    if (write.isEmpty())
         return;
     // The entry is on local disk before anything else happens to it: a server
     // that goes, a database thread held in a driver call, or a crash

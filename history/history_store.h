@@ -132,6 +132,7 @@ public:
     static inline const QString kModemNoReports = QStringLiteral("modem gives no delivery reports");
     static inline const QString kModemReset = QStringLiteral("modem reset");
     static inline const QString kJournalSetAside = QStringLiteral("journal set aside");
+    static inline const QString kJournalRemade = QStringLiteral("journal remade");
     static inline const QString kStationNotice = QStringLiteral("station notice"); // and answers to phones
     static inline const QString kAcknowledgedByReply = QStringLiteral("acknowledged");
     static inline const QString kStatusAnswered = QStringLiteral("status answered");
@@ -189,8 +190,8 @@ public:
     // The alarm went to the duty numbers.
     void recordEscalation(const QString& alarmKey, const QDateTime& at, const QStringList& numbers);
 
-    // The entries as the statements that write them, for a caller that
-    // puts them in the journal itself, together with what else it keeps.
+    // The entries as rows to write, for a caller that puts them in the
+    // journal itself, together with what else it keeps.
     static HistoryWrite alarmWrite(const AlarmEntry& entry);
     static HistoryWrite acknowledgedWrite(const QStringList& alarmKeys, const QDateTime& at);
     static HistoryWrite attemptWrite(const AttemptEntry& entry);

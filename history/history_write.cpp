@@ -1,5 +1,7 @@
 #include "history/history_write.h"
 
+#include "history/history_rows.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,11 +34,11 @@ bool isNullValue(const QVariant& value)
 QByteArray HistoryWrite::encode() const
 {
     QJsonArray array;
-    for (const Statement& s : statements) {
-        QJsonArray values;
-        for (const QVariant& value : s.binds)
-            values.append(isNullValue(value) ? QJsonValue() : QJsonValue::fromVariant(value));
-        array.append(QJsonObject{{QStringLiteral("sql"), s.sql}, {QStringLiteral("binds"), values}});
+    for (const Row& row : rows) {
+        QJsonObject values;
+        for (auto value = row.values.cbegin(); value != row.values.cend(); ++value)
+            values.insert(value.key(), isNullValue(*value) ? QJsonValue() : QJsonValue::fromVariant(*value));
+        array.append(QJsonObject{{QStringLiteral("kind"), row.kind}, {QStringLiteral("values"), values}});
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
@@ -44,12 +46,21 @@ QByteArray HistoryWrite::encode() const
 HistoryWrite HistoryWrite::decode(const QByteArray& text)
 {
     HistoryWrite write;
-    for (const QJsonValue& s : QJsonDocument::fromJson(text).array()) {
-        Statement statement;
-        statement.sql = s[QStringLiteral("sql")].toString();
-        for (const QJsonValue& value : s[QStringLiteral("binds")].toArray())
-            statement.binds.append(valueOf(value));
-        write.statements.append(statement);
+    for (const QJsonValue& element : QJsonDocument::fromJson(text).array()) {
+        if (element[QStringLiteral("sql")].isString()) {
+            QVariantList binds;
+            for (const QJsonValue& value : element[QStringLiteral("binds")].toArray())
+                binds.append(valueOf(value));
+            // A row no version knows stays, of no kind: writing it fails,
+            // and the entry is kept aside for a person to look at.
+            write.rows.append(HistoryRows::rowOf(element[QStringLiteral("sql")].toString(), binds).value_or(Row{}));
+            continue;
+        }
+        Row row{element[QStringLiteral("kind")].toString(), {}};
+        const QJsonObject values = element[QStringLiteral("values")].toObject();
+        for (auto value = values.constBegin(); value != values.constEnd(); ++value)
+            row.values.insert(value.key(), valueOf(*value));
+        write.rows.append(row);
     }
     return write;
 }

@@ -3,31 +3,34 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QVariantList>
+#include <QVariantMap>
 
-// One history entry as the statements that write it, run together: data, so
-// that an entry can wait in the station's journal until the member database
-// takes it.
+// One history entry: rows of a known kind, each with its values by column
+// name, written together. Data and not SQL, so that an entry can wait in the
+// station's journal across an upgrade: the program that writes it maps each
+// kind to its own tables (HistoryRows).
 struct HistoryWrite {
-    struct Statement {
-        QString sql;
-        QVariantList binds;
+    struct Row {
+        QString kind;       // one of HistoryRows' kinds; empty for one no version wrote
+        QVariantMap values; // by column name; a column not named is left empty
     };
-    QList<Statement> statements;
+    QList<Row> rows;
     qint64 journalId = 0; // its place in the journal; 0 when it is not there
     // Unique across stations and restarts: the member database keeps the
     // keys it took, so that an entry written again is not kept twice.
     QString key;
 
-    // An entry of one statement.
-    static HistoryWrite of(const QString& sql, const QVariantList& binds)
+    // An entry of one row.
+    static HistoryWrite of(const QString& kind, const QVariantMap& values)
     {
         HistoryWrite write;
-        write.statements.append({sql, binds});
+        write.rows.append({kind, values});
         return write;
     }
+    bool isEmpty() const { return rows.isEmpty(); }
 
-    // The entry as text, and back, for the journal.
+    // The entry as text, and back, for the journal. An earlier version's
+    // entry (statements with their values) is read as the rows it writes.
     QByteArray encode() const;
     static HistoryWrite decode(const QByteArray& text);
 };

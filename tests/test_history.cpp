@@ -368,7 +368,7 @@ void TestHistory::refusedWriteIsShownAndAlertSent()
         rows(program.database.journal().path(), "SELECT reason, entry FROM refused");
     QCOMPARE(refused.size(), 1);
     QVERIFY(refused[0][0].contains("history refused"));
-    QVERIFY(refused[0][1].contains("kestravo_sms_attempt"));
+    QVERIFY(refused[0][1].contains(R"("kind":"attempt")"));
 }
 
 void TestHistory::tablesOfAnotherVersionAreLeftAlone()

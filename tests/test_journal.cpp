@@ -35,6 +35,7 @@ private Q_SLOTS:
     void alarmIsOnDiskBeforeTheModemHearsOfIt_data();
     void alarmIsOnDiskBeforeTheModemHearsOfIt();
     void earlierVersionsJournalResumesAsItWasMeant();
+    void earlierVersionsHistoryEntriesAreWrittenAsMeant();
     void journalDeletedWhileRunningIsMadeAgain_data();
     void journalDeletedWhileRunningIsMadeAgain();
 };
@@ -230,6 +231,44 @@ void TestJournal::earlierVersionsJournalResumesAsItWasMeant()
     QTRY_COMPARE_WITH_TIMEOUT(program.station->desk.unacknowledged().size(), 2, 10000);
 }
 
+// An earlier version kept each history entry as the statements that wrote
+// it: they are read as the rows they meant, and written into today's tables.
+void TestJournal::earlierVersionsHistoryEntriesAreWrittenAsMeant()
+{
+    MemberFile file;
+    file.create({named("5")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("journal.sqlite");
+    QVERIFY(QFile::copy(QStringLiteral(KESTRAVO_TEST_DATA "/journal-history-as-statements.sqlite"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    StationJournal journal;
+    QVERIFY(journal.open(path));
+    QCOMPARE(journal.outbox().waitingCount(), 8);
+    HistoryStore history;
+    QVERIFY(history.open(file.path(), &journal));
+    QTRY_COMPARE(history.pendingCount(), 0);
+    QCOMPARE(journal.outbox().refusedCount(), 0);
+    const QString key = QStringLiteral("{af2ea2b1-0459-4d42-86e3-f133bb578179}");
+    QCOMPARE(sqlRows(file.path(), "SELECT alarm_key, station, reported_room, member_name, acknowledged_at "
+                                  "FROM kestravo_alarm"),
+             (QList<QStringList>{{key, "station", "5", QStringLiteral("สมชาย"), "2026-12-14T10:20:30.000+07:00"}}));
+    QCOMPARE(sqlRows(file.path(), "SELECT number, position, attempt, verdict, final FROM kestravo_sms_attempt"),
+             (QList<QStringList>{{"0811111111", "1", "1", "sent", "1"}}));
+    QCOMPARE(sqlRows(file.path(), "SELECT part, number_key, reference, delivery, status FROM kestravo_delivery"),
+             (QList<QStringList>{{"1", "811111111", "9", "delivered", "0"}}));
+    QCOMPARE(sqlRows(file.path(), "SELECT count(*) FROM kestravo_alarm_repeat"), (QList<QStringList>{{"1"}}));
+    QCOMPARE(sqlRows(file.path(), "SELECT numbers FROM kestravo_escalation"), (QList<QStringList>{{"0899990001"}}));
+    QCOMPARE(sqlRows(file.path(), "SELECT station, kind, words FROM kestravo_event"),
+             (QList<QStringList>{{"guard", "modem ready", "OK"}}));
+    QCOMPARE(sqlRows(file.path(), "SELECT originator, text, outcome, alarm_key FROM kestravo_received"),
+             (QList<QStringList>{{"0811111111", QStringLiteral("รับ"), "acknowledged", key}}));
+
+    // A row of a kind no version writes is kept aside, not tried for ever.
+    history.record(HistoryWrite::of(QStringLiteral("no such kind"), {{"alarm_key", key}}));
+    QTRY_COMPARE(journal.outbox().refusedCount(), 1);
+    QCOMPARE(history.pendingCount(), 0);
+}
+
 void TestJournal::journalDeletedWhileRunningIsMadeAgain_data()
 {
     QTest::addColumn<QStringList>("removed"); // of the journal's files, by suffix
@@ -250,6 +289,7 @@ void TestJournal::journalDeletedWhileRunningIsMadeAgain()
     file.create({named("3108"), named("3109")});
     const QString journalPath = Station::journalPathOf({}, file.path());
     auto program = std::make_unique<Program>(Program::At{file.path(), {}});
+    QVERIFY(setDutyNumbers(*program, {{"escalate_minutes", "30"}}));
     program->modem.behaviour.answers = false;
     const auto journaled = [&](const QString& room) {
         return sqlRows(journalPath, QStringLiteral("SELECT count(*) FROM alert WHERE duty_index = -1 "
@@ -282,13 +322,26 @@ void TestJournal::journalDeletedWhileRunningIsMadeAgain()
                  qPrintable(aside.join(", ")));
     }
 
-    // Stopped, and started with the modem back: both alarms go.
+    // In the history once, and told to the duty numbers.
+    QTRY_COMPARE(sqlRows(file.path(), "SELECT count(*) FROM kestravo_event WHERE kind = 'journal remade'"),
+                 (QList<QStringList>{{"1"}}));
+    program->alarm.sendReport(3108); // a repeat: one more commit, nothing more said
+    QTRY_COMPARE(sqlRows(file.path(), "SELECT count(*) FROM kestravo_alarm_repeat"), (QList<QStringList>{{"1"}}));
+
+    // Stopped, and started with the modem back: both alarms go, and the
+    // notice that waited in the new journal.
     program.reset();
     Program again(Program::At{file.path(), {}});
     QTRY_COMPARE(again.station->desk.unacknowledged().size(), 2);
     QVERIFY(waitUntilIdle(again, 20000));
-    QTRY_COMPARE(sqlRows(file.path(), "SELECT count(*) FROM kestravo_sms_attempt WHERE verdict = 'sent'"),
+    QTRY_COMPARE(sqlRows(file.path(), "SELECT count(*) FROM kestravo_sms_attempt WHERE verdict = 'sent' "
+                                      "AND alarm_key IN (SELECT alarm_key FROM kestravo_alarm)"),
                  (QList<QStringList>{{"6"}}));
+    QTRY_COMPARE(sqlRows(file.path(), "SELECT count(*) FROM kestravo_event WHERE kind = 'station notice' "
+                                      "AND text LIKE '%sent (1)%ถูกลบหรือแทนที่%'"),
+                 (QList<QStringList>{{"2"}}));
+    QCOMPARE(sqlRows(file.path(), "SELECT count(*) FROM kestravo_event WHERE kind = 'journal remade'"),
+             (QList<QStringList>{{"1"}}));
 }
 
 // The record of a number found unusable when its alert was queued is the
