@@ -152,8 +152,13 @@ bool JournalFile::open(const QString& path, const Preparation& prepare)
                 m_setAside = {aside, damage};
         }
     }
-    if (m_open)
+    if (m_open) {
         m_fileId = fileIdOf(path);
+    } else {
+        // Said until the station stops: nothing it reads survives a stop.
+        QMutexLocker lock(&m_mutex);
+        m_failing = QStringLiteral("%1: %2").arg(path, m_lastError.isEmpty() ? QStringLiteral("?") : m_lastError);
+    }
     return m_open;
 }
 

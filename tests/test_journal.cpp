@@ -10,6 +10,7 @@
 #include "support/sql_rows.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void earlierVersionsHistoryEntriesAreWrittenAsMeant();
     void journalDeletedWhileRunningIsMadeAgain_data();
     void journalDeletedWhileRunningIsMadeAgain();
+    void journalOnATroubledDisk_data();
+    void journalOnATroubledDisk();
 };
 
 void TestJournal::damagedJournalIsSetAside_data()
@@ -477,6 +480,111 @@ void TestJournal::alarmIsOnDiskBeforeTheModemHearsOfIt()
     held.close();
     held = {};
     QSqlDatabase::removeDatabase(holder);
+}
+
+namespace {
+
+// A small file system of its own at the journal's folder, for a disk that
+// fills or turns read-only; gone with it. Needs the right to mount (root).
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = run({"-t", "tmpfs", "-o", "size=1m", "tmpfs", folder});
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute("umount", {"-l", m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+    bool readOnly(bool on) { return run({"-o", on ? "remount,ro" : "remount,rw", m_folder}); }
+    // Fills what is left, to the last block.
+    bool fill()
+    {
+        QFile filler(m_folder + "/filler");
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        return true;
+    }
+    bool free() { return QFile::remove(m_folder + "/filler"); }
+
+private:
+    static bool run(const QStringList& arguments)
+    {
+        QProcess mount;
+        mount.start("mount", arguments);
+        return mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    }
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+void TestJournal::journalOnATroubledDisk_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<bool>("fromTheStart");
+    // The disk fills while the station runs: the alarm waits in memory,
+    // said in red, and is written once there is room again.
+    QTest::newRow("full disk") << "full" << false;
+    // The journal's folder is read-only when the station starts: the station
+    // runs without a journal, and says so.
+    QTest::newRow("read-only from the start") << "read-only" << true;
+}
+
+void TestJournal::journalOnATroubledDisk()
+{
+    QFETCH(QString, trouble);
+    QFETCH(bool, fromTheStart);
+    MemberFile file;
+    file.create({named("3108")});
+    const QString journalPath = Station::journalPathOf({}, file.path());
+    SmallDisk disk(QFileInfo(journalPath).absolutePath());
+    if (!disk.mounted())
+        QSKIP("mounting a small file system needs root");
+    if (fromTheStart) {
+        { Program first(Program::At{file.path(), {}}); } // the journal is made
+        QVERIFY(disk.readOnly(true));
+    }
+    auto program = std::make_unique<Program>(Program::At{file.path(), {}});
+    MainWindow* main = program->startMainWindow();
+    if (!fromTheStart)
+        QVERIFY(disk.fill());
+
+    program->alarm.sendReport(3108);
+    // Sent all the same, and the operator told in red.
+    QTRY_VERIFY_WITH_TIMEOUT(sentTo(*program).contains("0811111111"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(main->statusBar()->currentMessage().contains(QStringLiteral("สมุดบันทึกของสถานีเขียนไม่ได้")) ||
+                                 main->statusBar()->currentMessage().contains(QStringLiteral("ยังไม่ได้บันทึกลงดิสก์")),
+                             15000);
+    QCOMPARE(main->statusBar()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(waitUntilIdle(*program, 20000));
+    if (fromTheStart) {
+        QVERIFY2(main->statusBar()->currentMessage().contains(QStringLiteral("สมุดบันทึกของสถานีเขียนไม่ได้")),
+                 qPrintable(main->statusBar()->currentMessage()));
+        program.reset();
+        QVERIFY(disk.readOnly(false));
+        return;
+    }
+
+    QCOMPARE(sqlRows(journalPath, "SELECT count(*) FROM alert WHERE duty_index = -1"), (QList<QStringList>{{"0"}}));
+
+    // Room again: the alarm reaches the disk, as a kill now would find it.
+    QVERIFY(disk.free());
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(journalPath, "SELECT count(*) FROM alert WHERE duty_index = -1"),
+                              (QList<QStringList>{{"1"}}), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(main->statusBar()->palette().color(QPalette::WindowText) != QColor(Qt::red), 10000);
+    const Program::At again{file.path(), {}, program->alarm.devicePath(), program->modem.devicePath()};
+    program->windows.reset();
+    program->station.reset();
+    Program restarted(again);
+    QTRY_COMPARE(restarted.station->desk.unacknowledged().size(), 1);
 }
 
 QTEST_MAIN(TestJournal)
