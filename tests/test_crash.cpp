@@ -10,6 +10,7 @@
 #include "support/program.h"
 #include "support/sql_rows.h"
 #include "support/test_server.h"
+#include "history/history_store.h"
 
 #include <QDir>
 #include <QProcess>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void oldRunsReceiptIsNotTaken_data();
     void oldRunsReceiptIsNotTaken();
     void longMessageGoesOnWithTheSameReference();
+    void replyKilledAtItsDeleteIsHandledOnce();
     void longStopIsToldToTheDutyNumbers();
 };
 
@@ -192,6 +194,16 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
     report(kRooms.first(), [&] { return journaledRepeats(journal, kRooms.first()).value_or(0) > 0; });
     wait([] { return false; }, 6000);
     modem.behaviour.answers = true;
+    // Phones answer while the kills go on: the occupant acknowledges their
+    // room once their SMS came, and the duty number asks how things stand.
+    const QString replier = occupant(kRooms[1], 1);
+    const auto reached = [&](const QString& number) {
+        return std::any_of(modem.messages().cbegin(), modem.messages().cend(),
+                           [&](const FakeModem::ReceivedSms& sms) { return sms.decoded.number == number; });
+    };
+    QVERIFY(wait([&] { return reached(replier); }, 60000));
+    modem.receiveSms(replier, QStringLiteral("รับ %1").arg(kRooms[1]));
+    modem.receiveSms(kDutyNumber, QStringLiteral("สถานะ"));
     wait([&] { return nextKill == killAtMs.size(); }, 60000);
     QCOMPARE(nextKill, killAtMs.size());
 
@@ -199,28 +211,42 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
     program.process.kill();
     program.process.waitForFinished(5000);
     Program last(Program::At{location, {}, alarm.devicePath(), modem.devicePath()});
-    QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && last.station->history.pendingCount() == 0, 90000);
+    // A message announced while no run listened is found by the listing at start.
+    QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && modem.storedCount() == 0 &&
+                                 last.station->history.pendingCount() == 0,
+                             90000);
+    // Each phone's message handled once, whatever the kills did.
+    QCOMPARE(sqlRows(location, "SELECT r.originator, r.outcome, a.reported_room FROM kestravo_received r "
+                               "LEFT JOIN kestravo_alarm a ON a.alarm_key = r.alarm_key ORDER BY r.originator"),
+             (QList<QStringList>{{replier, HistoryStore::kAcknowledgedByReply, "3102"},
+                                 {kDutyNumber, HistoryStore::kStatusAnswered, ""}}));
     QStringList shown;
     for (const Alert& alarm : last.station->desk.unacknowledged())
         shown.append(alarm.reportedRoom);
     shown.sort();
-    QCOMPARE(shown, (QStringList{"3101", "3102", "3103"})); // none was acknowledged
+    QCOMPARE(shown, (QStringList{"3101", "3103"})); // the one the phone acknowledged is gone
+    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_alarm WHERE acknowledged_at IS NOT NULL"), 1);
 
-    // Every alarm once in the history, each escalated once; no entry twice.
+    // Every alarm once in the history; each escalated once, the
+    // acknowledged one at most once; no entry twice.
     QCOMPARE(sqlRows(location, "SELECT reported_room, COUNT(*) FROM kestravo_alarm GROUP BY reported_room "
                                "ORDER BY reported_room"),
              (QList<QStringList>{{"3101", "1"}, {"3102", "1"}, {"3103", "1"}}));
     QCOMPARE(count(location, "SELECT COUNT(*) FROM (SELECT alarm_key FROM kestravo_escalation "
-                             "GROUP BY alarm_key HAVING COUNT(*) = 1) e"), 3);
-    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_escalation"), 3);
+                             "GROUP BY alarm_key HAVING COUNT(*) > 1) e"), 0);
+    const int escalated = count(location, "SELECT COUNT(*) FROM kestravo_escalation");
+    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_escalation e JOIN kestravo_alarm a "
+                             "ON a.alarm_key = e.alarm_key WHERE a.reported_room <> '3102'"), 2);
     QVERIFY(count(location, "SELECT COUNT(*) FROM kestravo_alarm_repeat") >= 1);
     QCOMPARE(count(location, "SELECT COUNT(*) FROM (SELECT 1 FROM kestravo_sms_attempt "
                              "GROUP BY alarm_key, position, attempt HAVING COUNT(*) > 1) d"), 0);
     QCOMPARE(count(location, "SELECT COUNT(*) FROM (SELECT 1 FROM kestravo_delivery "
                              "GROUP BY alarm_key, position, attempt, part HAVING COUNT(*) > 1) d"), 0);
     // Every number was sent, each final verdict is "sent".
-    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_sms_attempt WHERE final = 1 AND verdict = 'sent'"),
-             kRooms.size() * 3);
+    // (The acknowledged alarm's duty SMS may have been withdrawn after its escalation.)
+    const int sent = count(location, "SELECT COUNT(*) FROM kestravo_sms_attempt WHERE final = 1 AND verdict = 'sent' "
+                                     "AND alarm_key IN (SELECT alarm_key FROM kestravo_alarm)");
+    QVERIFY2(sent >= kRooms.size() * 2 + 2 && sent <= kRooms.size() * 2 + escalated, qPrintable(QString::number(sent)));
 
     // Each number got its message, once more at most for each kill.
     QMap<QString, int> pdus;
@@ -232,8 +258,12 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
             QVERIFY2(got >= 1 && got <= 1 + program.kills, qPrintable(occupant(room, which)));
         }
     }
-    QVERIFY(pdus.value(kDutyNumber) >= kRooms.size());
-    QVERIFY(pdus.value(kDutyNumber) <= kRooms.size() + program.kills);
+    // The duty number: each escalation and the answer to its question,
+    // once more at most for each kill.
+    QVERIFY(pdus.value(kDutyNumber) >= escalated + 1);
+    QVERIFY(pdus.value(kDutyNumber) <= escalated + 1 + 2 * program.kills);
+    QVERIFY2(modem.textsByNumber(kDutyNumber).value(kDutyNumber).contains(QStringLiteral("ข้อความรอส่ง")),
+             qPrintable(modem.textsByNumber(kDutyNumber).value(kDutyNumber)));
 }
 
 void TestCrash::stopSignalEndsCleanly()
@@ -387,6 +417,57 @@ void TestCrash::longStopIsToldToTheDutyNumbers()
     QCOMPARE(modem.messages().size(), 0);
     ::kill(pid_t(program.process.processId()), SIGTERM);
     QVERIFY(program.process.waitForFinished(20000));
+}
+
+// Two rooms of one building, both with the police's number. The police
+// answer once; the program is killed the moment it asks the modem to delete
+// that message, before any answer. Started again, the modem still holds the
+// message and lists it: it acknowledges one alarm, the latest, once.
+void TestCrash::replyKilledAtItsDeleteIsHandledOnce()
+{
+    const QString police = QStringLiteral("0191919191");
+    MemberFile file;
+    QVector<MemberRecord> records;
+    for (int room : {kRooms[0], kRooms[1]})
+        records.append(MemberFile::member(QString::number(room), QStringLiteral("Somchai"), occupant(room, 1), "--",
+                                          police, QStringLiteral("Alarm %1").arg(room)));
+    file.create(records);
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    modem.behaviour.reports = FakeModem::Reports::Direct; // messages announced as they come
+    RunningProgram program{file.path(), alarm, modem};
+    program.start();
+    QTRY_VERIFY_WITH_TIMEOUT(program.isUp(), 20000);
+    alarm.sendReport(kRooms[0]);
+    QTRY_COMPARE_WITH_TIMEOUT(modem.textsByNumber(police).value(police).count(QStringLiteral("Alarm")), 1, 20000);
+    alarm.sendReport(kRooms[1]);
+    QTRY_COMPARE_WITH_TIMEOUT(modem.textsByNumber(police).value(police).count(QStringLiteral("Alarm")), 2, 20000);
+    // The centre's stamp counts whole seconds: the reply comes in a later one.
+    const qint64 sentBy = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > sentBy);
+
+    bool killed = false;
+    connect(&modem, &FakeModem::bytesReceived, &modem, [&] {
+        if (!killed && modem.received().contains("AT+CMGD=")) {
+            killed = true;
+            program.killAndRestart(); // before the modem has read the command
+        }
+    });
+    modem.receiveSms(police, QStringLiteral("รับ"));
+    QTRY_VERIFY_WITH_TIMEOUT(killed, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.isUp(), 20000);
+
+    QTRY_COMPARE_WITH_TIMEOUT(modem.storedCount(), 0, 60000); // listed and deleted by the new run
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(file.path(), "SELECT r.originator, r.outcome, a.reported_room FROM "
+                                                   "kestravo_received r LEFT JOIN kestravo_alarm a "
+                                                   "ON a.alarm_key = r.alarm_key"),
+                              (QList<QStringList>{{police, HistoryStore::kAcknowledgedByReply, "3102"}}), 20000);
+    QCOMPARE(sqlRows(file.path(), "SELECT reported_room FROM kestravo_alarm WHERE acknowledged_at IS NOT NULL"),
+             (QList<QStringList>{{"3102"}}));
+    // Nothing more comes of it later.
+    QTest::qWait(3000);
+    QCOMPARE(count(file.path(), "SELECT COUNT(*) FROM kestravo_received"), 1);
+    QCOMPARE(count(file.path(), "SELECT COUNT(*) FROM kestravo_alarm WHERE acknowledged_at IS NOT NULL"), 1);
 }
 
 QTEST_MAIN(TestCrash)
