@@ -3,6 +3,9 @@
 
 #include "history/history_store.h"
 #include "history/station_journal.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "members/database_watch.h"
 #include "core/room_key.h"
 
@@ -359,31 +362,40 @@ void DatabaseThread::readDutySettingsHere()
         m_dutySettingsRead = true;
     }
     // Kept for a start while the database is away: the duty staff still hear.
-    // One commit: a stop never leaves old and new settings mixed.
-    m_journal->values().keep({{DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(','))},
-                     {DutySettings::kMinutesName, QString::number(settings->escalateMinutes)},
-                     {DutySettings::kAckWordsName, settings->ackWords.join(QLatin1Char(','))},
-                     {DutySettings::kCallName, settings->escalateCall ? QStringLiteral("1") : QStringLiteral("0")},
-                     {DutySettings::kCallSecondsName, QString::number(settings->callSeconds)},
-                     {DutySettings::kTestTimeName, settings->testSmsTimeText()}});
+    // One value in one row: a stop never leaves old and new settings mixed,
+    // nor does a reading beside a keeping.
+    const QJsonObject kept{{DutySettings::kNumbersName, settings->numbers.join(QLatin1Char(','))},
+                           {DutySettings::kMinutesName, QString::number(settings->escalateMinutes)},
+                           {DutySettings::kAckWordsName, settings->ackWords.join(QLatin1Char(','))},
+                           {DutySettings::kCallName, settings->escalateCall ? QStringLiteral("1") : QStringLiteral("0")},
+                           {DutySettings::kCallSecondsName, QString::number(settings->callSeconds)},
+                           {DutySettings::kTestTimeName, settings->testSmsTimeText()}};
+    m_journal->values().keep(kKeptDutySettingsName,
+                             QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
 }
 
 void DatabaseThread::takeKeptDutySettings()
 {
-    const QString minutes = m_journal->values().kept(DutySettings::kMinutesName);
+    KeptValues& values = m_journal->values();
+    const QJsonObject one = QJsonDocument::fromJson(values.kept(kKeptDutySettingsName).toUtf8()).object();
+    // An earlier version kept each setting in a row of its own.
+    const auto kept = [&](const QString& name) {
+        return one.isEmpty() ? values.kept(name) : one.value(name).toString();
+    };
+    const QString minutes = kept(DutySettings::kMinutesName);
     if (minutes.isEmpty())
         return;
-    DutySettings kept;
-    kept.numbers = m_journal->values().kept(DutySettings::kNumbersName).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    kept.escalateMinutes = minutes.toInt();
-    kept.ackWords = m_journal->values().kept(DutySettings::kAckWordsName).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    kept.escalateCall = m_journal->values().kept(DutySettings::kCallName) == QLatin1String("1");
-    kept.callSeconds = m_journal->values().kept(DutySettings::kCallSecondsName).toInt();
-    if (kept.callSeconds <= 0)
-        kept.callSeconds = DutySettings::kDefaultCallSeconds;
-    kept.testSmsTime = DutySettings::readTime(m_journal->values().kept(DutySettings::kTestTimeName)).value_or(QTime());
+    DutySettings settings;
+    settings.numbers = kept(DutySettings::kNumbersName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    settings.escalateMinutes = minutes.toInt();
+    settings.ackWords = kept(DutySettings::kAckWordsName).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    settings.escalateCall = kept(DutySettings::kCallName) == QLatin1String("1");
+    settings.callSeconds = kept(DutySettings::kCallSecondsName).toInt();
+    if (settings.callSeconds <= 0)
+        settings.callSeconds = DutySettings::kDefaultCallSeconds;
+    settings.testSmsTime = DutySettings::readTime(kept(DutySettings::kTestTimeName)).value_or(QTime());
     QMutexLocker lock(&m_mutex);
-    m_dutySettings = kept;
+    m_dutySettings = settings;
 }
 
 DutySettings DatabaseThread::dutySettings() const

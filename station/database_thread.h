@@ -197,6 +197,8 @@ private:
     void afterMemberWork();
     void publishState();
     void takeKeptDutySettings();
+    // The duty settings last read, kept in the journal as one value.
+    static inline const QString kKeptDutySettingsName = QStringLiteral("duty settings");
 
     std::unique_ptr<StationJournal> m_journal; // outlives the threads that use it
     WorkerThread m_thread;

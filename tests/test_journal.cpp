@@ -37,6 +37,7 @@ private Q_SLOTS:
     void alarmIsOnDiskBeforeTheModemHearsOfIt();
     void earlierVersionsJournalResumesAsItWasMeant();
     void earlierVersionsHistoryEntriesAreWrittenAsMeant();
+    void dutySettingsAreKeptAsOneValue();
     void journalDeletedWhileRunningIsMadeAgain_data();
     void journalDeletedWhileRunningIsMadeAgain();
     void journalOnATroubledDisk_data();
@@ -270,6 +271,49 @@ void TestJournal::earlierVersionsHistoryEntriesAreWrittenAsMeant()
     history.record(HistoryWrite::of(QStringLiteral("no such kind"), {{"alarm_key", key}}));
     QTRY_COMPARE(journal.outbox().refusedCount(), 1);
     QCOMPARE(history.pendingCount(), 0);
+}
+
+// The duty settings last read are kept as one value, for a start while the
+// database is away; an earlier version's journal kept one row for each.
+void TestJournal::dutySettingsAreKeptAsOneValue()
+{
+    MemberFile file;
+    file.create({named("5")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("journal.sqlite");
+    // A member database that cannot be read: the settings come from the journal.
+    const QString away = dir.filePath("away.sqlite");
+    {
+        QFile junk(away);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    {
+        DatabaseThread database;
+        QVERIFY(database.open(file.path(), path, nullptr));
+        QString error;
+        QVERIFY2(database.saveDutySettings({{"duty_numbers", "0899990001,0899990002"}, {"escalate_minutes", "7"}},
+                                           &error),
+                 qPrintable(error));
+        QTRY_VERIFY(!sqlRows(path, "SELECT value FROM meta WHERE name = 'kept duty settings'").isEmpty());
+    }
+    QCOMPARE(sqlRows(path, "SELECT count(*) FROM meta WHERE name LIKE 'kept %' AND name <> 'kept duty settings'"),
+             (QList<QStringList>{{"0"}}));
+    {
+        DatabaseThread database;
+        QVERIFY(!database.open(away, path, nullptr));
+        QCOMPARE(database.dutySettings().numbers, (QStringList{"0899990001", "0899990002"}));
+        QCOMPARE(database.dutySettings().escalateMinutes, 7);
+    }
+
+    const QString earlier = dir.filePath("earlier.sqlite");
+    QVERIFY(QFile::copy(QStringLiteral(KESTRAVO_TEST_DATA "/journal-states-as-numbers.sqlite"), earlier));
+    QFile::setPermissions(earlier, QFile::ReadOwner | QFile::WriteOwner);
+    sqlRows(earlier, "UPDATE meta SET value = '0899990003' WHERE name = 'kept duty_numbers'");
+    DatabaseThread database;
+    QVERIFY(!database.open(away, earlier, nullptr));
+    QCOMPARE(database.dutySettings().numbers, QStringList{"0899990003"});
+    QCOMPARE(database.dutySettings().escalateMinutes, 3);
 }
 
 void TestJournal::journalDeletedWhileRunningIsMadeAgain_data()
