@@ -80,9 +80,15 @@ void SendQueue::restoreParts(NumberReport& n, const Alert& alert, const KeptNumb
     n.reportAsked = kept.reportAsked;
     n.parts.resize(message.parts.size());
     for (int i = 0; i < n.parts.size(); ++i) {
-        n.parts[i].sent = !kept.partReceipts.at(i).isEmpty();
-        n.parts[i].reference = kept.partReceipts.at(i);
-        n.parts[i].attempt = n.parts[i].sent ? std::max(1, n.attempt) : 0;
+        // "9@2": the receipt, and the attempt that sent it (an earlier
+        // version kept only the receipt).
+        const QString receipt = kept.partReceipts.at(i);
+        PartProgress& part = n.parts[i];
+        part.sent = !receipt.isEmpty();
+        part.reference = receipt.section(QLatin1Char('@'), 0, 0);
+        const int attempt = receipt.section(QLatin1Char('@'), 1, 1).toInt();
+        part.attempt = !part.sent ? 0 : attempt > 0 ? attempt : std::max(1, n.attempt);
+        part.delivery = part.sent && kept.reportAsked ? Delivery::Pending : Delivery::NotAsked;
     }
 }
 

@@ -59,8 +59,9 @@ public:
         bool underWay = false; // its attempt had begun speaking to the modem
         QDateTime underWaySince; // when it began, if known
         // A message in parts: the reference they carry, and each part's
-        // receipt ("" while not sent), so that a restart sends the rest
-        // under the same reference. -1 and empty when none went.
+        // receipt and the attempt that sent it ("9@2"; "" while not sent), so
+        // that a restart sends the rest under the same reference and awaits
+        // the reports of those that went. -1 and empty when none went.
         int concatReference = -1;
         bool reportAsked = false;
         QStringList partReceipts;

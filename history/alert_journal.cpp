@@ -116,11 +116,18 @@ bool forgetOldAwaited(QSqlQuery& query)
                {timeText(QDateTime::currentDateTime().addDays(-AlertJournal::kAwaitedDays))});
 }
 
+// Each part's receipt and the attempt that sent it ("9@2"), empty for a part
+// not sent: a restart knows which parts went, and which still await their
+// report.
 QString partReceiptsOf(const NumberReport& number)
 {
     QStringList receipts;
-    for (const PartProgress& part : number.parts)
-        receipts.append(part.sent ? (part.reference.isEmpty() ? QStringLiteral("?") : part.reference) : QString());
+    for (const PartProgress& part : number.parts) {
+        receipts.append(part.sent ? QStringLiteral("%1@%2")
+                                        .arg(part.reference.isEmpty() ? QStringLiteral("?") : part.reference)
+                                        .arg(part.attempt)
+                                  : QString());
+    }
     return receipts.join(QLatin1Char(','));
 }
 

@@ -436,6 +436,8 @@ void SmsSender::startAttempt(const SendQueue::Pick& pick)
         n.message = SubmitPdu::encode(n.number, run.alert.message(), quint8(n.concatReference), n.reportAsked);
         n.parts.resize(n.message.parts.size());
     }
+    if (n.resentAfterRestart)
+        awaitPartsOfTheStoppedAttempt(run, pick.index, n);
     m_message = n.message;
     m_part = 0;
     while (m_part < n.parts.size() && n.parts.at(m_part).sent)
@@ -445,6 +447,32 @@ void SmsSender::startAttempt(const SendQueue::Pick& pick)
     m_pauseStep = 0;
     m_pauseBeforeTimers[0]->start(m_pauses.beforeAttemptMs);
     enter(State::PauseBeforeAttempt);
+}
+
+// The parts the attempt cut short by a stop had sent were never recorded
+// with it: their reports are awaited with the attempt made again under the
+// same count, so that they are matched and the history has them.
+void SmsSender::awaitPartsOfTheStoppedAttempt(const AlertRun& run, int index, NumberReport& n)
+{
+    if (!n.reportAsked)
+        return;
+    const int position = run.alert.position(index);
+    const QString numberKey = StatusReport::numberKey(n.number);
+    for (int i = 0; i < n.parts.size(); ++i) {
+        PartProgress& part = n.parts[i];
+        if (!part.sent || part.attempt != n.attempt || part.reference.isEmpty() ||
+            part.reference == QLatin1String("?"))
+            continue;
+        const QList<SendQueue::AwaitedPart>& awaited = m_queue.awaitedParts();
+        if (std::any_of(awaited.cbegin(), awaited.cend(), [&](const SendQueue::AwaitedPart& a) {
+                return a.alarmKey == run.alert.key && a.position == position && a.part == i + 1;
+            }))
+            continue;
+        const SendQueue::AwaitedPart stopped{run.alert.key, position, n.attempt, i + 1, part.reference, numberKey};
+        m_queue.awaitReport(stopped);
+        m_awaitedThisAttempt.append(stopped);
+        takeEarlyReports(stopped);
+    }
 }
 
 void SmsSender::pauseBeforeAttemptDone()

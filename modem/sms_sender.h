@@ -319,6 +319,7 @@ private:
 
     // An attempt.
     void startAttempt(const SendQueue::Pick& pick);
+    void awaitPartsOfTheStoppedAttempt(const AlertRun& run, int index, NumberReport& n);
     void pauseBeforeAttemptDone();
     void sendWakeUp();
     void sendPduMode();

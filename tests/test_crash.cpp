@@ -349,6 +349,9 @@ void TestCrash::longMessageGoesOnWithTheSameReference()
     FakeAlarmDevice alarm;
     FakeModem modem;
     modem.behaviour.submitDelayMs = 1500;
+    // Reports kept in the modem's storage until read: the first part's
+    // comes while the second is sent, and waits there through the kill.
+    modem.behaviour.reports = FakeModem::Reports::Stored;
     RunningProgram program{file.path(), alarm, modem};
     program.start();
     QTRY_VERIFY_WITH_TIMEOUT(program.isUp(), 20000);
@@ -366,6 +369,11 @@ void TestCrash::longMessageGoesOnWithTheSameReference()
         parts.append(sms.decoded.partNumber);
     }
     QCOMPARE(parts, (QList<int>{1, 2, 2, 3}));
+    // Every part's report is matched, the first part's (sent by the attempt
+    // the kill cut short) included.
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(file.path(), "SELECT part, delivery FROM kestravo_delivery ORDER BY part"),
+                              (QList<QStringList>{{"1", "delivered"}, {"2", "delivered"}, {"3", "delivered"}}),
+                              30000);
 }
 
 void TestCrash::longStopIsToldToTheDutyNumbers()
