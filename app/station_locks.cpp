@@ -101,8 +101,17 @@ std::optional<StationLocks::Holder> StationLocks::take(const QString& what)
     QString host, application;
     lock->getLockInfo(&holder.pid, &host, &application);
     holder.since = QFileInfo(path).lastModified();
-    // QLockFile removes the lock of a copy that is gone; one that is still
-    // there could not be removed.
+    // QLockFile removes the lock of a copy that is gone, but not for 30 s
+    // after another start was killed while it removed one (the empty
+    // ".rmlock" it leaves): the copy is gone all the same, and its lock goes.
+    if (lock->error() == QLockFile::LockFailedError && holder.pid > 0 && !isRunningCopy(holder.pid)) {
+        QFile::remove(path + QStringLiteral(".rmlock"));
+        if (lock->removeStaleLockFile() && lock->tryLock(0)) {
+            m_locks.push_back(std::move(lock));
+            return std::nullopt;
+        }
+    }
+    // One that is still there could not be removed.
     holder.cannotTakeOver = lock->error() != QLockFile::LockFailedError || !isRunningCopy(holder.pid);
     return holder;
 }

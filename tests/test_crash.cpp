@@ -216,10 +216,15 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
                                  last.station->history.pendingCount() == 0,
                              90000);
     // Each phone's message handled once, whatever the kills did.
-    QCOMPARE(sqlRows(location, "SELECT r.originator, r.outcome, a.reported_room FROM kestravo_received r "
-                               "LEFT JOIN kestravo_alarm a ON a.alarm_key = r.alarm_key ORDER BY r.originator"),
-             (QList<QStringList>{{replier, HistoryStore::kAcknowledgedByReply, "3102"},
-                                 {kDutyNumber, HistoryStore::kStatusAnswered, ""}}));
+    // (A message read by the last run is handled, and written, just after
+    // the modem's copy goes.)
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(location, "SELECT r.originator, r.outcome, a.reported_room FROM "
+                                                "kestravo_received r LEFT JOIN kestravo_alarm a "
+                                                "ON a.alarm_key = r.alarm_key ORDER BY r.originator"),
+                              (QList<QStringList>{{replier, HistoryStore::kAcknowledgedByReply, "3102"},
+                                                  {kDutyNumber, HistoryStore::kStatusAnswered, ""}}),
+                              20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && last.station->history.pendingCount() == 0, 60000);
     QStringList shown;
     for (const Alert& alarm : last.station->desk.unacknowledged())
         shown.append(alarm.reportedRoom);

@@ -2,6 +2,8 @@
 #include "app/station_locks.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void secondStart_data();
     void secondStart();
     void lockOfACrashedCopyIsTakenOver();
+    void lockOfACrashedCopyIsTakenOverWhileARemovalWasCutShort();
     void oneLineForBothPortsIsNoConflict();
     void lockFolderIsThisUsersOwn_data();
     void lockFolderIsThisUsersOwn();
@@ -87,6 +90,36 @@ void TestStationLocks::lockOfACrashedCopyIsTakenOver()
 
     StationLocks next(m_folder.path());
     QVERIFY(!next.acquire(members, ports));
+}
+
+// A start killed in the middle of taking over a crashed copy's lock left
+// the empty file Qt marks its removal with (".rmlock"), which Qt honours
+// for 30 s: the copy is gone all the same, and the next start takes over.
+void TestStationLocks::lockOfACrashedCopyIsTakenOverWhileARemovalWasCutShort()
+{
+    const QString members = m_files.filePath("cut.sqlite");
+    const PortMap ports{m_files.filePath("cut-a"), m_files.filePath("cut-m")};
+    const QStringList before = QDir(m_folder.path()).entryList({"kestravo-*.lock"});
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        StationLocks locks(m_folder.path());
+        ::_exit(locks.acquire(members, ports) ? 1 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(copy, &status, 0), copy);
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QStringList left = QDir(m_folder.path()).entryList({"kestravo-*.lock"});
+    for (const QString& old : before)
+        left.removeAll(old);
+    QVERIFY(!left.isEmpty());
+    for (const QString& lock : left) {
+        QFile removal(m_folder.filePath(lock + ".rmlock"));
+        QVERIFY(removal.open(QIODevice::WriteOnly)); // made, and nothing written before the kill
+    }
+
+    StationLocks next(m_folder.path());
+    const auto holder = next.acquire(members, ports);
+    QVERIFY2(!holder, holder ? qPrintable(StationLocks::refusal(*holder)) : "");
 }
 
 void TestStationLocks::oneLineForBothPortsIsNoConflict()
