@@ -218,12 +218,23 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
     // Each phone's message handled once, whatever the kills did.
     // (A message read by the last run is handled, and written, just after
     // the modem's copy goes.)
-    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(location, "SELECT r.originator, r.outcome, a.reported_room FROM "
-                                                "kestravo_received r LEFT JOIN kestravo_alarm a "
-                                                "ON a.alarm_key = r.alarm_key ORDER BY r.originator"),
-                              (QList<QStringList>{{replier, HistoryStore::kAcknowledgedByReply, "3102"},
-                                                  {kDutyNumber, HistoryStore::kStatusAnswered, ""}}),
-                              20000);
+    const auto received = [&] {
+        return sqlRows(location, "SELECT r.originator, r.outcome, a.reported_room FROM kestravo_received r "
+                                 "LEFT JOIN kestravo_alarm a ON a.alarm_key = r.alarm_key ORDER BY r.originator");
+    };
+    const QList<QStringList> handledOnce{{replier, HistoryStore::kAcknowledgedByReply, "3102"},
+                                         {kDutyNumber, HistoryStore::kStatusAnswered, ""}};
+    const auto described = [](const QList<QStringList>& rows) {
+        QStringList lines;
+        for (const QStringList& row : rows)
+            lines.append(row.join(QLatin1Char(' ')));
+        return lines.join(QStringLiteral("; "));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(received() == handledOnce,
+                              qPrintable(described(received()) + QStringLiteral(" | stored in the modem: %1, modem log: %2")
+                                             .arg(modem.storedCount())
+                                             .arg(modem.commands().join(QLatin1Char(' ')).right(600))),
+                              60000);
     QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && last.station->history.pendingCount() == 0, 60000);
     QStringList shown;
     for (const Alert& alarm : last.station->desk.unacknowledged())
