@@ -3,14 +3,13 @@
 
 #include "history/history_store.h"
 #include "history/station_journal.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 #include "members/database_watch.h"
 #include "core/room_key.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStorageInfo>
 #include <QSqlDatabase>
 #include <algorithm>
