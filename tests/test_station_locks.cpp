@@ -11,6 +11,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+// A copy that takes the locks in folder and dies without giving them back.
+bool crashedCopyTookLocks(const QString& folder, const QString& members, const PortMap& ports)
+{
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        StationLocks locks(folder);
+        ::_exit(locks.acquire(members, ports) ? 1 : 0);
+    }
+    int status = 0;
+    return ::waitpid(copy, &status, 0) == copy && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
 class TestStationLocks : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -77,15 +93,7 @@ void TestStationLocks::lockOfACrashedCopyIsTakenOver()
 {
     const QString members = m_files.filePath("crashed.sqlite");
     const PortMap ports{m_files.filePath("crashed-a"), m_files.filePath("crashed-m")};
-    // A copy that takes the locks and dies without giving them back.
-    const pid_t copy = ::fork();
-    if (copy == 0) {
-        StationLocks locks(m_folder.path());
-        ::_exit(locks.acquire(members, ports) ? 1 : 0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(copy, &status, 0), copy);
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(crashedCopyTookLocks(m_folder.path(), members, ports));
     QCOMPARE(QDir(m_folder.path()).entryList({"kestravo-*.lock"}).size() >= 3, true);
 
     StationLocks next(m_folder.path());
@@ -100,14 +108,7 @@ void TestStationLocks::lockOfACrashedCopyIsTakenOverWhileARemovalWasCutShort()
     const QString members = m_files.filePath("cut.sqlite");
     const PortMap ports{m_files.filePath("cut-a"), m_files.filePath("cut-m")};
     const QStringList before = QDir(m_folder.path()).entryList({"kestravo-*.lock"});
-    const pid_t copy = ::fork();
-    if (copy == 0) {
-        StationLocks locks(m_folder.path());
-        ::_exit(locks.acquire(members, ports) ? 1 : 0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(copy, &status, 0), copy);
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(crashedCopyTookLocks(m_folder.path(), members, ports));
     QStringList left = QDir(m_folder.path()).entryList({"kestravo-*.lock"});
     for (const QString& old : before)
         left.removeAll(old);
