@@ -3,23 +3,34 @@
 #include "app/history_recording.h"
 #include "history/station_journal.h"
 
+#include <QUuid>
+#include <utility>
+
 StationRecorder::StationRecorder(StationJournal& journal, HistoryStore& history, const QString& station)
-    : m_journal(journal), m_history(history), m_station(station)
+    : m_journal(journal), m_history(history), m_station(station),
+      m_runId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
-JournalThread::Record StationRecorder::record(Commit commit, const QList<HistoryWrite>& entries)
+JournalThread::Record StationRecorder::record(Commit commit, QList<HistoryWrite> entries)
 {
+    // Each entry has its key before it goes anywhere: the copy the history
+    // takes from memory and the one the journal keeps later are one entry.
+    for (HistoryWrite& entry : entries) {
+        if (entry.key.isEmpty())
+            entry.key = QStringLiteral("%1:%2").arg(m_runId).arg(++m_entriesMade);
+    }
     return [this, commit = std::move(commit), entries, firstTry = true]() mutable {
-        if (!firstTry)
-            return commit({}); // its entries went to the history at the first try
-        firstTry = false;
         const bool kept = commit(entries);
-        for (const HistoryWrite& entry : entries) {
-            if (kept)
-                m_history.journaled();
-            else
-                m_history.record(entry); // into the journal when it takes it now, else memory
+        if (std::exchange(firstTry, false)) {
+            for (const HistoryWrite& entry : entries) {
+                if (kept)
+                    m_history.journaled();
+                else
+                    m_history.record(entry); // into the journal when it takes it now, else memory
+            }
+        } else if (kept && !entries.isEmpty()) {
+            m_history.journaled(); // the journal's copy now; the history keeps the entry once
         }
         // Without a journal (none could be opened) there is nothing to write
         // again: the history has the entries from memory.

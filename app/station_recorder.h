@@ -10,6 +10,7 @@
 #include "history/history_store.h"
 
 #include <QList>
+#include <atomic>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -19,8 +20,9 @@
 // journal's thread (JournalThread), one commit into the station's journal
 // with the history entries it makes; the history then takes the entries
 // from there. When the journal refuses a record, its entries reach the
-// history from memory at once, and the decision alone is written to the
-// journal again, in order, once it takes writes.
+// history from memory at once, and the decision is written to the journal
+// again with them, in order, once it takes writes: a kill after that loses
+// none of them, and each entry's key keeps the history from taking it twice.
 class StationRecorder {
 public:
     StationRecorder(StationJournal& journal, HistoryStore& history, const QString& station);
@@ -44,10 +46,12 @@ public:
 private:
     // A decision's commit, given the history entries that go with it.
     using Commit = std::function<bool(const QList<HistoryWrite>& entries)>;
-    JournalThread::Record record(Commit commit, const QList<HistoryWrite>& entries = {});
+    JournalThread::Record record(Commit commit, QList<HistoryWrite> entries = {});
     HistoryWrite receivedWrite(const HandledReply& handled) const;
 
     StationJournal& m_journal;
     HistoryStore& m_history;
     QString m_station;
+    const QString m_runId; // with a count, each entry's key
+    std::atomic<quint64> m_entriesMade{0};
 };

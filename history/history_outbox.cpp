@@ -44,7 +44,8 @@ QList<HistoryWrite> HistoryOutbox::waiting(int limit)
     while (query.next()) {
         HistoryWrite write = HistoryWrite::decode(query.value(1).toString().toUtf8());
         write.journalId = query.value(0).toLongLong();
-        write.key = QStringLiteral("%1:%2").arg(m_file.id()).arg(write.journalId);
+        if (write.key.isEmpty())
+            write.key = QStringLiteral("%1:%2").arg(m_file.id()).arg(write.journalId);
         writes.append(write);
     }
     return writes;

@@ -38,7 +38,10 @@ QByteArray HistoryWrite::encode() const
         QJsonObject values;
         for (auto value = row.values.cbegin(); value != row.values.cend(); ++value)
             values.insert(value.key(), isNullValue(*value) ? QJsonValue() : QJsonValue::fromVariant(*value));
-        array.append(QJsonObject{{QStringLiteral("kind"), row.kind}, {QStringLiteral("values"), values}});
+        QJsonObject element{{QStringLiteral("kind"), row.kind}, {QStringLiteral("values"), values}};
+        if (array.isEmpty() && !key.isEmpty())
+            element.insert(QStringLiteral("key"), key); // with the first row: the entry's own key
+        array.append(element);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
@@ -56,6 +59,8 @@ HistoryWrite HistoryWrite::decode(const QByteArray& text)
             write.rows.append(HistoryRows::rowOf(element[QStringLiteral("sql")].toString(), binds).value_or(Row{}));
             continue;
         }
+        if (element[QStringLiteral("key")].isString())
+            write.key = element[QStringLiteral("key")].toString();
         Row row{element[QStringLiteral("kind")].toString(), {}};
         const QJsonObject values = element[QStringLiteral("values")].toObject();
         for (auto value = values.constBegin(); value != values.constEnd(); ++value)

@@ -7,6 +7,7 @@
 #include "history/history_store.h"
 #include "history/station_journal.h"
 #include "deliver_pdu_builder.h"
+#include "support/file_lock.h"
 #include "support/sql_rows.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void messageSeenAgainIsNotKeptAgain();
     void numberFoundUnusableIsRecordedAfterAPowerCut();
     void refusedRecordIsWrittenAgainInOrder();
+    void entriesOfARefusedRecordSurviveAStopWhileTheHistoryIsAway();
     void alarmIsOnDiskBeforeTheModemHearsOfIt_data();
     void alarmIsOnDiskBeforeTheModemHearsOfIt();
     void earlierVersionsJournalResumesAsItWasMeant();
@@ -463,6 +465,46 @@ void TestJournal::refusedRecordIsWrittenAgainInOrder()
     program->station.reset();
     Program restarted(again);
     QTRY_COMPARE(restarted.station->desk.unacknowledged().size(), 1);
+    QCOMPARE(sqlRows(file.path(), "SELECT COUNT(*) FROM kestravo_alarm"), (QList<QStringList>{{"1"}}));
+}
+
+// The journal refuses an alarm's record while the history cannot be
+// written either: the entry waits in memory. Once the journal takes the
+// record again, the entry is in it too, so that a stop before the history
+// is back loses nothing, and the history keeps the entry once.
+void TestJournal::entriesOfARefusedRecordSurviveAStopWhileTheHistoryIsAway()
+{
+    MemberFile file;
+    file.create({named("3108")});
+    auto program = std::make_unique<Program>(Program::At{file.path(), {}});
+    const QString journalPath = program->database.journal().path();
+    QTRY_VERIFY(program->station->history.isAvailable());
+    FileLock historyAway(file.path());
+    QVERIFY(historyAway.isLocked());
+    {
+        FileLock journalHeld(journalPath);
+        QVERIFY(journalHeld.isLocked());
+        program->alarm.sendReport(3108);
+        QTRY_VERIFY_WITH_TIMEOUT(sentTo(*program).contains("0811111111"), 10000);
+        QCOMPARE(sqlRows(journalPath, "SELECT COUNT(*) FROM alert WHERE duty_index = -1"),
+                 (QList<QStringList>{{"0"}}));
+        // In memory: neither file takes it.
+        QTRY_COMPARE_WITH_TIMEOUT(program->station->history.pendingCount(), 1, 15000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(journalPath, "SELECT COUNT(*) FROM alert WHERE duty_index = -1"),
+                              (QList<QStringList>{{"1"}}), 15000);
+    QVERIFY(waitUntilIdle(*program, 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(journalPath, "SELECT COUNT(*) FROM waiting WHERE entry LIKE '%3108%'"),
+                              (QList<QStringList>{{"1"}}), 5000);
+
+    const Program::At again{file.path(), {}, program->alarm.devicePath(), program->modem.devicePath()};
+    program->windows.reset();
+    program->station.reset();
+    historyAway.release();
+    Program restarted(again);
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(file.path(), "SELECT reported_room FROM kestravo_alarm"),
+                              (QList<QStringList>{{"3108"}}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(restarted.station->history.pendingCount(), 0, 10000);
     QCOMPARE(sqlRows(file.path(), "SELECT COUNT(*) FROM kestravo_alarm"), (QList<QStringList>{{"1"}}));
 }
 

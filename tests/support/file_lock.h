@@ -9,9 +9,10 @@
 class FileLock {
 public:
     explicit FileLock(const QString& path)
+        : m_connection(QStringLiteral("another program %1").arg(++s_locks))
     {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
             db.setDatabaseName(path);
             db.open();
         }
@@ -20,8 +21,8 @@ public:
     ~FileLock()
     {
         release();
-        QSqlDatabase::database(kConnection, false).close();
-        QSqlDatabase::removeDatabase(kConnection);
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -35,7 +36,9 @@ public:
     }
 
 private:
-    static QSqlDatabase database() { return QSqlDatabase::database(kConnection, false); }
-    static inline const QString kConnection = QStringLiteral("another program");
+    // Each lock its own connection: two files may be held at once.
+    QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
+    static inline int s_locks = 0;
+    const QString m_connection;
     bool m_locked = false;
 };
