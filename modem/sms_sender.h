@@ -3,14 +3,18 @@
 #include "serial/port_map.h"
 #include "core/alert.h"
 #include "core/send_queue.h"
-#include "pdu/status_report.h"
-#include "pdu/submit_pdu.h"
-#include "modem/modem_exchange.h"
-#include "modem/modem_recovery.h"
+#include "modem/duty_call.h"
+#include "modem/modem_channel.h"
+#include "modem/modem_inbox.h"
+#include "modem/modem_reset.h"
 #include "modem/modem_status.h"
+#include "modem/old_answer_drain.h"
+#include "modem/readiness_check.h"
+#include "modem/send_attempt.h"
+#include "modem/sender_activity.h"
+#include "modem/sender_records.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <functional>
 #include <QMutex>
 #include <optional>
@@ -18,144 +22,67 @@
 #include <QObject>
 
 class QTimer;
-class SerialLine;
 
 // Sends the alerts through the GSM modem on serial port 2, which it owns for
 // the whole life of the program. What goes next, and what an attempt's end
-// means, is SendQueue's policy; this driver speaks to the modem for it. Each
-// number gets the alert's message with the modem dialogue ("At+cmgf=0", then
-// per part "AT+CMGS=" and the PDU), 500 ms apart. Each message asks for a
-// status report when the modem passes them on, and the reports that come are
-// matched to their numbers. A queued alert starts by itself when the one
-// before it ends: nobody needs to be at the station. While nothing is to be
-// sent it checks every few minutes that the modem could send (readiness
-// check, which also sets up the status reports and the storage of incoming
-// messages); an alert waits for a check no longer than the one exchange under
-// way. Incoming messages are read from the modem's storage when announced,
-// and the whole storage is listed after each check and every few minutes,
-// since an announcement can be missed; each message read is handed to the
-// keeper and deleted from the modem only once the keeper has it. It lives on
-// the alarm thread; the SMS window only shows what it publishes.
+// means, is SendQueue's policy; the modem's line is the ModemChannel, and
+// each kind of work on it is a job with its own states: an attempt
+// (SendAttempt), the readiness check and the probe while the modem is away
+// (ReadinessCheck), the stored reports and messages (ModemInbox), a duty
+// call (DutyCall), a reset (ModemReset), and after a start that resumed an
+// attempt under way, the drain of the old run's answer (OldAnswerDrain).
+// This class keeps only the order in which they run, and what the windows
+// see of it. A queued alert starts by itself when the one before it ends:
+// nobody needs to be at the station. It lives on the alarm thread; the SMS
+// window only shows what it publishes.
 //
-// Its states (State below; enter() is the one place where they change).
-// From Idle, and at the end of PauseAfterAttempt, startNext() takes the first
-// of these that applies: after a start that resumed an attempt under way,
-// a drain of what the modem still says of it (Drain); an acknowledgement the modem waits for ("AT+CNMA":
-// a modem left waiting passes nothing more on), an announced message to
-// read, a first attempt (SendQueue::nextFirstAttempt), a stored report or
-// message to delete, or a listing due, a retry that is due (SendQueue::dueRetry), a
-// readiness check wanted; else it stays Idle. While the modem is away only a
-// readiness check (the menu's runs at once) and a plain "AT" every few
-// seconds go to it; either answered ends the wait. A modem that keeps
-// failing is reset (ModemRecovery): its port reopened, later the modem
-// restarted, before anything else; the numbers waiting stay as they are;
-// the network's refusals are no fault of the modem's. An escalation that
-// asks for it calls its number once its SMS is sent: after the retries that
-// are due, ringing for the alert's callSeconds, and hung up at once (or as
-// soon as its dial is answered) when a new alert comes, a phone's message is
-// announced or its alarm is acknowledged (the calls not yet made are
-// dropped). "BUSY", "NO CARRIER" and the like end a dial at once.
+// Whenever the modem is free, startNext() takes the first job that applies:
 //
-//   Idle <------------------------------------------------------------+
-//    |  enqueue, checkModem, a report, the retry or modem timer        |
-//    |                                                                 |
-//    +--> Drain ("AT", each second, until the old run's answer and ->+
-//    |     then an "OK" of its own, or the old answer's limit passed)  |
-//    |                                                                 |
-//    +--> PauseBeforeAttempt (3 x 200 ms)                              |
-//    |     -> [WakeUp ->] PduMode -> Prompt -> Submit                  |
-//    |                               ^           | a part taken,       |
-//    |                               +-----------+ another to send     |
-//    |     any end (sent, refused, modem away)                         |
-//    |     -> PauseAfterAttempt (500 ms) -> startNext() ---------------+
-//    |                                                                 |
-//    +--> Acknowledge, ReadStored, DeleteStored or ListStored, each --->+
-//    |     after SelectStorage when it is in another storage           |
-//    |                                                                 |
-//    +--> Dial -> Ringing -> HangUp [-> HangUpPlain] ----------------->+
-//    |                                                                 |
-//    +--> Probe ("AT" while the modem is away; an answer ends the wait) +
-//    |                                                                 |
-//    +--> RestartOffered -> Restart -> AwaitRegistration               |
-//    |     <-> RegistrationPoll (60 s at most), then a check --------->+
-//    |                                                                 |
-//    +--> CheckAt -> CheckErrorMode -> CheckPin -> CheckRegistration   |
-//          -> CheckSignal -> CheckServiceCentre -> CheckStorageOffered |
-//          -> CheckStorage                                             |
-//          -> CheckReportsOffered -> CheckReportsOn -> CheckService    |
-//          (ends early on a fault; an alert that comes meanwhile ----->+
-//           ends it after the exchange under way)
+//   the drain (nothing else before it is over)
+//   a reset step due (a modem that keeps failing)
+//   while the modem is away: the check (the menu's runs at once), else a
+//     probe every few seconds; nothing else
+//   the acknowledgement the modem waits for ("AT+CNMA")
+//   a message the modem announced (a reply may withdraw an escalation)
+//   a first attempt (SendQueue::nextFirstAttempt)
+//   a stored report or message to delete, or a listing due
+//   a retry that is due (SendQueue::dueRetry)
+//   a duty call
+//   a readiness check wanted
+//   else idle, until something comes or a timer is due.
 //
-//   shutdown(): any state -> ShutDown, for good.
+// A new alert, an acknowledgement or an announced message is more urgent
+// than what runs: each job is told (ModemJob::urgentWaiting), so that a
+// check ends after its exchange under way and a call hangs up.
+//
+//   shutdown(): every job abandoned, the line closed, for good.
 class SmsSender : public QObject {
     Q_OBJECT
 public:
-    // How long the modem may take for each answer. Real networks take up to
-    // about 15 s to take a message.
-    struct AnswerLimits {
-        int pduModeMs = 5000;
-        int promptMs = 10000;
-        int submitMs = 60000;
-    };
+    using AnswerLimits = SendAttempt::AnswerLimits;
+    using Pauses = SendAttempt::Pauses;
 
-    // Three pauses before each attempt, as the station always had: they
-    // space the attempts out, and prepare nothing.
-    static constexpr int kPauseBeforeAttemptMs = 200;
-    static constexpr int kPausesBeforeAttempt = 3;
-    static constexpr int kPauseBetweenNumbersMs = 500;
+    static constexpr int kPauseBeforeAttemptMs = SendAttempt::kPauseBeforeAttemptMs;
+    static constexpr int kPausesBeforeAttempt = SendAttempt::kPausesBeforeAttempt;
+    static constexpr int kPauseBetweenNumbersMs = SendAttempt::kPauseBetweenNumbersMs;
     static constexpr int kRetryDelayMs = SendQueue::kRetryDelayMs;
     static constexpr int kMostModemWaitMs = SendQueue::kMostModemWaitMs;
     static constexpr int kMostAttempts = SendQueue::kMostAttempts;
-    static constexpr int kCheckCommandMs = 5000;
-    static constexpr int kCheckIntervalMs = 5 * 60 * 1000;
-    static constexpr int kListIntervalMs = 3 * 60 * 1000;
-    // While the modem is away, a plain "AT" this often tells when it is back.
-    static constexpr int kProbeEveryMs = 5000;
-    // After "AT+CFUN=1,1": how long the modem may take to register again,
-    // asked this often.
-    static constexpr int kRestartAnswerMs = 15000;
-    static constexpr int kRegistrationWaitMs = 60000;
-    static constexpr int kRegistrationPollMs = 3000;
+    static constexpr int kCheckCommandMs = ReadinessCheck::kCommandMs;
+    static constexpr int kCheckIntervalMs = ReadinessCheck::kIntervalMs;
+    static constexpr int kListIntervalMs = ModemInbox::kListIntervalMs;
+    static constexpr int kProbeEveryMs = ReadinessCheck::kProbeEveryMs;
 
-    // Takes a message the modem stored (its PDU, an SMS-DELIVER), on the
-    // sender's thread; true once it is kept, so that the modem's copy may go.
-    using IncomingKeeper = std::function<bool(const QString& pdu)>;
+    using IncomingKeeper = ModemInbox::Keeper;
 
     using NumberState = ::NumberState;
     using Delivery = ::Delivery;
     using PartProgress = ::PartProgress;
     using NumberReport = ::NumberReport;
     using AlertRun = ::AlertRun;
-
-    // What the SMS window shows the sender doing. Preparing: the pauses
-    // before an attempt.
-    enum class Activity { Idle, Preparing, AwaitingModem, PausingBetweenNumbers, AwaitingRetry, Checking,
-                          ModemAway, ReadingReports };
-
-    // A call to a duty number after its escalation SMS.
-    struct CallRecord {
-        Alert alert;
-        QString number;
-        int attempt = 0; // after the SMS attempts of its number
-        bool made = false; // the modem dialled it; false: it could not
-        QString modemWords;
-        QDateTime startedAt, endedAt;
-    };
-
-    // One number's attempt as it ended, or its rejection (attempt 0).
-    struct AttemptRecord {
-        Alert alert;
-        int index = 0;
-        NumberReport report;
-        SubmitPdu::Coding coding = SubmitPdu::Coding::Gsm7Bit;
-        int parts = 0; // 0 when nothing was encoded
-        QString messageReference; // from "+CMGS: n", one for each part, comma separated
-        bool okMissing = false; // "+CMGS: n" came, its "OK" never did
-        QDateTime startedAt, verdictAt;
-        bool resentAfterRestart = false; // the attempt was under way when the program stopped
-        // The parts this attempt sent that await a status report.
-        QList<SendQueue::AwaitedPart> awaited;
-    };
+    using Activity = SenderActivity;
+    using CallRecord = ::CallRecord;
+    using AttemptRecord = ::AttemptRecord;
 
     explicit SmsSender(const PortMap& ports, QObject* parent = nullptr);
     ~SmsSender() override;
@@ -167,10 +94,6 @@ public:
     void setRetryDelay(int ms);
     // The sender's own pauses: before each attempt (kPausesBeforeAttempt
     // times) and after it, before the next number.
-    struct Pauses {
-        int beforeAttemptMs = kPauseBeforeAttemptMs;
-        int betweenNumbersMs = kPauseBetweenNumbersMs;
-    };
     void setPauses(const Pauses& pauses);
 
     void enqueue(const Alert& alert);
@@ -197,7 +120,7 @@ public:
     // handed to it: called before an attempt's first byte and before its
     // message goes, so that the alert, and the mark that its message may
     // have left, are on disk first. Set before the sender starts.
-    void setJournalWait(std::function<void()> wait) { m_journalWait = std::move(wait); }
+    void setJournalWait(std::function<void()> wait);
     void setListInterval(int ms);
     void setProbeInterval(int ms);
 
@@ -254,16 +177,6 @@ Q_SIGNALS:
     void modemRecovering(const QString& step, const QString& modemWords);
 
 private:
-    enum class State { Idle, PauseBeforeAttempt, WakeUp, PduMode, Prompt, Submit, PauseAfterAttempt,
-                       CheckAt, CheckErrorMode, CheckPin, CheckRegistration, CheckSignal, CheckServiceCentre,
-                       CheckStorageOffered,
-                       CheckStorage, CheckReportsOffered, CheckReportsOn, CheckService, Acknowledge, ReadStored,
-                       DeleteStored, ListStored, SelectStorage, Dial, Ringing, HangUp, HangUpPlain, Probe, RestartOffered, Restart,
-                       AwaitRegistration, RegistrationPoll, Drain, ShutDown };
-    using AttemptEnd = SendQueue::AttemptEnd;
-    // Brings a modem in text entry back to commands.
-    static constexpr char kEscape = 27;
-
     // What the sender shows to other threads, published at every change.
     struct Shown {
         std::optional<AlertRun> run;
@@ -275,185 +188,40 @@ private:
         int waitingForModem = 0;
         bool stopped = false;
     };
-    void enter(State state);
-    bool attempting() const;
-    bool checking() const;
-    bool readingReports() const;
-    bool calling() const;
-    bool recovering() const;
+    QList<ModemJob*> jobs() const;
+    void connectJob(ModemJob* job);
+    // Starts job by start; true when it holds the modem (or, for the drain,
+    // keeps it for itself).
+    bool runs(ModemJob& job, const std::function<bool()>& start);
+    void urgentWaiting();
     Activity activityNow() const;
     void publish();
+    void showChange();
     int msLeftNow() const;
-    qint64 now() const { return m_clock.elapsed(); }
+    qint64 now() const { return m_channel->now(); }
 
-    // What comes next.
     void scheduleNext();
     void startNext();
-    bool startFirstAttempt();
+    bool waitForModem();
     bool startDueRetry();
-    bool startDueCheck();
-    void waitForModem();
-    bool startAcknowledgement();
-    bool startAnnouncedRead();
-    bool startReportWork();
-
-    // A modem that keeps failing.
-    void countFault();
-    void modemWorked();
-    bool startRecoveryStep();
-    void takeRecoveryAnswer(const ModemExchange::Answer& answer);
-    void pollRegistration();
-    void showRecovery(const QString& step);
-
-    // Calls.
-    void queueCall(const AlertRun& run, int index);
-    bool startCall();
-    void takeCallAnswer(const ModemExchange::Answer& answer);
-    void hangUpNow();
-    void endCallSoon();
-    void finishCall();
-
-    // A message of the station's own: a test, or a notice.
+    void attemptEnded(const AlertRun& run, int index, SendQueue::AttemptEnd end);
     void enqueueOwn(const QString& number, const QString& text, const QString& room, const QString& name,
                     bool notice);
 
-    // An attempt.
-    void startAttempt(const SendQueue::Pick& pick);
-    void awaitPartsOfTheStoppedAttempt(const AlertRun& run, int index, NumberReport& n);
-    void pauseBeforeAttemptDone();
-    void sendWakeUp();
-    void sendPduMode();
-    void sendCommand();
-    void sendPdu();
-    void takeAttemptAnswer(const ModemExchange::Answer& answer);
-    void takeReceipt(const ModemExchange::Answer& answer);
-    void finishAttempt(AttemptEnd end, const QString& modemWords);
-    void record(const AlertRun& run, int index, bool okMissing = false);
-    AttemptRecord attemptRecord(const AlertRun& run, int index, bool okMissing = false) const;
-
-    // A readiness check.
-    void takeCheckAnswer(const ModemExchange::Answer& answer);
-    void finishCheck(ModemStatus::State state);
-    void seeModem(ModemStatus::State state, const QString& words);
-
-    // Status reports.
-    void takeStatusReport(const QString& pdu);
-    void takeStoredAnnouncement(const QString& storage, int index);
-    void takeReportWorkAnswer(const ModemExchange::Answer& answer);
-    // A PDU read from the modem's storage; true when the modem's copy may go.
-    bool takeStoredPdu(int status, const QString& pdu);
-    void keepEarlyReport(const StatusReport& report);
-    void takeEarlyReports(const SendQueue::AwaitedPart& part);
-
-    void openModemLine();
-    void exchange(State state, const QString& command, QTimer* timer, int limitMs, bool prompt = false,
-                  ModemExchange::Limit limit = ModemExchange::Limit::WholeAnswer);
-    void exchangeBytes(State state, const QByteArray& bytes, const QString& echo, QTimer* timer, int limitMs,
-                       bool prompt = false, ModemExchange::Limit limit = ModemExchange::Limit::WholeAnswer);
-    void takeAnswer(const ModemExchange::Answer& answer);
-
-    SerialLine* m_line = nullptr;
-    ModemExchange* m_exchange = nullptr;
-    AnswerLimits m_limits;
-    Pauses m_pauses;
     SendQueue m_queue;
-    QElapsedTimer m_clock;
-    State m_state = State::Idle;
-
-    // The attempt under way.
-    SubmitPdu::Message m_message;
-    int m_part = 0;
-    int m_pauseStep = 0;
-    bool m_okMissing = false; // the receipt of a part came without its OK
-    QDateTime m_attemptStartedAt;
-    QList<SendQueue::AwaitedPart> m_awaitedThisAttempt;
-    QList<SendQueue::DeliveryMatch> m_reportsAfterAttempt; // reports of its parts that came during it
-    // Reports that matched no part yet: their receipt may not be read yet.
-    struct EarlyReport {
-        StatusReport report;
-        qint64 atMs = 0;
-    };
-    static constexpr int kMostEarlyReports = 50;
-    static constexpr int kEarlyReportMs = 10 * 60 * 1000;
-    QList<EarlyReport> m_earlyReports;
-
-    // What the sender knows of the modem.
-    ModemStatus m_status;
-    bool m_wakeUpNeeded = true; // escape and "AT" before the next attempt
-    // An attempt was under way when the program stopped: the modem may
-    // still answer it, until its answer limit has passed since it began.
-    // Until then, or until that answer came, nothing else is asked of the
-    // modem, so that no exchange takes an answer of the run before.
-    qint64 m_oldAnswerDueUntilMs = 0; // 0: none is due
-    bool m_oldAnswerSeen = false;
-    static constexpr int kDrainPauseMs = 1000;
-    bool startDrain();
-    void takeDrainAnswer(const ModemExchange::Answer& answer);
-    QString m_tracedAlarmKey;   // an alarm whose first attempt this is, for the alarm trace
-    bool m_checkWanted = false;
-    bool m_checkAbandoned = false; // an alert came during the check
-    QStringList m_checkWords;
-    bool m_checkRoaming = false;
-    int m_checkSignal = -1;
-    QString m_checkCentre;
-    // The last messages' ends, for a network that refuses them all.
-    struct SendEnd {
-        QString numberKey;
-        bool refused = false;
-    };
-    QList<SendEnd> m_lastEnds;
-    void judgeNetwork(const QString& number, AttemptEnd end, const QString& modemWords);
-    // Status reports: passed on by the modem once the check set it up.
-    bool m_reportsOn = false;
-    bool m_reportAckNeeded = false;
-    int m_acksDue = 0; // "+CDS" reports not yet acknowledged
-    // Stored reports and messages: announced ones to read, read ones to delete.
-    // Each by the storage the modem named ("SM", "ME", "SR"; empty: the one
-    // the check chose) and its index there.
-    struct StoredMessage {
-        QString storage;
-        int index = 0;
-        bool operator==(const StoredMessage& other) const
-        {
-            return storage == other.storage && index == other.index;
-        }
-    };
-    QList<StoredMessage> m_storedToRead;
-    QList<StoredMessage> m_storedToDelete;
-    // The storage the check chose for reading ("AT+CPMS"; empty when it
-    // chose none), and the one the modem reads from now: a report announced
-    // in another storage is read there, and the listing goes back.
-    QString m_chosenStorage;
-    QString m_readStorage;
-    QString m_storageAsked; // by the selection under way, or the check
-    bool startStorageSelection(const StoredMessage& next);
-    bool readsFrom(const QString& storage) const;
-    QString storageOf(const StoredMessage& message) const;
-    bool m_listWanted = false;
-    IncomingKeeper m_keepIncoming;
-    std::function<void()> m_journalWait;
-    // Calls to make, and the one under way.
-    QList<CallRecord> m_calls;
-    std::optional<CallRecord> m_call;
-    bool m_callEndWanted = false; // hang up as soon as the dial is answered
-    int m_nextTestId = 0;
+    ModemChannel* m_channel = nullptr;
+    SendAttempt* m_attempt = nullptr;
+    ReadinessCheck* m_check = nullptr;
+    ModemInbox* m_inbox = nullptr;
+    DutyCall* m_call = nullptr;
+    ModemReset* m_reset = nullptr;
+    OldAnswerDrain* m_drain = nullptr;
+    ModemJob* m_running = nullptr; // the job that holds the modem, if any
+    bool m_shutDown = false;
     bool m_stopping = false;
-    qint64 m_lastProbeMs = 0;
-    int m_probeEveryMs = kProbeEveryMs;
-    ModemRecovery m_recovery;
-    ModemRecovery::Step m_stepDue = ModemRecovery::Step::None;
-    bool m_recordThisStep = true; // the step under way goes into the history
-    qint64 m_registrationEndsMs = 0;
+    int m_nextTestId = 0;
+    QTimer* m_retryTimer = nullptr; // when the next retry, or the next probe, is due
 
     mutable QMutex m_shownMutex;
     Shown m_shown; // guarded by m_shownMutex
-
-    QTimer* m_pauseBeforeTimers[kPausesBeforeAttempt] = {};
-    QTimer* m_answerTimers[3] = {};
-    QTimer* m_pauseTimer = nullptr;
-    QTimer* m_retryTimer = nullptr;
-    QTimer* m_checkTimer = nullptr;
-    QTimer* m_listTimer = nullptr;
-    QTimer* m_ringTimer = nullptr;
-    QTimer* m_registrationTimer = nullptr;
 };

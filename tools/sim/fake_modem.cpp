@@ -104,7 +104,11 @@ void FakeModem::runCommand(const QString& command)
         m_calls.append(m_call->number);
         if (behaviour.dialAnswer != "OK")
             m_call.reset(); // over before it rang
-        answer("\r\n" + behaviour.dialAnswer + "\r\n");
+        const QByteArray dialAnswer = "\r\n" + behaviour.dialAnswer + "\r\n";
+        if (behaviour.dialAnswerDelayMs > 0)
+            QTimer::singleShot(behaviour.dialAnswerDelayMs, this, [this, dialAnswer] { answer(dialAnswer); });
+        else
+            answer(dialAnswer);
     } else if (upper == QLatin1String("ATH") || upper == QLatin1String("AT+CHUP")) {
         if (m_call)
             m_hangUps.append(QStringLiteral("%1 %2").arg(m_call->number).arg(m_call->since.secsTo(QDateTime::currentDateTime())));

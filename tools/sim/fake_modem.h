@@ -53,6 +53,7 @@ public:
         int storageSize = 20;        // messages and reports the storage holds
         bool announceMessages = true; // false: "+CMTI" is lost, only a listing finds them
         QByteArray dialAnswer = "OK"; // to "ATD": "BUSY", "NO CARRIER" end the call at once
+        int dialAnswerDelayMs = 0;    // how long "ATD" takes to answer, as a network setting the call up
         bool deleteRefused = false;   // "AT+CMGD" answers "+CMS ERROR: 321" and keeps the message
         int listingMsPerMessage = 0;  // a slow line: "AT+CMGL" sends one stored message per this many ms
         // As most modems do: what comes while a message is being sent waits
