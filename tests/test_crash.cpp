@@ -194,6 +194,16 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
     report(kRooms.first(), [&] { return journaledRepeats(journal, kRooms.first()).value_or(0) > 0; });
     wait([] { return false; }, 6000);
     modem.behaviour.answers = true;
+    // Phones answer while the kills go on: the occupant acknowledges their
+    // room once their SMS came, and the duty number asks how things stand.
+    const QString replier = occupant(kRooms[1], 1);
+    const auto reached = [&](const QString& number) {
+        return std::any_of(modem.messages().cbegin(), modem.messages().cend(),
+                           [&](const FakeModem::ReceivedSms& sms) { return sms.decoded.number == number; });
+    };
+    QVERIFY(wait([&] { return reached(replier); }, 60000));
+    modem.receiveSms(replier, QStringLiteral("รับ %1").arg(kRooms[1]));
+    modem.receiveSms(kDutyNumber, QStringLiteral("สถานะ"));
     wait([&] { return nextKill == killAtMs.size(); }, 60000);
     QCOMPARE(nextKill, killAtMs.size());
 
@@ -201,28 +211,58 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
     program.process.kill();
     program.process.waitForFinished(5000);
     Program last(Program::At{location, {}, alarm.devicePath(), modem.devicePath()});
-    QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && last.station->history.pendingCount() == 0, 90000);
+    // A message announced while no run listened is found by the listing at start.
+    QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && modem.storedCount() == 0 &&
+                                 last.station->history.pendingCount() == 0,
+                             90000);
+    // Each phone's message handled once, whatever the kills did.
+    // (A message read by the last run is handled, and written, just after
+    // the modem's copy goes.)
+    const auto received = [&] {
+        return sqlRows(location, "SELECT r.originator, r.outcome, a.reported_room FROM kestravo_received r "
+                                 "LEFT JOIN kestravo_alarm a ON a.alarm_key = r.alarm_key ORDER BY r.originator");
+    };
+    const QList<QStringList> handledOnce{{replier, HistoryStore::kAcknowledgedByReply, "3102"},
+                                         {kDutyNumber, HistoryStore::kStatusAnswered, ""}};
+    const auto described = [](const QList<QStringList>& rows) {
+        QStringList lines;
+        for (const QStringList& row : rows)
+            lines.append(row.join(QLatin1Char(' ')));
+        return lines.join(QStringLiteral("; "));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(received() == handledOnce,
+                              qPrintable(described(received()) + QStringLiteral(" | stored in the modem: %1, modem log: %2")
+                                             .arg(modem.storedCount())
+                                             .arg(modem.commands().join(QLatin1Char(' ')).right(600))),
+                              60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && last.station->history.pendingCount() == 0, 60000);
     QStringList shown;
     for (const Alert& alarm : last.station->desk.unacknowledged())
         shown.append(alarm.reportedRoom);
     shown.sort();
-    QCOMPARE(shown, (QStringList{"3101", "3102", "3103"})); // none was acknowledged
+    QCOMPARE(shown, (QStringList{"3101", "3103"})); // the one the phone acknowledged is gone
+    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_alarm WHERE acknowledged_at IS NOT NULL"), 1);
 
-    // Every alarm once in the history, each escalated once; no entry twice.
+    // Every alarm once in the history; each escalated once, the
+    // acknowledged one at most once; no entry twice.
     QCOMPARE(sqlRows(location, "SELECT reported_room, COUNT(*) FROM kestravo_alarm GROUP BY reported_room "
                                "ORDER BY reported_room"),
              (QList<QStringList>{{"3101", "1"}, {"3102", "1"}, {"3103", "1"}}));
     QCOMPARE(count(location, "SELECT COUNT(*) FROM (SELECT alarm_key FROM kestravo_escalation "
-                             "GROUP BY alarm_key HAVING COUNT(*) = 1) e"), 3);
-    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_escalation"), 3);
+                             "GROUP BY alarm_key HAVING COUNT(*) > 1) e"), 0);
+    const int escalated = count(location, "SELECT COUNT(*) FROM kestravo_escalation");
+    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_escalation e JOIN kestravo_alarm a "
+                             "ON a.alarm_key = e.alarm_key WHERE a.reported_room <> '3102'"), 2);
     QVERIFY(count(location, "SELECT COUNT(*) FROM kestravo_alarm_repeat") >= 1);
     QCOMPARE(count(location, "SELECT COUNT(*) FROM (SELECT 1 FROM kestravo_sms_attempt "
                              "GROUP BY alarm_key, position, attempt HAVING COUNT(*) > 1) d"), 0);
     QCOMPARE(count(location, "SELECT COUNT(*) FROM (SELECT 1 FROM kestravo_delivery "
                              "GROUP BY alarm_key, position, attempt, part HAVING COUNT(*) > 1) d"), 0);
     // Every number was sent, each final verdict is "sent".
-    QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_sms_attempt WHERE final = 1 AND verdict = 'sent'"),
-             kRooms.size() * 3);
+    // (The acknowledged alarm's duty SMS may have been withdrawn after its escalation.)
+    const int sent = count(location, "SELECT COUNT(*) FROM kestravo_sms_attempt WHERE final = 1 AND verdict = 'sent' "
+                                     "AND alarm_key IN (SELECT alarm_key FROM kestravo_alarm)");
+    QVERIFY2(sent >= kRooms.size() * 2 + 2 && sent <= kRooms.size() * 2 + escalated, qPrintable(QString::number(sent)));
 
     // Each number got its message, once more at most for each kill.
     QMap<QString, int> pdus;
@@ -234,8 +274,12 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
             QVERIFY2(got >= 1 && got <= 1 + program.kills, qPrintable(occupant(room, which)));
         }
     }
-    QVERIFY(pdus.value(kDutyNumber) >= kRooms.size());
-    QVERIFY(pdus.value(kDutyNumber) <= kRooms.size() + program.kills);
+    // The duty number: each escalation and the answer to its question,
+    // once more at most for each kill.
+    QVERIFY(pdus.value(kDutyNumber) >= escalated + 1);
+    QVERIFY(pdus.value(kDutyNumber) <= escalated + 1 + 2 * program.kills);
+    QVERIFY2(modem.textsByNumber(kDutyNumber).value(kDutyNumber).contains(QStringLiteral("ข้อความรอส่ง")),
+             qPrintable(modem.textsByNumber(kDutyNumber).value(kDutyNumber)));
 }
 
 void TestCrash::stopSignalEndsCleanly()
