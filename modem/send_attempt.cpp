@@ -434,7 +434,8 @@ void SendAttempt::takeEarlyReports(const SendQueue::AwaitedPart& part)
 void SendAttempt::abandon()
 {
     // Between "AT+CMGS=" and the end of its PDU the modem takes bytes as text.
-    if (inTextEntry() && m_channel.isOpen())
+    const bool inTextEntry = m_state == State::Prompt || m_state == State::Submit;
+    if (inTextEntry && m_channel.isOpen())
         m_channel.escape();
     for (QTimer* timer : m_pauseBeforeTimers)
         timer->stop();

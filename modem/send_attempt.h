@@ -56,7 +56,6 @@ public:
     // Whether the modem has heard of the attempt under way: its answer is
     // awaited before the program may stop.
     bool modemSpokenTo() const;
-    bool inTextEntry() const { return m_state == State::Prompt || m_state == State::Submit; }
 
     // A status report the modem passed on or stored, as hexadecimal text.
     void takeStatusReport(const QString& pdu);

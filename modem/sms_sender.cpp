@@ -79,8 +79,6 @@ void SmsSender::connectJob(ModemJob* job)
     connect(job, &ModemJob::stateChanged, this, &SmsSender::showChange);
     connect(job, &ModemJob::wantsModem, this, &SmsSender::scheduleNext);
     connect(job, &ModemJob::ended, this, [this, job] {
-        // Every job changes on the alarm thread: commands from others are posted there.
-        Q_ASSERT(QThread::currentThread() == thread());
         if (m_running != job)
             return;
         m_running = nullptr;
@@ -118,6 +116,8 @@ SmsSender::Activity SmsSender::activityNow() const
 
 void SmsSender::showChange()
 {
+    // Every job's state changes on the alarm thread: commands from others are posted there.
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_shutDown)
         return; // nothing is published after
     publish();
