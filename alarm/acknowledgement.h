@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alarm/handled_reply.h"
-#include "core/alert.h"
+#include "core/alarm.h"
 #include "modem/sms_sender.h"
 
 #include <QDateTime>
@@ -10,11 +10,11 @@
 
 // Alarms acknowledged, and everything that follows from it: the escalation
 // SMS that will not go now, and the phone's message that acknowledged them,
-// if one did. Kept as one decision, so that a stop between its parts cannot
+// if one did. Journaled as one decision, so that a stop between its parts cannot
 // leave an alarm acknowledged whose escalation is still to be sent, or a
 // message handled that acknowledges again.
 struct Acknowledgement {
-    QList<Alert> alarms;
+    QList<Alarm> alarms;
     QDateTime at;
     QList<SmsSender::AttemptRecord> withdrawn;
     std::optional<HandledReply> reply;

@@ -4,6 +4,7 @@
 #include "core/alarm_trace.h"
 #include "core/worker_thread.h"
 
+#include <QThread>
 #include <QTimer>
 
 AlarmWatch::AlarmWatch(const PortMap& ports, QObject* parent) : QObject(parent)
@@ -27,6 +28,7 @@ void AlarmWatch::start()
 
 void AlarmWatch::openLine()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     // On an open line only the settings take effect; a line that went away is
     // looked for again at every poll.
     m_line->setPortNumber(PortMap::kAlarmPort);

@@ -28,13 +28,13 @@ public:
 
     void start();
 
-    // Writes a room-number frame to the devices and begins keeping what
-    // comes back; writing again starts the keeping afresh.
+    // Writes a room-number frame to the devices and begins collecting
+    // what comes back; writing again starts the collecting afresh.
     void writeRoomFrame(const QByteArray& frame);
     // Reads the line once more and answers with programmingAnswered(): what
     // was read since the frame, then writes the acknowledge byte.
     void answerRoomFrame(quint8 acknowledge);
-    // The room-number window closed without asking: nothing is kept.
+    // The room-number window closed without asking: nothing more is read for it.
     void cancelRoomFrame();
 
     // Thread-safe: the line's state as the latest poll found it.

@@ -21,22 +21,22 @@ AlertDesk::AlertDesk(DatabaseThread& database, SmsSender& sender, QObject* paren
     connect(m_escalationTimer, &QTimer::timeout, this, &AlertDesk::escalateDue);
     // How far the duty SMS got, for the intrusion display's mark.
     connect(&m_sender, &SmsSender::attemptRecorded, this, [this](const SmsSender::AttemptRecord& record) {
-        if (record.alert.isEscalation && record.report.state == NumberState::Sent)
-            advanceDutyProgress(record.alert.key, Alert::DutyProgress::Sent);
+        if (record.alert.isEscalation() && record.report.state == NumberState::Sent)
+            advanceDutyProgress(record.alert.key, Alarm::DutyProgress::Sent);
     });
     connect(&m_sender, &SmsSender::deliveryMatched, this, [this](const SendQueue::DeliveryMatch& match) {
         if (match.part.position >= Alert::kFirstDutyPosition && match.delivery == Delivery::Delivered)
-            advanceDutyProgress(match.part.alarmKey, Alert::DutyProgress::Delivered);
+            advanceDutyProgress(match.part.alarmKey, Alarm::DutyProgress::Delivered);
     });
     m_clock.start();
 }
 
-void AlertDesk::advanceDutyProgress(const QString& alarmKey, Alert::DutyProgress progress)
+void AlertDesk::advanceDutyProgress(const QString& alarmKey, Alarm::DutyProgress progress)
 {
     {
         QMutexLocker lock(&m_mutex);
         auto alarm = std::find_if(m_unacknowledged.begin(), m_unacknowledged.end(),
-                                  [&](const Alert& each) { return each.key == alarmKey; });
+                                  [&](const Alarm& each) { return each.key() == alarmKey; });
         if (alarm == m_unacknowledged.end() || alarm->dutyProgress >= progress)
             return;
         alarm->dutyProgress = progress;
@@ -64,11 +64,11 @@ void AlertDesk::raise(const QString& room)
     if (postToOwnThread(this, [this, room] { raise(room); }))
         return;
     if (!room.isEmpty()) {
-        std::optional<Alert> repeated;
+        std::optional<Alarm> repeated;
         {
             QMutexLocker lock(&m_mutex);
-            for (Alert& alarm : m_unacknowledged) {
-                if (RoomKey::of(alarm.reportedRoom) == RoomKey::of(room)) {
+            for (Alarm& alarm : m_unacknowledged) {
+                if (RoomKey::of(alarm.alert.reportedRoom) == RoomKey::of(room)) {
                     ++alarm.repeats;
                     repeated = alarm;
                     break;
@@ -95,11 +95,12 @@ void AlertDesk::raise(const QString& room)
     AlarmTrace::roomFound(alert.key, room,
                           answer.fromLastRead ? QStringLiteral("members last read") : QStringLiteral("database"));
     m_readAtMs.insert(alert.key, m_clock.elapsed());
-    Q_EMIT alarmRead(alert, alert.isNamed());
+    const Alarm alarm{alert};
+    Q_EMIT alarmRead(alarm, alert.isNamed());
     {
         QMutexLocker lock(&m_mutex);
         m_lookupProblem = answer.fromLastRead ? answer.problem : QString();
-        m_unacknowledged.append(alert);
+        m_unacknowledged.append(alarm);
     }
     if (alert.isNamed()) {
         m_sender.enqueue(alert);
@@ -108,24 +109,25 @@ void AlertDesk::raise(const QString& room)
         AlarmTrace::finish(alert.key, 0, false);
     }
     m_escalationTimer->start();
-    Q_EMIT alarmRaised(alert);
+    Q_EMIT alarmRaised(alarm);
     Q_EMIT changed();
 }
 
 void AlertDesk::escalateDue()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     const DutySettings settings = m_database.dutySettings();
     const QDateTime now = QDateTime::currentDateTime();
     const qint64 nowMs = m_clock.elapsed();
     const qint64 delayMs = qint64(settings.escalateMinutes) * m_minuteMs;
-    QList<Alert> escalated;
+    QList<Alarm> escalated;
     {
         QMutexLocker lock(&m_mutex);
         bool anyLeft = false;
-        for (Alert& alarm : m_unacknowledged) {
+        for (Alarm& alarm : m_unacknowledged) {
             if (alarm.escalatedAt.isValid())
                 continue;
-            if (nowMs - m_readAtMs.value(alarm.key, nowMs) < delayMs || settings.numbers.isEmpty()) {
+            if (nowMs - m_readAtMs.value(alarm.key(), nowMs) < delayMs || settings.numbers.isEmpty()) {
                 anyLeft = true;
                 continue;
             }
@@ -136,31 +138,31 @@ void AlertDesk::escalateDue()
         if (!anyLeft)
             m_escalationTimer->stop();
     }
-    for (Alert& alarm : escalated)
+    for (const Alarm& alarm : std::as_const(escalated))
         escalate(alarm, settings);
     if (!escalated.isEmpty())
         Q_EMIT changed();
 }
 
-void AlertDesk::escalate(Alert& alarm, const DutySettings& settings)
+void AlertDesk::escalate(const Alarm& alarm, const DutySettings& settings)
 {
-    const QString text = escalationMessage(alarm, m_station);
+    const Alert& found = alarm.alert;
+    const QString text = escalationMessage(found, m_station);
     QList<Alert> duties;
     for (int i = 0; i < settings.numbers.size(); ++i) {
         Alert duty;
         duty.id = ++m_lastId;
-        duty.key = alarm.key;
-        duty.readAt = alarm.readAt;
-        duty.reportedRoom = alarm.reportedRoom;
-        duty.isEscalation = true;
+        duty.kind = Alert::Kind::Escalation;
+        duty.key = found.key;
+        duty.readAt = found.readAt;
+        duty.reportedRoom = found.reportedRoom;
         duty.dutyIndex = i;
-        duty.escalatedAt = alarm.escalatedAt;
         duty.callSeconds = settings.escalateCall ? settings.callSeconds : 0;
-        MemberRecord record = alarm.member ? alarm.member->record : MemberRecord{};
+        MemberRecord record = found.member ? found.member->record : MemberRecord{};
         record.phone1 = settings.numbers.at(i);
         record.phone2 = record.phone3 = QString();
         record.message = text;
-        duty.member = StoredMember{alarm.member ? alarm.member->rowId : 0, record};
+        duty.member = StoredMember{found.member ? found.member->rowId : 0, record};
         duties.append(duty);
     }
     Q_EMIT alarmEscalated(alarm, duties);
@@ -178,7 +180,7 @@ QString AlertDesk::escalationMessage(const Alert& alarm, const QString& station)
              alarm.readAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), station);
 }
 
-QList<Alert> AlertDesk::unacknowledged() const
+QList<Alarm> AlertDesk::unacknowledged() const
 {
     QMutexLocker lock(&m_mutex);
     return m_unacknowledged;
@@ -199,49 +201,49 @@ QString AlertDesk::lookupProblem() const
 void AlertDesk::acknowledgeAll()
 {
     QStringList keys;
-    for (const Alert& alarm : unacknowledged())
-        keys.append(alarm.key);
+    for (const Alarm& alarm : unacknowledged())
+        keys.append(alarm.key());
     acknowledge(keys);
 }
 
-QList<Alert> AlertDesk::takeOffTheDesk(const QStringList& alarmKeys)
+QList<Alarm> AlertDesk::takeOffTheDesk(const QStringList& alarmKeys)
 {
-    QList<Alert> alerts;
+    QList<Alarm> alarms;
     {
         QMutexLocker lock(&m_mutex);
         for (int i = m_unacknowledged.size() - 1; i >= 0; --i) {
-            if (alarmKeys.contains(m_unacknowledged.at(i).key))
-                alerts.prepend(m_unacknowledged.takeAt(i));
+            if (alarmKeys.contains(m_unacknowledged.at(i).key()))
+                alarms.prepend(m_unacknowledged.takeAt(i));
         }
     }
-    if (!alerts.isEmpty())
+    if (!alarms.isEmpty())
         Q_EMIT changed(); // the desk is quiet now: the sound stops with the button
-    return alerts;
+    return alarms;
 }
 
 void AlertDesk::acknowledge(const QStringList& alarmKeys)
 {
     // Off the desk at once, for the view that asked; recorded and withdrawn
     // on the alarm thread, after the alarm itself.
-    const QList<Alert> alerts = takeOffTheDesk(alarmKeys);
-    if (alerts.isEmpty())
+    const QList<Alarm> alarms = takeOffTheDesk(alarmKeys);
+    if (alarms.isEmpty())
         return;
-    if (postToOwnThread(this, [this, alerts] { finishAcknowledging(alerts); }))
+    if (postToOwnThread(this, [this, alarms] { finishAcknowledging(alarms); }))
         return;
-    finishAcknowledging(alerts);
+    finishAcknowledging(alarms);
 }
 
 bool AlertDesk::acknowledgeByReply(const QStringList& alarmKeys, const HandledReply& reply)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    const QList<Alert> alerts = takeOffTheDesk(alarmKeys);
-    if (alerts.isEmpty())
+    const QList<Alarm> alarms = takeOffTheDesk(alarmKeys);
+    if (alarms.isEmpty())
         return false;
     {
         QMutexLocker lock(&m_mutex);
-        m_lastReply = ReplyAcknowledgement{alerts.last().reportedRoom, reply.originator, QDateTime::currentDateTime()};
+        m_lastReply = ReplyAcknowledgement{alarms.last().alert.reportedRoom, reply.originator, QDateTime::currentDateTime()};
     }
-    finishAcknowledging(alerts, reply);
+    finishAcknowledging(alarms, reply);
     return true;
 }
 
@@ -251,51 +253,51 @@ std::optional<AlertDesk::ReplyAcknowledgement> AlertDesk::lastReplyAcknowledgeme
     return m_lastReply;
 }
 
-void AlertDesk::finishAcknowledging(const QList<Alert>& alerts, const std::optional<HandledReply>& reply)
+void AlertDesk::finishAcknowledging(const QList<Alarm>& alarms, const std::optional<HandledReply>& reply)
 {
     Q_ASSERT(QThread::currentThread() == thread()); // withdraws from the sender, on its thread
-    Acknowledgement acknowledgement{alerts, QDateTime::currentDateTime(), {}, reply};
+    Acknowledgement acknowledgement{alarms, QDateTime::currentDateTime(), {}, reply};
     if (acknowledgement.reply) {
         acknowledgement.reply->alarmKeys.clear();
-        for (const Alert& alarm : alerts)
-            acknowledgement.reply->alarmKeys.append(alarm.key);
+        for (const Alarm& alarm : alarms)
+            acknowledgement.reply->alarmKeys.append(alarm.key());
     }
-    for (const Alert& alarm : alerts) {
-        m_readAtMs.remove(alarm.key);
-        acknowledgement.withdrawn += m_sender.alarmAcknowledged(alarm.key);
+    for (const Alarm& alarm : alarms) {
+        m_readAtMs.remove(alarm.key());
+        acknowledgement.withdrawn += m_sender.alarmAcknowledged(alarm.key());
     }
     Q_EMIT acknowledged(acknowledgement);
 }
 
-void AlertDesk::resume(const QList<Alert>& unacknowledged, QList<SendQueue::KeptAlert> queued,
+void AlertDesk::resume(const QList<Alarm>& unacknowledged, QList<SendQueue::KeptAlert> queued,
                        const QList<SendQueue::AwaitedPart>& awaited)
 {
     if (postToOwnThread(this, [this, unacknowledged, queued, awaited] { resume(unacknowledged, queued, awaited); }))
         return;
     const QDateTime now = QDateTime::currentDateTime();
     QHash<QString, int> ids;
-    QList<Alert> alarms = unacknowledged;
-    for (Alert& alarm : alarms) {
-        alarm.id = ++m_lastId;
-        ids.insert(alarm.key, alarm.id);
+    QList<Alarm> alarms = unacknowledged;
+    for (Alarm& alarm : alarms) {
+        alarm.alert.id = ++m_lastId;
+        ids.insert(alarm.key(), alarm.alert.id);
         // The escalation delay runs from when the alarm was read, before the restart.
-        m_readAtMs.insert(alarm.key, m_clock.elapsed() - std::max<qint64>(0, alarm.readAt.msecsTo(now)));
+        m_readAtMs.insert(alarm.key(), m_clock.elapsed() - std::max<qint64>(0, alarm.alert.readAt.msecsTo(now)));
     }
     // An escalated alarm's duty SMS went before the stop unless one is still queued.
     QSet<QString> dutyQueued;
     for (const SendQueue::KeptAlert& kept : std::as_const(queued)) {
         for (const SendQueue::KeptNumber& n : kept.numbers) {
-            if (kept.alert.isEscalation && (n.underWay || !NumberReport::isFinalState(n.state)))
+            if (kept.alert.isEscalation() && (n.underWay || !NumberReport::isFinalState(n.state)))
                 dutyQueued.insert(kept.alert.key);
         }
     }
-    for (Alert& alarm : alarms) {
-        alarm.dutyProgress = dutyQueued.contains(alarm.key) ? Alert::DutyProgress::Queued
-                                                            : Alert::DutyProgress::Sent;
+    for (Alarm& alarm : alarms) {
+        alarm.dutyProgress = dutyQueued.contains(alarm.key()) ? Alarm::DutyProgress::Queued
+                                                            : Alarm::DutyProgress::Sent;
     }
     for (SendQueue::KeptAlert& kept : queued) {
         const auto shown = ids.constFind(kept.alert.key);
-        kept.alert.id = !kept.alert.isEscalation && shown != ids.constEnd() ? *shown : ++m_lastId;
+        kept.alert.id = !kept.alert.isEscalation() && shown != ids.constEnd() ? *shown : ++m_lastId;
     }
     int sms = 0;
     for (const SendQueue::KeptAlert& kept : std::as_const(queued)) {

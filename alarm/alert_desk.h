@@ -2,7 +2,7 @@
 
 #include "alarm/acknowledgement.h"
 #include "settings/duty_settings.h"
-#include "core/alert.h"
+#include "core/alarm.h"
 
 #include "core/send_queue.h"
 
@@ -50,7 +50,7 @@ public:
     static QString escalationMessage(const Alert& alarm, const QString& station);
 
     // Alarms not yet acknowledged, oldest first.
-    QList<Alert> unacknowledged() const;
+    QList<Alarm> unacknowledged() const;
     // Acknowledges the alarms named, those a view showed: one that came
     // since stays. Their escalation SMS not yet started are withdrawn.
     void acknowledge(const QStringList& alarmKeys);
@@ -69,7 +69,7 @@ public:
     std::optional<ReplyAcknowledgement> lastReplyAcknowledgement() const;
     // The alarms and alerts a journal kept, before any new report: the alarms
     // go back on the desk, the alerts to the sender in their order.
-    void resume(const QList<Alert>& unacknowledged, QList<SendQueue::KeptAlert> queued,
+    void resume(const QList<Alarm>& unacknowledged, QList<SendQueue::KeptAlert> queued,
                 const QList<SendQueue::AwaitedPart>& awaited);
 
     // What resume() took back: alarms put on the desk again, SMS queued again.
@@ -89,23 +89,23 @@ public Q_SLOTS:
 Q_SIGNALS:
     // The alarm as decided, before its alert goes to the sender (queued:
     // it does) and before any view sees it.
-    void alarmRead(const Alert& alert, bool queued);
-    void alarmRaised(const Alert& alert);
+    void alarmRead(const Alarm& alarm, bool queued);
+    void alarmRaised(const Alarm& alarm);
     // Before the escalations it withdraws are shown: a direct connection
     // keeps it on disk first.
     void acknowledged(const Acknowledgement& acknowledgement);
-    // The room reported again; alert.repeats counts it.
-    void alarmRepeated(const Alert& alert, const QDateTime& at);
+    // The room reported again; alarm.repeats counts it.
+    void alarmRepeated(const Alarm& alarm, const QDateTime& at);
     // Before the duty numbers' alerts go to the sender.
-    void alarmEscalated(const Alert& alert, const QList<Alert>& duties);
+    void alarmEscalated(const Alarm& alarm, const QList<Alert>& duties);
     void changed();
 
 private:
-    void advanceDutyProgress(const QString& alarmKey, Alert::DutyProgress progress);
+    void advanceDutyProgress(const QString& alarmKey, Alarm::DutyProgress progress);
     void escalateDue();
-    void escalate(Alert& alarm, const DutySettings& settings);
-    QList<Alert> takeOffTheDesk(const QStringList& alarmKeys);
-    void finishAcknowledging(const QList<Alert>& alerts, const std::optional<HandledReply>& reply = {});
+    void escalate(const Alarm& alarm, const DutySettings& settings);
+    QList<Alarm> takeOffTheDesk(const QStringList& alarmKeys);
+    void finishAcknowledging(const QList<Alarm>& alarms, const std::optional<HandledReply>& reply = {});
 
     DatabaseThread& m_database;
     SmsSender& m_sender;
@@ -117,7 +117,7 @@ private:
     QHash<QString, qint64> m_readAtMs; // alarm key to when it was read, on m_clock; alarm thread only
 
     mutable QMutex m_mutex;
-    QList<Alert> m_unacknowledged; // guarded by m_mutex
+    QList<Alarm> m_unacknowledged; // guarded by m_mutex
     QString m_lookupProblem;       // guarded by m_mutex
     Resumed m_resumed;             // guarded by m_mutex
     std::optional<ReplyAcknowledgement> m_lastReply; // guarded by m_mutex

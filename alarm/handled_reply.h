@@ -14,5 +14,5 @@ struct HandledReply {
     QString outcome; // HistoryStore's kAcknowledgedByReply, kStatusAnswered, ...
     QStringList alarmKeys; // those it acknowledged
     // Already journaled, with its effect, in the acknowledgement's commit.
-    bool keptWithEffect = false;
+    bool journaledWithAcknowledgement = false;
 };

@@ -39,7 +39,7 @@ PhoneReplies::PhoneReplies(AlertDesk& desk, SmsSender& sender, DatabaseThread& d
     // Which numbers each alarm reached, and when: a reply without a room
     // acknowledges only an alarm that had reached its number.
     connect(&m_sender, &SmsSender::attemptRecorded, this, [this](const SmsSender::AttemptRecord& record) {
-        if (!record.alert.isTest && record.report.state == NumberState::Sent)
+        if (record.alert.isAboutAlarm() && record.report.state == NumberState::Sent)
             noteSent(record.alert.key, record.report.number, record.verdictAt);
     });
     m_clock.start();
@@ -122,9 +122,9 @@ void PhoneReplies::handle(const ConcatenatedMessages::Message& message)
     case ReplyReading::Kind::AcknowledgeAll:
         if (isDuty) {
             result.outcome = HistoryStore::kAcknowledgedByReply;
-            for (const Alert& alarm : m_desk.unacknowledged())
-                result.alarmKeys.append(alarm.key);
-            result.keptWithEffect = !result.alarmKeys.isEmpty() && m_desk.acknowledgeByReply(result.alarmKeys, result);
+            for (const Alarm& alarm : m_desk.unacknowledged())
+                result.alarmKeys.append(alarm.key());
+            result.journaledWithAcknowledgement = !result.alarmKeys.isEmpty() && m_desk.acknowledgeByReply(result.alarmKeys, result);
         }
         break;
     case ReplyReading::Kind::Status:
@@ -152,52 +152,52 @@ PhoneReplies::Handled PhoneReplies::acknowledge(const ConcatenatedMessages::Mess
                    HistoryStore::kReplyIgnored, {}};
     const QString key = numberKey(message.originator);
     const DutySettings settings = m_database.dutySettings();
-    const QList<Alert> alarms = m_desk.unacknowledged();
+    const QList<Alarm> alarms = m_desk.unacknowledged();
     forgetSentOfAcknowledged(alarms);
     // When the reply left the phone; the centre's stamp counts whole seconds.
     const qint64 repliedAtSecs = (message.centreTime.isValid() ? message.centreTime : QDateTime::currentDateTime())
                                      .toSecsSinceEpoch();
     for (auto alarm = alarms.crbegin(); alarm != alarms.crend(); ++alarm) {
         if (!room.isEmpty()) {
-            if (RoomKey::of(alarm->reportedRoom) != RoomKey::of(room))
+            if (RoomKey::of(alarm->alert.reportedRoom) != RoomKey::of(room))
                 continue;
-            QStringList alerted{alarm->number(0), alarm->number(1), alarm->number(2)};
+            QStringList alerted{alarm->alert.number(0), alarm->alert.number(1), alarm->alert.number(2)};
             if (alarm->escalatedAt.isValid())
                 alerted += alarm->escalatedTo.isEmpty() ? settings.numbers : alarm->escalatedTo;
             if (!holdsNumber(alerted, key))
                 continue;
         } else {
-            const QDateTime reached = sentAt(alarm->key, key);
+            const QDateTime reached = sentAt(alarm->key(), key);
             if (!reached.isValid() || reached.toSecsSinceEpoch() > repliedAtSecs)
                 continue;
         }
         result.outcome = HistoryStore::kAcknowledgedByReply;
-        result.alarmKeys = {alarm->key};
+        result.alarmKeys = {alarm->key()};
         if (!m_desk.acknowledgeByReply(result.alarmKeys, result)) {
             // The stop button was quicker: nothing left to acknowledge.
             result.outcome = HistoryStore::kReplyIgnored;
             result.alarmKeys.clear();
             return result;
         }
-        result.keptWithEffect = true;
+        result.journaledWithAcknowledgement = true;
         if (alarm->escalatedAt.isValid()) {
             QStringList others;
             for (const QString& number : alarm->escalatedTo.isEmpty() ? settings.numbers : alarm->escalatedTo) {
                 if (numberKey(number) != key)
                     others.append(number);
             }
-            tellOtherDutyNumbers(alarm->reportedRoom, message.originator, QDateTime::currentDateTime(), others);
+            tellOtherDutyNumbers(alarm->alert.reportedRoom, message.originator, QDateTime::currentDateTime(), others);
         }
         return result;
     }
     return result;
 }
 
-void PhoneReplies::forgetSentOfAcknowledged(const QList<Alert>& unacknowledged)
+void PhoneReplies::forgetSentOfAcknowledged(const QList<Alarm>& unacknowledged)
 {
     QSet<QString> waiting;
-    for (const Alert& alarm : unacknowledged)
-        waiting.insert(alarm.key);
+    for (const Alarm& alarm : unacknowledged)
+        waiting.insert(alarm.key());
     for (auto it = m_sentAt.begin(); it != m_sentAt.end();)
         it = waiting.contains(it.key()) ? std::next(it) : m_sentAt.erase(it);
 }
@@ -218,16 +218,17 @@ QList<PhoneReplies::Handled> PhoneReplies::recent() const
 
 QString PhoneReplies::statusText() const
 {
-    const QList<Alert> alarms = m_desk.unacknowledged();
+    const QList<Alarm> alarms = m_desk.unacknowledged();
     QStringList lines{QStringLiteral("สถานี %1").arg(m_station)};
     if (alarms.isEmpty()) {
         lines.append(QStringLiteral("ไม่มีสัญญาณเตือนค้าง"));
     } else {
         lines.append(QStringLiteral("สัญญาณเตือนค้าง %1 ห้อง:").arg(alarms.size()));
-        for (const Alert& alarm : alarms) {
-            lines.append(alarm.repeats > 0 ? QStringLiteral("%1 %2 ซ้ำ %3").arg(alarm.reportedRoom, clockTime(alarm.readAt))
+        for (const Alarm& alarm : alarms) {
+            const Alert& found = alarm.alert;
+            lines.append(alarm.repeats > 0 ? QStringLiteral("%1 %2 ซ้ำ %3").arg(found.reportedRoom, clockTime(found.readAt))
                                                  .arg(alarm.repeats)
-                                           : QStringLiteral("%1 %2").arg(alarm.reportedRoom, clockTime(alarm.readAt)));
+                                           : QStringLiteral("%1 %2").arg(found.reportedRoom, clockTime(found.readAt)));
         }
     }
     const ModemStatus modem = m_sender.modemStatus();

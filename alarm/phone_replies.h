@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-struct Alert;
+struct Alarm;
 class AlertDesk;
 class DatabaseThread;
 class SmsSender;
@@ -29,7 +29,7 @@ class QTimer;
 // a minute) and acknowledge every alarm ("รับทั้งหมด"). Anyone else, and
 // any message that looks automatic (a name for a sender, no sender),
 // changes nothing and gets no answer. Every message is handed on, with what
-// came of it, to be kept in the history; one that acknowledges is kept with
+// came of it, to be written to the history; one that acknowledges is journaled with
 // its acknowledgement, in one commit.
 class PhoneReplies : public QObject {
     Q_OBJECT
@@ -68,7 +68,7 @@ private:
     void noteSent(const QString& alarmKey, const QString& number, const QDateTime& at);
     // When the alarm's SMS reached the number, invalid when it did not.
     QDateTime sentAt(const QString& alarmKey, const QString& numberKey) const;
-    void forgetSentOfAcknowledged(const QList<Alert>& unacknowledged);
+    void forgetSentOfAcknowledged(const QList<Alarm>& unacknowledged);
     void tellOtherDutyNumbers(const QString& room, const QString& by, const QDateTime& at,
                               const QStringList& dutyNumbers);
 

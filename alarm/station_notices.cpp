@@ -135,7 +135,7 @@ void StationNotices::tellSilent(const StationBeat& station)
 
 void StationNotices::noticeAttempted(const SmsSender::AttemptRecord& record)
 {
-    if (!record.alert.isNotice || record.report.state != NumberState::Sent || !record.alert.member)
+    if (record.alert.kind != Alert::Kind::StationNotice || record.report.state != NumberState::Sent || !record.alert.member)
         return;
     const QString text = record.alert.member->record.message;
     m_claims.erase(std::remove_if(m_claims.begin(), m_claims.end(), [&](const Claim& c) { return c.text == text; }),

@@ -74,10 +74,10 @@ StartScreen::StartScreen(Navigator& navigator, const SmsSender& sender, const Al
 
 void StartScreen::showWaitingAlarms()
 {
-    const QList<Alert> alarms = m_desk.unacknowledged();
+    const QList<Alarm> alarms = m_desk.unacknowledged();
     QStringList rooms;
-    for (const Alert& alarm : alarms)
-        rooms.append(alarm.reportedRoom);
+    for (const Alarm& alarm : alarms)
+        rooms.append(alarm.alert.reportedRoom);
     QStringList lines;
     if (!alarms.isEmpty())
         lines.append(kWaitingAlarms.arg(alarms.size()).arg(rooms.join(QStringLiteral(", "))));

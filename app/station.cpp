@@ -82,7 +82,7 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                      });
     QObject::connect(&sender, &SmsSender::alertFinished, &sender,
                      [this](const SmsSender::AlertRun& run) {
-                         if (!run.alert.isTest)
+                         if (run.alert.isAboutAlarm())
                              return;
                          // The number, its verdict and how many tries it took; the text itself.
                          const SmsSender::NumberReport& n = run.numbers[0];
@@ -93,7 +93,7 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                                                   .arg(n.attempt)
                                                   .arg(run.alert.message());
                          keepEvent({name, QDateTime::currentDateTime(),
-                                            run.alert.isNotice ? HistoryStore::kStationNotice : HistoryStore::kTestSms,
+                                            run.alert.kind == Alert::Kind::StationNotice ? HistoryStore::kStationNotice : HistoryStore::kTestSms,
                                             text, n.modemWords});
                      });
     QObject::connect(&desk, &AlertDesk::changed, &sound,
@@ -131,18 +131,18 @@ void Station::keepRecords()
     DatabaseThread* databaseThread = &database;
     journal->setOnWaiting([databaseThread](int waiting) { databaseThread->journalWaiting(waiting); });
     const auto direct = Qt::DirectConnection;
-    QObject::connect(&desk, &AlertDesk::alarmRead, &desk, [=](const Alert& alarm, bool queued) {
-        journal->hand([record = recorder->alarmRead(alarm, queued), key = alarm.key]() mutable {
+    QObject::connect(&desk, &AlertDesk::alarmRead, &desk, [=](const Alarm& alarm, bool queued) {
+        journal->hand([record = recorder->alarmRead(alarm, queued), key = alarm.key()]() mutable {
             const bool kept = record();
             if (kept)
                 AlarmTrace::reached(key, AlarmTrace::Stage::Journaled);
             return kept;
         });
     }, direct);
-    QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk, [=](const Alert& alarm, const QDateTime& at) {
+    QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk, [=](const Alarm& alarm, const QDateTime& at) {
         journal->hand(recorder->repeated(alarm, at));
     }, direct);
-    QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk, [=](const Alert& alarm, const QList<Alert>& duties) {
+    QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk, [=](const Alarm& alarm, const QList<Alert>& duties) {
         journal->hand(recorder->escalated(alarm, duties));
     }, direct);
     QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [=](const Acknowledgement& acknowledgement) {
@@ -188,7 +188,7 @@ void Station::keepRecords()
         });
     });
     // A journal that does not answer in time holds no SMS up: the alarm is
-    // still kept in memory, and a possible duplicate beats a lost message.
+    // still held in memory, and a possible duplicate beats a lost message.
     sender.setJournalWait([journal] { journal->waitUntilKept(kMostJournalWaitMs); });
 }
 

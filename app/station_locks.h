@@ -27,7 +27,7 @@ public:
         QString lockPath;
     };
 
-    // lockFolder: where the locks are kept.
+    // lockFolder: where the locks lie.
     explicit StationLocks(const QString& lockFolder = defaultFolder());
 
     // Takes every lock; on the first that another copy holds, gives up all
@@ -35,7 +35,7 @@ public:
     std::optional<Holder> acquire(const QString& databaseLocation, const PortMap& ports);
 
     // Who holds the file or device at path now, if a running copy does;
-    // nothing is kept locked.
+    // nothing stays locked.
     std::optional<Holder> holderOf(const QString& path);
 
     // The operator's words for a refused start, in Thai.

@@ -38,25 +38,25 @@ JournalThread::Record StationRecorder::record(Commit commit, QList<HistoryWrite>
     };
 }
 
-JournalThread::Record StationRecorder::alarmRead(const Alert& alarm, bool queued)
+JournalThread::Record StationRecorder::alarmRead(const Alarm& alarm, bool queued)
 {
     return record(
         [this, alarm, queued](const QList<HistoryWrite>& entries) {
             return m_journal.alerts().recordAlarm(alarm, queued, entries.value(0));
         },
-        {HistoryStore::alarmWrite(HistoryRecording::alarmEntry(alarm, m_station))});
+        {HistoryStore::alarmWrite(HistoryRecording::alarmEntry(alarm.alert, m_station))});
 }
 
-JournalThread::Record StationRecorder::repeated(const Alert& alarm, const QDateTime& at)
+JournalThread::Record StationRecorder::repeated(const Alarm& alarm, const QDateTime& at)
 {
     return record(
         [this, alarm](const QList<HistoryWrite>& entries) {
             return m_journal.alerts().recordRepeat(alarm, entries.value(0));
         },
-        {HistoryStore::repeatWrite(alarm.key, at)});
+        {HistoryStore::repeatWrite(alarm.key(), at)});
 }
 
-JournalThread::Record StationRecorder::escalated(const Alert& alarm, const QList<Alert>& duties)
+JournalThread::Record StationRecorder::escalated(const Alarm& alarm, const QList<Alert>& duties)
 {
     QStringList numbers;
     for (const Alert& duty : duties)
@@ -65,14 +65,14 @@ JournalThread::Record StationRecorder::escalated(const Alert& alarm, const QList
         [this, alarm, duties](const QList<HistoryWrite>& entries) {
             return m_journal.alerts().recordEscalation(alarm, duties, entries.value(0));
         },
-        {HistoryStore::escalationWrite(alarm.key, alarm.escalatedAt, numbers)});
+        {HistoryStore::escalationWrite(alarm.key(), alarm.escalatedAt, numbers)});
 }
 
 JournalThread::Record StationRecorder::acknowledged(const Acknowledgement& acknowledgement)
 {
     AlertJournal::Acknowledged kept;
-    for (const Alert& alarm : acknowledgement.alarms)
-        kept.alarmKeys.append(alarm.key);
+    for (const Alarm& alarm : acknowledgement.alarms)
+        kept.alarmKeys.append(alarm.key());
     QList<HistoryWrite> entries{HistoryStore::acknowledgedWrite(kept.alarmKeys, acknowledgement.at)};
     for (const SmsSender::AttemptRecord& withdrawn : acknowledgement.withdrawn)
         entries.append(HistoryStore::attemptWrite(HistoryRecording::attemptEntry(withdrawn)));
@@ -143,7 +143,7 @@ HistoryWrite StationRecorder::receivedWrite(const HandledReply& handled) const
 
 JournalThread::Record StationRecorder::replyHandled(const PhoneReplies::Handled& handled)
 {
-    if (handled.keptWithEffect)
+    if (handled.journaledWithAcknowledgement)
         return [] { return true; }; // kept with the acknowledgement it made
     const QList<qint64> partIds = handled.partIds;
     return record(

@@ -2,7 +2,7 @@
 
 #include "alarm/acknowledgement.h"
 #include "app/journal_thread.h"
-#include "core/alert.h"
+#include "core/alarm.h"
 #include "history/station_journal.h"
 #include "core/send_queue.h"
 #include "alarm/phone_replies.h"
@@ -27,9 +27,9 @@ class StationRecorder {
 public:
     StationRecorder(StationJournal& journal, HistoryStore& history, const QString& station);
 
-    JournalThread::Record alarmRead(const Alert& alarm, bool queued);
-    JournalThread::Record repeated(const Alert& alarm, const QDateTime& at);
-    JournalThread::Record escalated(const Alert& alarm, const QList<Alert>& duties);
+    JournalThread::Record alarmRead(const Alarm& alarm, bool queued);
+    JournalThread::Record repeated(const Alarm& alarm, const QDateTime& at);
+    JournalThread::Record escalated(const Alarm& alarm, const QList<Alert>& duties);
     JournalThread::Record acknowledged(const Acknowledgement& acknowledgement);
     JournalThread::Record noticeQueued(const Alert& notice);
     JournalThread::Record attemptStarting(const Alert& alert, int index, int attempt);

@@ -19,12 +19,12 @@ WindowDirectory::WindowDirectory(Station& station, QObject* parent)
     connect(&m_station.desk, &AlertDesk::alarmRaised, this, &WindowDirectory::showAlarm);
 }
 
-void WindowDirectory::showAlarm(const Alert& alert)
+void WindowDirectory::showAlarm(const Alarm& alarm)
 {
     showMainWindow();
     // Once the main window has shown the alarm (maximised), so that the SMS
     // window opens in its middle.
-    if (alert.isNamed())
+    if (alarm.alert.isNamed())
         QTimer::singleShot(0, this, &WindowDirectory::showSmsWindowForAlarm);
 }
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-struct Alert;
+struct Alarm;
 struct Station;
 class MainWindow;
 class RoomNumberWindow;
@@ -52,7 +52,7 @@ private:
     void keepQuestionInFront(QWidget* window);
     void watch(QObject* window);
     void checkAnyWindowLeft();
-    void showAlarm(const Alert& alert);
+    void showAlarm(const Alarm& alarm);
 
     Station& m_station;
     QPointer<MainWindow> m_mainWindow;

@@ -383,7 +383,7 @@ JournalCost journalCostBesideSyncs(int alarms)
         const HistoryWrite entry = HistoryWrite::of(
             HistoryRows::kAlarm, {{"alarm_key", alert.key}, {"reported_room", alert.reportedRoom}});
         clock.restart();
-        if (!journal.alerts().recordAlarm(alert, true, entry))
+        if (!journal.alerts().recordAlarm(Alarm{alert}, true, entry))
             break;
         cost.commits.append(clock.nsecsElapsed() / 1e6);
     }
@@ -410,7 +410,7 @@ double resumeTime(int alarms)
             record.phone2 = QStringLiteral("0822222222");
             record.phone3 = QStringLiteral("0191919191");
             alert.member = StoredMember{room, record};
-            journal.alerts().recordAlarm(alert, true, HistoryWrite::of(HistoryRows::kAlarm, {{"alarm_key", alert.key}}));
+            journal.alerts().recordAlarm(Alarm{alert}, true, HistoryWrite::of(HistoryRows::kAlarm, {{"alarm_key", alert.key}}));
         }
     }
     QElapsedTimer clock;

@@ -44,7 +44,7 @@ AlarmReportReader::Result AlarmReportReader::take(const QString& read, qint64 no
     result.examined = m_fragment + read;
     QString rest;
     result.rooms = scan(result.examined, &rest);
-    // The fragment's age counts from its oldest character still kept.
+    // The fragment's age counts from its oldest character still held.
     const bool oldFragmentKept = !m_fragment.isEmpty() && rest.size() > read.size();
     m_fragment = rest;
     if (!oldFragmentKept)

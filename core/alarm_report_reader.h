@@ -7,9 +7,9 @@
 // characters: four hexadecimal room digits, two further characters and "FD".
 // Every report in a read counts, in the order received. A report can arrive
 // split over reads, so the unfinished end of a read (at most seven
-// characters) is kept and put in front of the next read, unless it has waited
+// characters) is held and put in front of the next read, unless it has waited
 // longer than kFragmentLifetimeMs: a fragment that old belongs to no report
-// that is still coming. Nothing else of a read is kept.
+// that is still coming. Nothing else of a read is held.
 class AlarmReportReader {
 public:
     struct Result {

@@ -15,7 +15,7 @@ std::function<void(const AlarmTrace::Record&)> g_output; // guarded by g_mutex
 QHash<QString, double> g_readByRoom;                    // guarded by g_mutex
 QHash<QString, AlarmTrace::Record> g_open;              // guarded by g_mutex
 
-// Reports that never became an alarm (a repeat) are not kept for ever.
+// Reports that never became an alarm (a repeat) are not held for ever.
 constexpr int kMostOpen = 1000;
 
 double monotonicMs()

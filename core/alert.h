@@ -4,51 +4,52 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
-// One alarm as it was decided when its report was read: the room the device
-// reported and a copy of the member record then stored for it. Who receives
-// the alert and what it says come from this copy only, so nothing done
-// afterwards in the windows changes them.
+// One SMS the sender sends, to the numbers it names, with what it says: an
+// alarm's message to its room's numbers, the alarm's message to one duty
+// number, an operator's test, or a notice of the station's own. An alarm's
+// alert carries a copy of the member record as it was stored when the
+// report was read: who receives it and what it says come from this copy
+// only, so nothing done afterwards in the windows changes them.
 struct Alert {
+    enum class Kind {
+        Alarm,         // an alarm's message to its room's numbers
+        Escalation,    // an alarm's message to one duty number
+        OperatorTest,  // a test message the operator sent
+        StationNotice, // the station's own: an answer to a phone, a notice to the duty numbers
+    };
+    Kind kind = Kind::Alarm;
     int id = 0; // counts the alarms of this run of the program, from 1
-    QString key; // unique across runs and stations: names the alarm in the history
+    // Unique across runs and stations: names the alarm in the history. An
+    // escalation has its alarm's key.
+    QString key;
     QDateTime readAt;
     QString reportedRoom;
     std::optional<StoredMember> member;
-    bool isTest = false; // a test message the operator sent, no alarm
-    // With isTest: a message of the station's own (an answer to a phone, a
-    // notice to the duty numbers), not the operator's.
-    bool isNotice = false;
     // The database did not answer in time: the member comes from the members last read.
     bool fromLastRead = false;
-    // Reports of the same room that came while the alarm was not acknowledged.
-    int repeats = 0;
-    // When the alarm went to the duty numbers, and to which; invalid and
-    // empty until then (the numbers are not kept across a restart).
-    QDateTime escalatedAt;
-    QStringList escalatedTo;
-    // Once escalated: how far the duty SMS got, the furthest of them.
-    enum class DutyProgress { Queued, Sent, Delivered };
-    DutyProgress dutyProgress = DutyProgress::Queued;
-    // An escalation: the alarm's message to one duty number, whose place in
-    // the duty list is dutyIndex. Its key is the alarm's.
-    bool isEscalation = false;
+    // An escalation: its number's place in the duty list.
     int dutyIndex = 0;
     // An escalation: once its SMS is sent, the number is called and rings
     // this long; 0 for no call.
     int callSeconds = 0;
     // Read back from the station's journal at start: the program had stopped
-    // before the alarm was acknowledged.
+    // before it was done.
     bool resumed = false;
 
     static constexpr int kNumberCount = 3; // the occupant's two, the police station's
     static constexpr int kFirstDutyPosition = 4;
 
+    bool isEscalation() const { return kind == Kind::Escalation; }
+    // About an alarm (its room's message or an escalation), not a message of the operator's or the station's.
+    bool isAboutAlarm() const { return kind == Kind::Alarm || kind == Kind::Escalation; }
+    // To one number only.
+    bool isSingle() const { return kind != Kind::Alarm; }
+
     // Where the number at index stands in the history: 1, 2, 3 (police), and
     // the duty numbers from kFirstDutyPosition on.
-    int position(int index) const { return isEscalation ? kFirstDutyPosition + dutyIndex : index + 1; }
+    int position(int index) const { return isEscalation() ? kFirstDutyPosition + dutyIndex : index + 1; }
 
     bool isNamed() const { return member && !member->record.name.isEmpty(); }
     QString number(int index) const

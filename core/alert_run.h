@@ -30,7 +30,7 @@ struct PartProgress {
 struct NumberReport {
     QString number;
     NumberState state = NumberState::Waiting;
-    int attempt = 0;      // attempts made or under way, each one kept in the history
+    int attempt = 0;      // attempts made or under way, each one recorded in the history
     int networkTries = 0; // those the network answered: the ones that count
     QString modemWords; // the modem's answer to the latest attempt
     QString lineError;  // why the modem line could not be used, if it could not

@@ -18,7 +18,7 @@ const AlertRun& SendQueue::add(const Alert& alert)
     for (int i = 0; i < Alert::kNumberCount; ++i) {
         NumberReport& n = run.numbers[i];
         n.number = alert.number(i);
-        if ((alert.isTest || alert.isEscalation) && i > 0) {
+        if (alert.isSingle() && i > 0) {
             n.state = NumberState::Unused;
             continue;
         }
@@ -96,7 +96,7 @@ QList<SendQueue::Pick> SendQueue::withdrawEscalations(const QString& alarmKey)
 {
     QList<Pick> withdrawn;
     for (AlertRun& run : m_runs) {
-        if (!run.alert.isEscalation || run.alert.key != alarmKey)
+        if (!run.alert.isEscalation() || run.alert.key != alarmKey)
             continue;
         for (int i = 0; i < Alert::kNumberCount; ++i) {
             NumberReport& n = run.numbers[i];
@@ -117,7 +117,7 @@ void SendQueue::alarmAcknowledged(const QString& alarmKey)
 
 void SendQueue::forgetFinished()
 {
-    // Finished alerts are kept only for the view: the latest one.
+    // Finished alerts are held only for the view: the latest one.
     const AlertRun* shown = shownRun();
     const int shownId = shown ? shown->alert.id : 0;
     for (int i = m_runs.size() - 1; i >= 0; --i) {
@@ -145,7 +145,7 @@ qint64 SendQueue::retryDelayAfter(int networkTries) const
 bool SendQueue::alarmsPending() const
 {
     for (const AlertRun& run : m_runs) {
-        if (!run.alert.isTest && !run.isFinished())
+        if (run.alert.isAboutAlarm() && !run.isFinished())
             return true;
     }
     return false;
@@ -159,7 +159,7 @@ std::optional<SendQueue::Pick> SendQueue::nextFirstAttempt() const
     // number that waited for the modem never reached the network: it comes
     // before the retries, in its alert's place.
     for (const AlertRun& run : m_runs) {
-        if (run.alert.isTest && testsWait)
+        if (!run.alert.isAboutAlarm() && testsWait)
             continue;
         for (int i = 0; i < Alert::kNumberCount; ++i) {
             if (run.numbers[i].isFirstTryDue())
@@ -175,7 +175,7 @@ std::optional<SendQueue::Pick> SendQueue::dueRetry(qint64 nowMs, qint64* dueAtMs
     qint64 earliest = 0;
     const bool testsWait = alarmsPending();
     for (const AlertRun& run : m_runs) {
-        if (run.alert.isTest && testsWait)
+        if (!run.alert.isAboutAlarm() && testsWait)
             continue;
         for (int i = 0; i < Alert::kNumberCount; ++i) {
             const NumberReport& n = run.numbers[i];
@@ -221,7 +221,7 @@ bool SendQueue::endAttempt(AttemptEnd end, qint64 nowMs)
     case AttemptEnd::Sent: n.state = NumberState::Sent; break;
     case AttemptEnd::ModemAway: n.state = NumberState::ModemWaiting; break;
     case AttemptEnd::RefusedForNow:
-        if (!run->alert.isTest && !m_acknowledged.contains(run->alert.key)) {
+        if (run->alert.isAboutAlarm() && !m_acknowledged.contains(run->alert.key)) {
             ++n.networkTries;
             n.state = NumberState::RetryWaiting;
             n.retryAtMs = nowMs + retryDelayAfter(n.networkTries);

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-// A text the desk shows, kept in its source form (Thai, or the few English
+// A text the desk shows, stored in its source form (Thai, or the few English
 // captions the windows were drawn with) and translated each time it is used:
 // a constant made before the translation was loaded still speaks the chosen
 // language. Write it as QT_TRANSLATE_NOOP("Kestravo", "...") so that
@@ -25,9 +25,9 @@ private:
     const char* m_source;
 };
 
-// A text kept in Thai (in a file, the history or an SMS as well as on the
+// A text stored in Thai (in a file, the history or an SMS as well as on the
 // desk), marked with QT_TRANSLATE_NOOP where it is made, in the desk's
-// language. A text made with arguments is shown as kept.
+// language. A text made with arguments is shown as stored.
 inline QString inDeskLanguage(const QString& kept)
 {
     return QCoreApplication::translate(ShownText::kContext, kept.toUtf8().constData());

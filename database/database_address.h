@@ -5,7 +5,7 @@
 
 class QSqlDatabase;
 
-// Where the members and the history are kept: a SQLite file of this station's
+// Where the members and the history are stored: a SQLite file of this station's
 // own, or a PostgreSQL server that several stations share, written as
 // postgresql://user@host:port/dbname. The password never appears here: the
 // server's client library takes it from PGPASSWORD or ~/.pgpass, so that it

@@ -28,10 +28,10 @@ QByteArray alertBody(const Alert& alert)
                      {"readAt", timeText(alert.readAt)},
                      {"room", alert.reportedRoom},
                      {"fromLastRead", alert.fromLastRead},
-                     {"isEscalation", alert.isEscalation},
+                     {"isEscalation", alert.isEscalation()},
                      {"dutyIndex", alert.dutyIndex},
                      {"callSeconds", alert.callSeconds}};
-    if (alert.isNotice)
+    if (alert.kind == Alert::Kind::StationNotice)
         body.insert("notice", true);
     if (alert.member) {
         const MemberRecord& r = alert.member->record;
@@ -55,12 +55,13 @@ Alert alertOf(const QByteArray& text)
     alert.readAt = timeOf(body["readAt"].toString());
     alert.reportedRoom = body["room"].toString();
     alert.fromLastRead = body["fromLastRead"].toBool();
-    alert.isEscalation = body["isEscalation"].toBool();
+    if (body["isEscalation"].toBool())
+        alert.kind = Alert::Kind::Escalation;
+    else if (body["notice"].toBool())
+        alert.kind = Alert::Kind::StationNotice; // operators' tests are never journaled
     alert.dutyIndex = body["dutyIndex"].toInt();
     alert.callSeconds = body["callSeconds"].toInt();
     alert.resumed = true;
-    alert.isNotice = body["notice"].toBool();
-    alert.isTest = alert.isNotice;
     if (body.contains("member")) {
         const QJsonObject m = body["member"].toObject();
         alert.member = StoredMember{m["rowId"].toString().toLongLong(),
@@ -71,14 +72,14 @@ Alert alertOf(const QByteArray& text)
     return alert;
 }
 
-int dutyIndexOf(const Alert& alert) { return alert.isEscalation ? alert.dutyIndex : -1; }
+int dutyIndexOf(const Alert& alert) { return alert.isEscalation() ? alert.dutyIndex : -1; }
 
-bool insertAlert(QSqlQuery& query, const Alert& alert, int dutyIndex, int numbers)
+bool insertAlert(QSqlQuery& query, const Alert& alert, int dutyIndex, int numbers, const QDateTime& escalatedAt = {})
 {
     if (!run(query,
              QStringLiteral("INSERT OR IGNORE INTO alert (alarm_key, duty_index, body, escalated_at) "
                             "VALUES (?, ?, ?, ?)"),
-             {alert.key, dutyIndex, QString::fromUtf8(alertBody(alert)), timeText(alert.escalatedAt)}))
+             {alert.key, dutyIndex, QString::fromUtf8(alertBody(alert)), timeText(escalatedAt)}))
         return false;
     for (int i = 0; i < numbers; ++i) {
         if (!run(query,
@@ -167,17 +168,17 @@ bool AlertJournal::prepare(QSqlDatabase& db, QSqlQuery& query)
     return true;
 }
 
-bool AlertJournal::recordAlarm(const Alert& alarm, bool queued, const HistoryWrite& entry)
+bool AlertJournal::recordAlarm(const Alarm& alarm, bool queued, const HistoryWrite& entry)
 {
     return m_file.commit([&](QSqlQuery& query) {
-        return insertAlert(query, alarm, -1, queued ? Alert::kNumberCount : 0) &&
+        return insertAlert(query, alarm.alert, -1, queued ? Alert::kNumberCount : 0, alarm.escalatedAt) &&
                HistoryOutbox::appendIn(query, entry);
     });
 }
 
 bool AlertJournal::recordNotice(const Alert& notice)
 {
-    // Kept as an alert of one number that nobody acknowledges: done once
+    // Journaled as an alert of one number that nobody acknowledges: done once
     // its number is.
     return m_file.commit([&](QSqlQuery& query) {
         return insertAlert(query, notice, -1, 1) &&
@@ -185,23 +186,23 @@ bool AlertJournal::recordNotice(const Alert& notice)
     });
 }
 
-bool AlertJournal::recordRepeat(const Alert& alarm, const HistoryWrite& entry)
+bool AlertJournal::recordRepeat(const Alarm& alarm, const HistoryWrite& entry)
 {
     return m_file.commit([&](QSqlQuery& query) {
         return run(query, QStringLiteral("UPDATE alert SET repeats = ? WHERE alarm_key = ? AND duty_index = -1"),
-                   {alarm.repeats, alarm.key}) &&
+                   {alarm.repeats, alarm.key()}) &&
                HistoryOutbox::appendIn(query, entry);
     });
 }
 
-bool AlertJournal::recordEscalation(const Alert& alarm, const QList<Alert>& duties, const HistoryWrite& entry)
+bool AlertJournal::recordEscalation(const Alarm& alarm, const QList<Alert>& duties, const HistoryWrite& entry)
 {
     return m_file.commit([&](QSqlQuery& query) {
         if (!run(query, QStringLiteral("UPDATE alert SET escalated_at = ? WHERE alarm_key = ? AND duty_index = -1"),
-                 {timeText(alarm.escalatedAt), alarm.key}))
+                 {timeText(alarm.escalatedAt), alarm.key()}))
             return false;
         for (const Alert& duty : duties) {
-            if (!insertAlert(query, duty, duty.dutyIndex, 1))
+            if (!insertAlert(query, duty, duty.dutyIndex, 1, alarm.escalatedAt))
                 return false;
         }
         return HistoryOutbox::appendIn(query, entry);
@@ -236,7 +237,7 @@ bool AlertJournal::recordAcknowledged(const Acknowledged& acknowledged)
 
 bool AlertJournal::recordAttemptStart(const Alert& alert, int index, int attempt)
 {
-    if (alert.isTest && !alert.isNotice)
+    if (alert.kind == Alert::Kind::OperatorTest)
         return true; // the operator's test message is not resumed
     // Not durable: lost in a power cut, the number is still not sent and goes
     // again at start, only without the mark that it may have left.
@@ -253,7 +254,7 @@ bool AlertJournal::recordAttemptStart(const Alert& alert, int index, int attempt
 
 bool AlertJournal::recordParts(const Alert& alert, int index, const NumberReport& number)
 {
-    if (alert.isTest && !alert.isNotice)
+    if (alert.kind == Alert::Kind::OperatorTest)
         return true;
     return m_file.commit(
         [&](QSqlQuery& query) {
@@ -276,7 +277,7 @@ bool AlertJournal::recordAttempt(const Alert& alert, int index, const NumberRepo
     const bool judgedAtQueueing = number.attempt == 0 &&
                                   (number.state == NumberState::NoNumber || number.state == NumberState::WrongNumber);
     return m_file.commit([&](QSqlQuery& query) {
-        const bool kept = !alert.isTest || alert.isNotice;
+        const bool kept = alert.kind != Alert::Kind::OperatorTest;
         if (kept &&
             !run(query,
                  QStringLiteral("UPDATE number SET state = ?, attempt = ?, network_tries = ?, under_way = 0, "
@@ -356,14 +357,14 @@ AlertJournal::State AlertJournal::readBack()
         Alert alert;
         int dutyIndex;
         bool acknowledged;
+        int repeats;
+        QDateTime escalatedAt;
     };
     QList<Row> rows;
     run(query, QStringLiteral("SELECT body, duty_index, acknowledged, repeats, escalated_at FROM alert ORDER BY seq"));
     while (query.next()) {
-        Alert alert = alertOf(query.value(0).toString().toUtf8());
-        alert.repeats = query.value(3).toInt();
-        alert.escalatedAt = timeOf(query.value(4).toString());
-        rows.append({alert, query.value(1).toInt(), query.value(2).toInt() == 1});
+        rows.append({alertOf(query.value(0).toString().toUtf8()), query.value(1).toInt(), query.value(2).toInt() == 1,
+                     query.value(3).toInt(), timeOf(query.value(4).toString())});
     }
     QSet<QString> acknowledged;
     for (const Row& row : rows) {
@@ -377,8 +378,12 @@ AlertJournal::State AlertJournal::readBack()
                                    "concat_reference, report_asked, part_receipts FROM number "
                                    "WHERE alarm_key = ? AND duty_index = ? ORDER BY idx"));
     for (const Row& row : rows) {
-        if (row.dutyIndex == -1 && !row.acknowledged && !row.alert.isNotice)
-            state.unacknowledged.append(row.alert);
+        if (row.dutyIndex == -1 && !row.acknowledged && row.alert.kind != Alert::Kind::StationNotice) {
+            Alarm alarm(row.alert);
+            alarm.repeats = row.repeats;
+            alarm.escalatedAt = row.escalatedAt;
+            state.unacknowledged.append(alarm);
+        }
         // An acknowledged alarm's escalation SMS never go, even when the
         // tidying above could not be written.
         if (row.dutyIndex >= 0 && acknowledged.contains(row.alert.key))
@@ -405,7 +410,7 @@ AlertJournal::State AlertJournal::readBack()
             if (!numbers.value(8).isNull())
                 n.partReceipts = numbers.value(8).toString().split(QLatin1Char(','));
             open |= !NumberReport::isFinalState(n.state) || n.underWay;
-            if (n.state == NumberState::Sent && !acknowledged.contains(row.alert.key) && !row.alert.isNotice)
+            if (n.state == NumberState::Sent && !acknowledged.contains(row.alert.key) && row.alert.kind != Alert::Kind::StationNotice)
                 state.sent.append({row.alert.key, row.alert.number(index)});
         }
         if (open)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/alert.h"
+#include "core/alarm.h"
 #include "core/send_queue.h"
 #include "history/history_write.h"
 
@@ -24,7 +24,7 @@ public:
 
     // What a station resumes at start.
     struct State {
-        QList<Alert> unacknowledged;        // oldest first, marked resumed
+        QList<Alarm> unacknowledged;        // oldest first, marked resumed
         QList<SendQueue::KeptAlert> queued; // alerts with numbers still to send, in their order
         QList<SendQueue::AwaitedPart> awaited;
         // The numbers an alarm not yet acknowledged reached before the stop:
@@ -42,13 +42,13 @@ public:
     // Each call is one commit, with the history entry given; false when the
     // disk refused it. The alarm, and its alert's numbers when it goes to
     // the sender.
-    bool recordAlarm(const Alert& alarm, bool queued, const HistoryWrite& entry);
-    bool recordRepeat(const Alert& alarm, const HistoryWrite& entry);
+    bool recordAlarm(const Alarm& alarm, bool queued, const HistoryWrite& entry);
+    bool recordRepeat(const Alarm& alarm, const HistoryWrite& entry);
     // A notice of the station's own, before it goes to the sender: it is
     // sent after a restart if it had not gone.
     bool recordNotice(const Alert& notice);
     // The alarm went to the duty numbers: one alert each.
-    bool recordEscalation(const Alert& alarm, const QList<Alert>& duties, const HistoryWrite& entry);
+    bool recordEscalation(const Alarm& alarm, const QList<Alert>& duties, const HistoryWrite& entry);
     // Alarms acknowledged, with everything that follows from it in the same
     // commit: their escalation SMS not under way withdrawn, the phone's
     // message that acknowledged them handled, and the history's entries

@@ -95,7 +95,7 @@ const QStringList kIndexes = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS kestravo_escalation_alarm ON kestravo_escalation (alarm_key)"),
 };
 // An entry that waited is written again after a failure that may have come
-// after the server took it: it must not be kept twice.
+// after the server took it: it must not be written twice.
 const QString kAttemptsOnce = QStringLiteral(
     "CREATE UNIQUE INDEX IF NOT EXISTS kestravo_sms_attempt_once ON kestravo_sms_attempt "
     "(alarm_key, position, attempt)");
@@ -156,7 +156,7 @@ bool runRow(QSqlDatabase db, const HistoryWrite::Row& row, QSqlError* error)
     return false;
 }
 
-// The entry's rows, together with its key: all of them are kept, or
+// The entry's rows, together with its key: all of them are written, or
 // none; an entry whose key the database has is not written again.
 bool runWrite(QSqlDatabase db, const HistoryWrite& write, QSqlError* error)
 {

@@ -31,7 +31,7 @@ class QTimer;
 // once the member database has it; one that cannot be written now (the file
 // locked, the disk full, the server away) waits there. Each entry carries a
 // key that the member database keeps ("kestravo_history_applied"), so that
-// an entry written again after a crash is not kept twice. One that the
+// an entry written again after a crash is not written twice. One that the
 // database refuses kMostRefusals times for a reason that does not pass by
 // itself is set aside in the journal's refused part, and the entries after
 // it go on. Tables that another version or another tool made are used as

@@ -17,7 +17,7 @@ struct HistoryWrite {
     QList<Row> rows;
     qint64 journalId = 0; // its place in the journal; 0 when it is not there
     // Unique across stations and restarts: the member database keeps the
-    // keys it took, so that an entry written again is not kept twice. One
+    // keys it took, so that an entry written again is not written twice. One
     // given when the entry is made travels with it into the journal; an
     // entry without one gets its place in the journal as its key.
     QString key;

@@ -135,7 +135,7 @@ bool JournalFile::open(const QString& path, const Preparation& prepare)
     QString damage;
     m_open = openFile(&damage);
     if (!m_open && !damage.isEmpty()) {
-        // What cannot be read cannot be resumed: kept aside for a person to
+        // What cannot be read cannot be resumed: set aside for a person to
         // look at, and a new file keeps what the station reads from now.
         const QString aside = QStringLiteral("%1.damaged-%2")
                                   .arg(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));

@@ -44,7 +44,7 @@ QString copyPathNamed(const QString& name)
     return QDir(folder).filePath(QStringLiteral("members last read %1.sqlite").arg(name));
 }
 
-// Earlier versions kept the blanks of a database's name in its copy's name:
+// Earlier versions left the blanks of a database's name in its copy's name:
 // such a copy is taken over under the name it has now.
 void adoptCopyOfEarlierVersion(const DatabaseAddress& address)
 {

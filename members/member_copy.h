@@ -7,14 +7,14 @@
 #include <QVector>
 #include <optional>
 
-// The members a station last read from a shared server, kept in a SQLite
+// The members a station last read from a shared server, held in a SQLite
 // file on the station itself, so that a station started while the server is
 // away still alerts the numbers it knew.
 class MemberCopy {
 public:
     explicit MemberCopy(const QString& path = {}) : m_path(path) {}
     // The copy of what this station reads from the server at address, at
-    // pathFor(address). A copy kept under the name an earlier version gave
+    // pathFor(address). A copy made under the name an earlier version gave
     // it is taken over first.
     static MemberCopy ofServer(const DatabaseAddress& address);
     // Where the station keeps the members it last read from that server.

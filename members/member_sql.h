@@ -19,7 +19,7 @@ struct MemberSql {
     static constexpr int kMostRowsNamed = 200;
 };
 
-// A member file's own record of the rows changed, kept by triggers on
+// A member file's own record of the rows changed, written by triggers on
 // "sms_1" for every program that writes the file, so that a station reads
 // only those rows when another program wrote it. Each change adds the row's
 // rowid under a rising number; the station forgets what it has read.

@@ -24,7 +24,7 @@ class QSqlQuery;
 // it a little (the busy timeout) and otherwise says so through isLocked(), so
 // that the caller can try again instead of giving up. A server that cannot be
 // reached makes the store away (isAway()): searches answer from the rows last
-// read (kept in a local file too, for a start without the server), writes
+// read (copied to a local file too, for a start without the server), writes
 // are refused, and reconnect() tries again.
 class MemberStore {
 public:
@@ -42,7 +42,7 @@ public:
     bool open(const QString& location);
     // Opens only to read, for the commands that print: nothing is made or
     // changed, on a file or on a server (no file, table, index or column),
-    // and no copy is kept. A missing file is refused; a file without the
+    // and no copy is made. A missing file is refused; a file without the
     // table opens with isReady() false.
     bool openForReading(const QString& location);
     void close();
@@ -114,7 +114,7 @@ public:
     bool remove(qint64 rowId);
 
     QString lastError() const { return m_lastError; }
-    // Where the members are, as given to open(): for the history, which is kept beside them.
+    // Where the members are, as given to open(): for the history, which is stored beside them.
     QString location() const { return m_location; }
     const DatabaseAddress& address() const { return m_address; }
     QString connectionName() const { return m_connection.name(); }

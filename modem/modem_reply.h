@@ -24,7 +24,7 @@ public:
     std::optional<Final> feed(const QString& text);
 
     // An answer has a few lines, a listing of the storage a few dozen: more
-    // is noise, of which the last lines are kept.
+    // is noise, of which the last lines are held.
     static constexpr int kMostLines = 400;
 
     // What the modem said for this command, its lines joined with a blank.

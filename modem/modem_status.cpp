@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 namespace {
-// Thai as kept, or in the desk's language as shown.
+// Thai as stored, or in the desk's language as shown.
 QString inLanguage(bool shown, const char* thai)
 {
     return shown ? QCoreApplication::translate("Kestravo", thai) : QString::fromUtf8(thai);

@@ -159,7 +159,7 @@ void SmsSender::resume(const QList<SendQueue::KeptAlert>& alerts, const QList<Se
                                        : 0;
             m_drain->oldAnswerDue(sinceMs, m_attempt->answerLimits().submitMs);
         }
-        if (kept.alert.isTest)
+        if (!kept.alert.isAboutAlarm())
             kept.alert.id = --m_nextTestId; // a notice kept: numbered as the station's own messages are
         const AlertRun& run = m_queue.resume(kept);
         // A number found unusable at queueing whose record did not reach
@@ -215,8 +215,7 @@ void SmsSender::enqueueOwn(const QString& number, const QString& text, const QSt
     Alert own;
     own.id = --m_nextTestId; // alarms count up from 1, the station's own messages down from -1
     own.key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    own.isTest = true;
-    own.isNotice = notice;
+    own.kind = notice ? Alert::Kind::StationNotice : Alert::Kind::OperatorTest;
     own.readAt = QDateTime::currentDateTime();
     own.reportedRoom = room;
     own.member = StoredMember{0, {QString(), name, QString(), number, QString(), QString(), text}};
@@ -277,6 +276,7 @@ void SmsSender::scheduleNext()
 
 void SmsSender::startNext()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_retryTimer->stop();
     if (m_stopping) {
         shutdown();
@@ -322,9 +322,10 @@ bool SmsSender::waitForModem()
 
 void SmsSender::attemptEnded(const AlertRun& run, int index, SendQueue::AttemptEnd end)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (end == SendQueue::AttemptEnd::ModemAway)
         m_check->modemWentAway();
-    if (end == SendQueue::AttemptEnd::Sent && run.alert.isEscalation && run.alert.callSeconds > 0) {
+    if (end == SendQueue::AttemptEnd::Sent && run.alert.isEscalation() && run.alert.callSeconds > 0) {
         CallRecord call;
         call.alert = run.alert;
         call.number = run.numbers[index].number;

@@ -175,7 +175,7 @@ MainWindow::MainWindow(const AlarmServices& services, Navigator& navigator, QWid
     // Queued: the verdict's box must not hold up the sender that reports it.
     connect(&m_sender, &SmsSender::alertFinished, this,
             [this](const SmsSender::AlertRun& run) {
-                if (run.alert.isTest)
+                if (!run.alert.isAboutAlarm())
                     showTestVerdict(run.numbers[0].number,
                                     run.numbers[0].state == SmsSender::NumberState::Sent,
                                     run.numbers[0].modemWords);

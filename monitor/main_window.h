@@ -23,6 +23,7 @@ class MemberPanel;
 class DatabaseThread;
 class MemberTable;
 class Navigator;
+struct Alarm;
 struct Alert;
 
 // The main window: member registry on its face, the alarm display beside it.
@@ -79,7 +80,7 @@ private:
     void buildSituationFrame();
     void buildWorkingControls();
     void showPolled(const QString& read, const QString& examined);
-    void showAlarm(const Alert& alert);
+    void showAlarm(const Alarm& alarm);
     void showFoundRecord(const Alert& alert);
     void showUnacknowledged();
     // "3108 Somchai Jaidee รับทราบโดย 0812345678 เวลา 02:14" for an alarm a

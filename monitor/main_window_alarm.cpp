@@ -30,12 +30,12 @@ const ShownText kDutyQueued = QT_TRANSLATE_NOOP("Kestravo", " (กำลัง�
 const ShownText kDutySent = QT_TRANSLATE_NOOP("Kestravo", " (แจ้งผู้ดูแลแล้ว)");
 const ShownText kDutyDelivered = QT_TRANSLATE_NOOP("Kestravo", " (ผู้ดูแลได้รับแล้ว)");
 
-QString dutyMark(Alert::DutyProgress progress)
+QString dutyMark(Alarm::DutyProgress progress)
 {
     switch (progress) {
-    case Alert::DutyProgress::Queued: return kDutyQueued;
-    case Alert::DutyProgress::Sent: return kDutySent;
-    case Alert::DutyProgress::Delivered: return kDutyDelivered;
+    case Alarm::DutyProgress::Queued: return kDutyQueued;
+    case Alarm::DutyProgress::Sent: return kDutySent;
+    case Alarm::DutyProgress::Delivered: return kDutyDelivered;
     }
     return {};
 }
@@ -60,11 +60,11 @@ void MainWindow::raiseTypedRoom()
     m_desk.raise(m_typedRoom->text());
 }
 
-void MainWindow::showAlarm(const Alert& alert)
+void MainWindow::showAlarm(const Alarm& alarm)
 {
-    m_getData3->setText(alert.reportedRoom);
-    m_typedRoom->setText(alert.reportedRoom);
-    showFoundRecord(alert);
+    m_getData3->setText(alarm.alert.reportedRoom);
+    m_typedRoom->setText(alarm.alert.reportedRoom);
+    showFoundRecord(alarm.alert);
     showUnacknowledged();
     showIntrusion();
     showProblems();
@@ -90,23 +90,24 @@ void MainWindow::showFoundRecord(const Alert& alert)
 
 void MainWindow::showUnacknowledged()
 {
-    const QList<Alert> alarms = m_desk.unacknowledged();
+    const QList<Alarm> alarms = m_desk.unacknowledged();
     // The stop button acknowledges these, and no alarm that came after.
     m_shownAlarmKeys.clear();
-    for (const Alert& alarm : alarms)
-        m_shownAlarmKeys.append(alarm.key);
+    for (const Alarm& alarm : alarms)
+        m_shownAlarmKeys.append(alarm.key());
     // A reply's note first: however many rooms wait, it is not the one left out.
     const QString replyNote = latestReplyNote();
     QStringList lines;
     if (!replyNote.isEmpty())
         lines.append(replyNote);
-    for (const Alert& alarm : alarms) {
-        QString line = alarm.fromLastRead ? kFromLastRead.arg(alarm.caption()) : alarm.caption();
+    for (const Alarm& alarm : alarms) {
+        const Alert& found = alarm.alert;
+        QString line = found.fromLastRead ? kFromLastRead.arg(found.caption()) : found.caption();
         if (alarm.repeats > 0)
             line += kReports.arg(alarm.repeats + 1);
         if (alarm.escalatedAt.isValid())
             line += dutyMark(alarm.dutyProgress);
-        if (alarm.resumed)
+        if (found.resumed)
             line += kResumed;
         lines.append(line);
     }

@@ -221,7 +221,7 @@ bool MemberPanel::storeShownRecord()
     }
     const std::optional<int> row = m_editedId ? m_table.rowOfId(*m_editedId) : std::nullopt;
     if (!row) {
-        // The record went while it was edited: the edit is kept as a new record.
+        // The record went while it was edited: the edit is saved as a new record.
         m_adding = true;
         return storeShownRecord();
     }
@@ -239,7 +239,7 @@ bool MemberPanel::replaceRecord(int row, const MemberRecord& record)
     case MemberStore::WriteResult::Failed:
         return false;
     case MemberStore::WriteResult::Gone:
-        // Deleted elsewhere while it was edited: the edit is kept as a new record.
+        // Deleted elsewhere while it was edited: the edit is saved as a new record.
         m_adding = true;
         return storeShownRecord();
     case MemberStore::WriteResult::ChangedElsewhere:

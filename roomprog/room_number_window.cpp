@@ -42,12 +42,12 @@ RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator
 
 void RoomNumberWindow::showWaitingAlarms()
 {
-    const QList<Alert> alarms = m_desk.unacknowledged();
+    const QList<Alarm> alarms = m_desk.unacknowledged();
     QStringList rooms;
     QStringList captions;
-    for (const Alert& alarm : alarms) {
-        rooms.append(alarm.reportedRoom);
-        captions.append(alarm.caption());
+    for (const Alarm& alarm : alarms) {
+        rooms.append(alarm.alert.reportedRoom);
+        captions.append(alarm.alert.caption());
     }
     m_waitingHeading->setText(kAlarmsWaiting.arg(alarms.size()));
     // The rooms, oldest first, as many as the line holds; who they are under the pointer.

@@ -8,7 +8,7 @@
 
 // Who hears of an alarm that nobody at the desk acknowledges, and when: the
 // duty numbers (the guard, the manager) and the delay in minutes. They are
-// kept in the member database's table "kestravo_setting" (name, value), so
+// stored in the member database's table "kestravo_setting" (name, value), so
 // that every station that shares the database shares them too.
 struct DutySettings {
     static constexpr int kDefaultEscalateMinutes = 3;

@@ -58,9 +58,9 @@ const ShownText kOwnNumberTitle = QT_TRANSLATE_NOOP("Kestravo", "หมายเ
 // the room for an escalation, the caption of a test or notice alone.
 QString runCaption(const Alert& alert)
 {
-    if (alert.isTest)
+    if (!alert.isAboutAlarm())
         return alert.reportedRoom;
-    if (alert.isEscalation)
+    if (alert.isEscalation())
         return kDutyCaption.arg(alert.number(0), alert.reportedRoom);
     return kAlertCaption.arg(alert.caption());
 }
@@ -177,9 +177,9 @@ void SmsWindow::showReports()
     for (int i = 0; i < 3; ++i) {
         QLineEdit* box = reportBox(i);
         if (auto* frame = qobject_cast<QGroupBox*>(box->parentWidget())) {
-            const bool single = run && i == 0 && (run->alert.isEscalation || run->alert.isTest);
+            const bool single = run && i == 0 && run->alert.isSingle();
             frame->setTitle(!single                     ? kNumberTitles[i]
-                            : run->alert.isEscalation ? kDutyNumberTitle
+                            : run->alert.isEscalation() ? kDutyNumberTitle
                                                       : kOwnNumberTitle);
         }
         if (!run) {

@@ -288,7 +288,7 @@ void TestAlertCases::damagedMemberFileIsReadNeverWritten()
     QCOMPARE(main->statusBar()->palette().color(QPalette::WindowText), QColor(Qt::red));
     program.alarm.sendReport(3108);
     QVERIFY(alarmRaised(program));
-    QVERIFY(program.station->desk.unacknowledged().first().isNamed());
+    QVERIFY(program.station->desk.unacknowledged().first().alert.isNamed());
     QTRY_VERIFY(program.sender().isBusy());
     expectAlarmNumbersOnly(program);
     QTRY_VERIFY(program.database.history().pendingCount() > 0); // kept aside, not written

@@ -111,7 +111,7 @@ void TestAlertQueue::chatteringRoomSendsOneAlert()
     QCOMPARE(sentTo(program), (QStringList{"0811111111", "0822222222", "0191919191", "0833333333",
                                            "0844444444", "0855555555"}));
     QVERIFY(Program::child<QLabel>(main, "Label_alarm_list")->text().contains(QStringLiteral("×30")));
-    const QString key = program.station->desk.unacknowledged().first().key;
+    const QString key = program.station->desk.unacknowledged().first().key();
     QTRY_COMPARE(sqlRows(program.file.path(), "SELECT COUNT(*) FROM kestravo_alarm_repeat WHERE alarm_key = '" +
                                                   key + "'"),
                  (QList<QStringList>{{"29"}}));

@@ -237,8 +237,8 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
                               60000);
     QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && last.station->history.pendingCount() == 0, 60000);
     QStringList shown;
-    for (const Alert& alarm : last.station->desk.unacknowledged())
-        shown.append(alarm.reportedRoom);
+    for (const Alarm& alarm : last.station->desk.unacknowledged())
+        shown.append(alarm.alert.reportedRoom);
     shown.sort();
     QCOMPARE(shown, (QStringList{"3101", "3103"})); // the one the phone acknowledged is gone
     QCOMPARE(count(location, "SELECT COUNT(*) FROM kestravo_alarm WHERE acknowledged_at IS NOT NULL"), 1);
@@ -308,7 +308,7 @@ void TestCrash::stopSignalEndsCleanly()
     QCOMPARE(sqlRows(file.path(), "SELECT position, attempt, verdict FROM kestravo_sms_attempt WHERE attempt > 0 ORDER BY position"),
              (QList<QStringList>{{"1", "1", "sent"}, {"2", "1", "sent"}}));
     QCOMPARE(again.station->desk.unacknowledged().size(), 1);
-    QVERIFY(again.station->desk.unacknowledged().first().resumed);
+    QVERIFY(again.station->desk.unacknowledged().first().alert.resumed);
 }
 
 // Killed while the modem sends a slow message, started again at once: the

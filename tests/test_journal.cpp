@@ -138,7 +138,7 @@ Alert alarmOf(const QString& room)
 Alert dutyOf(const Alert& alarm, int dutyIndex, const QString& number)
 {
     Alert duty = alarm;
-    duty.isEscalation = true;
+    duty.kind = Alert::Kind::Escalation;
     duty.dutyIndex = dutyIndex;
     duty.member = StoredMember{0, MemberFile::member(alarm.reportedRoom, "Duty", number, {}, {}, "escalated")};
     return duty;
@@ -164,22 +164,22 @@ void TestJournal::acknowledgedAlarmNeverEscalatesAfterAStart()
     {
         StationJournal journal;
         QVERIFY(journal.open(path));
-        Alert alarm = alarmOf("3108");
+        Alarm alarm{alarmOf("3108")};
         QVERIFY(journal.alerts().recordAlarm(alarm, true, {}));
         alarm.escalatedAt = QDateTime::currentDateTime();
-        const QList<Alert> duties{dutyOf(alarm, 0, "0899990001"), dutyOf(alarm, 1, "0899990002")};
+        const QList<Alert> duties{dutyOf(alarm.alert, 0, "0899990001"), dutyOf(alarm.alert, 1, "0899990002")};
         QVERIFY(journal.alerts().recordEscalation(alarm, duties, {}));
         if (dutyUnderWay)
             QVERIFY(journal.alerts().recordAttemptStart(duties[0], 0, 1));
         QCOMPARE(journal.alerts().readBack().queued.size(), 3);
-        QVERIFY(journal.alerts().recordAcknowledged({{alarm.key}, {}, {}}));
+        QVERIFY(journal.alerts().recordAcknowledged({{alarm.key()}, {}, {}}));
     }
     StationJournal started;
     QVERIFY(started.open(path));
     const AlertJournal::State state = started.alerts().readBack();
     QVERIFY(state.unacknowledged.isEmpty());
     QCOMPARE(state.queued.size(), 1); // the occupants and the police, still to send
-    QVERIFY(!state.queued.first().alert.isEscalation);
+    QVERIFY(!state.queued.first().alert.isEscalation());
 }
 
 void TestJournal::messageSeenAgainIsNotKeptAgain()
@@ -408,7 +408,7 @@ void TestJournal::numberFoundUnusableIsRecordedAfterAPowerCut()
         QVERIFY(journal.open(journalPath));
         Alert alarm = alarmOf("3108");
         alarm.member = StoredMember{1, member};
-        QVERIFY(journal.alerts().recordAlarm(alarm, true, {})); // and nothing after it
+        QVERIFY(journal.alerts().recordAlarm(Alarm{alarm}, true, {})); // and nothing after it
     }
     Program program(Program::At{file.path(), {}});
     const QString recorded = QStringLiteral(

@@ -40,11 +40,11 @@ double residentMegabytes()
     return fields.value(1).toLongLong() * 4096.0 / (1024 * 1024);
 }
 
-QStringList rooms(const QList<Alert>& alerts)
+QStringList rooms(const QList<Alarm>& alarms)
 {
     QStringList list;
-    for (const Alert& alert : alerts)
-        list.append(alert.reportedRoom);
+    for (const Alarm& alarm : alarms)
+        list.append(alarm.alert.reportedRoom);
     return list;
 }
 

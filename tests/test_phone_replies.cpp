@@ -22,11 +22,11 @@ void listenForMessages(Program& program)
     program.sender().checkModem();
 }
 
-QStringList rooms(const QList<Alert>& alarms)
+QStringList rooms(const QList<Alarm>& alarms)
 {
     QStringList list;
-    for (const Alert& alarm : alarms)
-        list.append(alarm.reportedRoom);
+    for (const Alarm& alarm : alarms)
+        list.append(alarm.alert.reportedRoom);
     return list;
 }
 

@@ -243,7 +243,7 @@ void TestRoomNumber::alarmDuringProgrammingIsHandledAtOnce()
     // Handled by the next poll of the alarm line, not when the window is done.
     QTRY_COMPARE_WITH_TIMEOUT(s.program.station->desk.unacknowledged().size(), 1, 2000);
     QVERIFY(sinceReport.elapsed() < 1900);
-    QCOMPARE(s.program.station->desk.unacknowledged().first().reportedRoom, QStringLiteral("3108"));
+    QCOMPARE(s.program.station->desk.unacknowledged().first().alert.reportedRoom, QStringLiteral("3108"));
     // The programming goes on to its answer, the alarm's report not mistaken for it.
     QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
     QCOMPARE(s.program.messages.last().text, kRecorded);

@@ -23,14 +23,14 @@ Alert alarm(int id, const QString& phone1, const QString& phone2 = QStringLitera
 Alert test(int id, const QString& number)
 {
     Alert alert = alarm(id, number);
-    alert.isTest = true;
+    alert.kind = Alert::Kind::OperatorTest;
     return alert;
 }
 
 Alert escalation(int id, const QString& number)
 {
     Alert alert = alarm(id, number);
-    alert.isEscalation = true;
+    alert.kind = Alert::Kind::Escalation;
     return alert;
 }
 

@@ -396,9 +396,9 @@ void TestSharedDatabase::alarmWhileTheServerIsPaused()
     QTRY_COMPARE_WITH_TIMEOUT(guard.program.modem.messages().size(), 3, 10000);
     QVERIFY2(sinceReport.elapsed() < 8000, qPrintable(QString::number(sinceReport.elapsed())));
     QCOMPARE(numbersSent(guard.program), (QStringList{"0811111111", "0822222222", "0833333333"}));
-    const QList<Alert> alarms = guard.program.station->desk.unacknowledged();
+    const QList<Alarm> alarms = guard.program.station->desk.unacknowledged();
     QCOMPARE(alarms.size(), 1);
-    QVERIFY(alarms[0].fromLastRead);
+    QVERIFY(alarms[0].alert.fromLastRead);
     QVERIFY(Program::child<QLabel>(guard.form, "Label_alarm_list")
                 ->text()
                 .contains(QStringLiteral("จากข้อมูลที่อ่านไว้)")));
@@ -439,7 +439,7 @@ void TestSharedDatabase::stationStartingBesideAnOpenWrite()
         // The office's alarm is searched on the server, not held behind the start.
         office.program.alarm.sendReport(101);
         QTRY_COMPARE_WITH_TIMEOUT(office.program.modem.messages().size(), 1, 6000);
-        QVERIFY(!office.program.station->desk.unacknowledged().value(0).fromLastRead);
+        QVERIFY(!office.program.station->desk.unacknowledged().value(0).alert.fromLastRead);
         db.rollback();
     }
     QSqlDatabase::removeDatabase(holder);

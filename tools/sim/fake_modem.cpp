@@ -206,7 +206,7 @@ void FakeModem::runCommand(const QString& command)
     } else if (upper.startsWith(QLatin1String("AT+CMGD="))) {
         readStorage().remove(upper.mid(8).toInt());
         answer("\r\nOK\r\n");
-        // Room again: the network passes on what it kept.
+        // Room again: the network passes on what it held.
         while (!m_heldByNetwork.isEmpty() && m_stored.size() < behaviour.storageSize)
             storeIncoming(m_heldByNetwork.takeFirst(), true);
     } else {

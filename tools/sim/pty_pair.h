@@ -5,7 +5,7 @@
 
 // A pseudo-terminal pair standing in for a serial cable: the program opens
 // slavePath() as its serial device, and this side reads and writes the master.
-// The slave is kept open here too and set raw, so that nothing typed into the
+// The slave is held open here too and set raw, so that nothing typed into the
 // line is echoed or changed before the program opens it.
 class PtyPair {
 public:
