@@ -1,15 +1,10 @@
-#include "app/check_command.h"
-#include "app/command_line.h"
-#include "core/alarm_trace.h"
 #include "app/desk_language.h"
-#include "app/history_command.h"
-#include "app/import_command.h"
-#include "app/set_command.h"
-#include "app/station.h"
-#include "app/station_locks.h"
-#include "app/stop_signals.h"
 #include "app/window_directory.h"
-#include "station/database_thread.h"
+#include "service/command_line.h"
+#include "service/running_station.h"
+#include "service/shell_commands.h"
+#include "service/station.h"
+#include "service/stop_signals.h"
 #include "ui/operator_message.h"
 
 #include <QApplication>
@@ -26,53 +21,30 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
 }
 
-// How long the end of the program waits for the database thread: a thread
-// held in a driver call by a server that does not answer is left behind.
-constexpr int kDatabaseEndMs = 3000;
-
 int runStation(const StartOptions& options)
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    if (options.trace)
-        AlarmTrace::toStandardError();
-    else
-        AlarmTrace::fromEnvironment();
     const QString language = DeskLanguage::chosen(options.language);
     if (!DeskLanguage::install(*QCoreApplication::instance(), language))
         std::fprintf(stderr, "kestravo: the %s translation is missing\n", qPrintable(language));
-    // One copy of the program per member file and per serial port.
-    StationLocks locks;
-    if (const auto holder = locks.acquire(options.databasePath, options.ports)) {
-        const QString refusal = StationLocks::refusal(*holder);
-        std::fprintf(stderr, "kestravo: %s\n", qPrintable(refusal));
-        OperatorMessage::error(nullptr, OperatorMessage::kErrorTitle, refusal);
-        return 3;
+    RunningStation running;
+    if (!running.open(options)) {
+        std::fprintf(stderr, "kestravo: %s\n", qPrintable(running.problem()));
+        if (running.refused())
+            OperatorMessage::error(nullptr, OperatorMessage::kErrorTitle, running.problem());
+        return running.exitCode();
     }
-    auto database = std::make_unique<DatabaseThread>();
-    QString error;
-    if (!database->open(options.databasePath, Station::journalPathOf(options.station, options.databasePath),
-                        &error, Station::oldSpoolPathOf(options.station))) {
-        std::fprintf(stderr, "kestravo: cannot use the member database %s\n", qPrintable(error));
-        return 1;
-    }
+    Station& station = running.make();
     int exitCode = 0;
     {
-        Station station(*database, options.ports, options.station);
         WindowDirectory windows(station);
         QObject::connect(&windows, &WindowDirectory::allWindowsClosed, qApp, &QCoreApplication::quit);
         quitOnStopSignals();
         station.start();
         windows.showMainWindow();
         exitCode = QCoreApplication::exec();
-    } // the windows, then the alarm thread (after the attempt under way), end here
-    if (!database->stop(kDatabaseEndMs)) {
-        // Every history entry not yet written is in the journal already, and
-        // is written at the next start.
-        std::fprintf(stderr, "kestravo: the database does not answer; leaving it\n");
-        std::fflush(stderr);
-        std::_Exit(exitCode);
-    }
-    return exitCode;
+    } // the windows first, then the station (after the attempt under way)
+    return running.stop(exitCode);
 }
 
 } // namespace
@@ -93,13 +65,7 @@ int main(int argc, char* argv[])
                      qPrintable(commandLine.error));
         return 2;
     }
-    if (commandLine.options->history)
-        return runHistoryCommand(*commandLine.options);
-    if (!commandLine.options->importPath.isEmpty())
-        return runImportCommand(*commandLine.options);
-    if (commandLine.options->check)
-        return runCheckCommand(*commandLine.options);
-    if (commandLine.options->set)
-        return runSetCommand(*commandLine.options);
+    if (const std::optional<int> done = runShellCommand(*commandLine.options))
+        return *done;
     return runStation(*commandLine.options);
 }

@@ -1,7 +1,7 @@
 #include "app/window_directory.h"
 
 #include "app/start_screen.h"
-#include "app/station.h"
+#include "service/station.h"
 #include "ui/window_parts.h"
 #include "monitor/main_window.h"
 #include "monitor/history_window.h"
@@ -17,6 +17,14 @@ WindowDirectory::WindowDirectory(Station& station, QObject* parent)
     : QObject(parent), m_station(station)
 {
     connect(&m_station.desk, &AlertDesk::alarmRaised, this, &WindowDirectory::showAlarm);
+    connect(&m_station.desk, &AlertDesk::changed, &m_sound,
+            [this] { m_sound.setAlarmed(!m_station.desk.unacknowledged().isEmpty()); });
+}
+
+AlarmServices WindowDirectory::services()
+{
+    Station& s = m_station;
+    return {s.database, s.watch, s.desk, s.sender, s.history, m_sound, s.name, s.startArguments()};
 }
 
 void WindowDirectory::showAlarm(const Alarm& alarm)
@@ -41,7 +49,7 @@ WindowDirectory::~WindowDirectory()
 MainWindow* WindowDirectory::madeMainWindow()
 {
     if (!m_mainWindow) {
-        m_mainWindow = new MainWindow(m_station.services(), *this);
+        m_mainWindow = new MainWindow(services(), *this);
         watch(m_mainWindow);
     }
     return m_mainWindow;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alarm/alarm_services.h"
+#include "ui/alarm_sound.h"
 #include "ui/navigator.h"
 
 #include <QObject>
@@ -45,6 +47,10 @@ public:
     StartScreen* loadedStartScreen() const;
     HistoryWindow* loadedHistoryWindow() const;
 
+    // The desk's own: it sounds while an alarm waits, whichever window is shown.
+    const AlarmSound& sound() const { return m_sound; }
+    AlarmServices services();
+
 Q_SIGNALS:
     void allWindowsClosed();
 
@@ -55,6 +61,7 @@ private:
     void showAlarm(const Alarm& alarm);
 
     Station& m_station;
+    AlarmSound m_sound;
     QPointer<MainWindow> m_mainWindow;
     QPointer<RoomNumberWindow> m_roomNumberWindow;
     QPointer<SmsWindow> m_smsWindow;

@@ -14,7 +14,7 @@
 // are imported and the server is paused for 10 s. Run it under pg_virtualenv.
 #include "bench_report.h"
 #include "history/history_rows.h"
-#include "app/station.h"
+#include "service/station.h"
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"

@@ -3,7 +3,7 @@
 // start to the main window, browsing, idle processor use, ten alerts of three
 // numbers from one read, the memory that 1,000 alarms take and peak memory.
 #include "bench_report.h"
-#include "app/station.h"
+#include "service/station.h"
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"

@@ -368,6 +368,7 @@ void SmsSender::publish()
     m_shown.waitEnds = QDeadlineTimer(msLeftNow());
     m_shown.status = m_channel->status();
     m_shown.waitingForModem = m_queue.waitingForModem();
+    m_shown.lineOpen = m_channel->isOpen();
 }
 
 bool SmsSender::isBusy() const
@@ -404,6 +405,12 @@ int SmsSender::waitingForModem() const
 {
     QMutexLocker lock(&m_shownMutex);
     return m_shown.waitingForModem;
+}
+
+bool SmsSender::isLineOpen() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.lineOpen;
 }
 
 ModemStatus SmsSender::modemStatus() const

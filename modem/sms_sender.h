@@ -113,6 +113,8 @@ public:
     void enqueueNotice(const QString& number, const QString& text, const QString& caption);
 
     ModemStatus modemStatus() const;
+    // The modem's port is open (whatever the modem on it answers).
+    bool isLineOpen() const;
     void setCheckInterval(int ms);
     // Set before the sender starts, from its thread's owner.
     void setIncomingKeeper(IncomingKeeper keeper);
@@ -186,6 +188,7 @@ private:
         QDeadlineTimer waitEnds;
         ModemStatus status;
         int waitingForModem = 0;
+        bool lineOpen = false;
         bool stopped = false;
     };
     QList<ModemJob*> jobs() const;

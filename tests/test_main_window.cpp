@@ -454,7 +454,7 @@ void TestMainWindow::soundFollowsTheAlarms()
 {
     Program program({MemberFile::member("3108", "")});
     MainWindow* form = program.startMainWindow();
-    const AlarmSound& sound = program.station->sound;
+    const AlarmSound& sound = program.windows->sound();
     auto* soundOn = Program::child<QAction>(form, "AlarmSoundOn");
     soundOn->setChecked(true);
     QVERIFY(!sound.isSounding());

@@ -14,11 +14,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/kestravo ./usr/bin/kestravo-sim ./usr/share/applications/kestravo.desktop \
             ./usr/share/icons/hicolor/256x256/apps/kestravo.png ./usr/share/metainfo/kestravo.metainfo.xml \
-            ./usr/share/man/man1/kestravo.1.gz ./usr/lib/systemd/user/kestravo.service; do
+            ./usr/share/man/man1/kestravo.1.gz ./usr/lib/systemd/user/kestravo.service \
+            ./usr/bin/kestravo-station ./usr/lib/systemd/system/kestravo-station@.service \
+            ./usr/share/doc/kestravo/station.conf.example; do
     grep -qx "$path" <<<"$contents" || fail "$deb lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6sql6-sqlite libqt6sql6-psql fonts-thai-tlwg libmdb3 libqt6serialport6 libqt6widgets6; do
+for package in libqt6sql6-sqlite libqt6sql6-psql fonts-thai-tlwg libmdb3 libqt6serialport6 libqt6widgets6 \
+               libsystemd0 adduser; do
     grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 if grep -Eq -- "-dev\b|\bcmake\b|\bg\+\+|\bgcc\b[^-]" <<<"$depends"; then
@@ -41,6 +44,12 @@ cleanup() {
 trap cleanup EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$(pwd)/$deb" >/dev/null
 /usr/bin/kestravo --version | grep -q "kestravo" || fail "--version"
+/usr/bin/kestravo-station --version | grep -q "kestravo" || fail "kestravo-station --version"
+# The service's user, in the serial ports' group; made once, kept on reinstall.
+id -nG kestravo | grep -qw dialout || fail "the user kestravo is not in dialout"
+uid=$(id -u kestravo)
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$(pwd)/$deb" >/dev/null
+[ "$(id -u kestravo)" = "$uid" ] || fail "a reinstall made the user kestravo again"
 
 mkfifo "$sim_in"
 sleep 600 > "$sim_in" & holder=$!
@@ -62,4 +71,5 @@ grep -q "modem          ok" "$home/check.out" || fail "--check did not find the 
 apt-get remove -y -qq kestravo >/dev/null
 [ ! -e /usr/bin/kestravo ] || fail "kestravo is still installed"
 [ -f "$home/members.sqlite" ] || fail "the member database went with the package"
+id kestravo >/dev/null 2>&1 || fail "the user kestravo went with the package (its files stay)"
 echo "installed, checked on the simulator and removed: ok"

@@ -1,5 +1,5 @@
 // One station per member file and per serial port on a machine.
-#include "app/station_locks.h"
+#include "service/station_locks.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/station.h"
+#include "service/station.h"
 #include "app/window_directory.h"
 #include "fake_alarm_device.h"
 #include "fake_modem.h"

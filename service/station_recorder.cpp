@@ -1,6 +1,6 @@
-#include "app/station_recorder.h"
+#include "service/station_recorder.h"
 
-#include "app/history_recording.h"
+#include "service/history_recording.h"
 #include "history/station_journal.h"
 
 #include <QUuid>

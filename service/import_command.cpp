@@ -1,7 +1,7 @@
-#include "app/import_command.h"
+#include "service/import_command.h"
 
-#include "app/command_line.h"
-#include "app/server_watchdog.h"
+#include "service/command_line.h"
+#include "service/server_watchdog.h"
 #include "members/mdb_member_file.h"
 #include "members/member_store.h"
 #include "members/member_import.h"

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "alarm/alarm_services.h"
-#include "app/journal_thread.h"
-#include "app/station_recorder.h"
-#include "ui/alarm_sound.h"
+#include "service/journal_thread.h"
+#include "service/station_recorder.h"
 #include "alarm/alarm_watch.h"
 #include "alarm/alert_desk.h"
 #include "alarm/phone_replies.h"
@@ -13,6 +11,7 @@
 #include "serial/port_map.h"
 #include "core/worker_thread.h"
 #include "modem/sms_sender.h"
+#include "service/service_notifier.h"
 
 #include <memory>
 
@@ -20,8 +19,8 @@
 // The alarm thread holds the watch on the alarm line, the desk that turns
 // reports into alerts and the sender that owns the modem; the database
 // thread (given) holds the members and the history that keeps what they did.
-// The GUI thread holds only the sound and the windows, which show the
-// services and pass on the operator's commands.
+// Nothing here needs a screen: the desk's windows and its alarm sound show
+// the services and pass on the operator's commands.
 struct Station {
     Station(DatabaseThread& database, const PortMap& portMap, const QString& stationName = {});
     // A clean stop: no attempt starts any more, the one that has spoken to
@@ -41,7 +40,7 @@ struct Station {
     static QString oldSpoolPathOf(const QString& stationName);
 
     // Reads the journal back (what a run stopped before it finished goes on),
-    // then opens the alarm line.
+    // then opens the lines; the service manager hears it is ready once both are open.
     void start();
 
     // The longest an attempt under way may hold the stop: the modem's answer
@@ -51,10 +50,6 @@ struct Station {
     // of an alert.
     static constexpr int kMostJournalWaitMs = 200;
 
-    AlarmServices services()
-    {
-        return {database, watch, desk, sender, history, sound, name, startArguments()};
-    }
     // The options that start this very station again.
     QStringList startArguments() const;
 
@@ -63,12 +58,13 @@ private:
     struct AlarmSide {
         AlarmSide(DatabaseThread& database, const PortMap& ports)
             : watch(ports), sender(ports), desk(database, sender), replies(desk, sender, database),
-              notices(desk, sender, database) {}
+              notices(desk, sender, database), notifier(watch, sender) {}
         AlarmWatch watch;
         SmsSender sender;
         AlertDesk desk;
         PhoneReplies replies;
         StationNotices notices;
+        ServiceNotifier notifier;
     };
     JournalThread m_journalThread;
     WorkerThread m_alarmThread;
@@ -89,5 +85,4 @@ public:
     AlertDesk& desk;
     PhoneReplies& replies;
     StationNotices& notices; // lives on the alarm thread
-    AlarmSound sound;
 };

@@ -1,7 +1,7 @@
-#include "app/history_command.h"
+#include "service/history_command.h"
 
-#include "app/command_line.h"
-#include "app/server_watchdog.h"
+#include "service/command_line.h"
+#include "service/server_watchdog.h"
 #include "history/history_csv.h"
 #include "history/history_json.h"
 #include "history/history_store.h"

@@ -23,6 +23,7 @@ struct StartOptions {
     bool json = false; // --history --json
     QString language;  // --language th|en; empty: the system's
     bool trace = false; // --trace: the alarm path's times on standard error
+    QString configPath; // --config: the station's options in a file (the service's)
 };
 
 // Reads --database, --alarm-port, --modem-port, --station and the history

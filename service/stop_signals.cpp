@@ -1,4 +1,4 @@
-#include "app/stop_signals.h"
+#include "service/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "service/command_line.h"
 
 #include "database/database_address.h"
 
@@ -95,8 +95,13 @@ CommandLine parseCommandLine(const QStringList& givenArguments)
                                    QStringLiteral("Write one line per alarm to standard error with the times "
                                                   "of its path, from the line to the modem (also when "
                                                   "KESTRAVO_TRACE is set)."));
+    const QCommandLineOption config(QStringLiteral("config"),
+                                    QStringLiteral("Read the station's options from this file: name = value "
+                                                   "lines of database, alarm-port, modem-port, station, trace "
+                                                   "(yes/no). The command line's own win."),
+                                    QStringLiteral("file"));
     parser.addOptions({database, alarmPort, modemPort, station, history, from, to, room, csv,
-                       importMdb, check, set, json, language, trace});
+                       importMdb, check, set, json, language, trace, config});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -154,6 +159,7 @@ CommandLine parseCommandLine(const QStringList& givenArguments)
     options.settings = parser.values(set);
     options.json = parser.isSet(json);
     options.trace = parser.isSet(trace);
+    options.configPath = parser.value(config);
     if (int(options.history) + int(!options.importPath.isEmpty()) + int(options.check) + int(options.set) > 1) {
         result.error = QStringLiteral("--history, --import-mdb, --check and --set go one at a time");
         return result;

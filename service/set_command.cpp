@@ -1,7 +1,7 @@
-#include "app/set_command.h"
+#include "service/set_command.h"
 
-#include "app/command_line.h"
-#include "app/server_watchdog.h"
+#include "service/command_line.h"
+#include "service/server_watchdog.h"
 #include "settings/duty_settings.h"
 #include "members/member_store.h"
 #include "core/duty_numbers.h"

@@ -1,4 +1,4 @@
-#include "app/station_locks.h"
+#include "service/station_locks.h"
 
 #include "database/database_address.h"
 #include "database/private_files.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alarm/acknowledgement.h"
-#include "app/journal_thread.h"
+#include "service/journal_thread.h"
 #include "core/alarm.h"
 #include "history/station_journal.h"
 #include "core/send_queue.h"

@@ -1,6 +1,6 @@
-#include "app/station.h"
+#include "service/station.h"
 
-#include "app/history_recording.h"
+#include "service/history_recording.h"
 #include "core/alarm_trace.h"
 #include "database/private_files.h"
 #include "history/station_journal.h"
@@ -96,8 +96,6 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
                                             run.alert.kind == Alert::Kind::StationNotice ? HistoryStore::kStationNotice : HistoryStore::kTestSms,
                                             text, n.modemWords});
                      });
-    QObject::connect(&desk, &AlertDesk::changed, &sound,
-                     [this] { sound.setAlarmed(!desk.unacknowledged().isEmpty()); });
     QObject::connect(&watch, &AlarmWatch::reportRead, &desk, &AlertDesk::raise);
     // The journal made again while the station ran: said in the history and
     // told to the duty numbers, once each time.
@@ -194,6 +192,7 @@ void Station::keepRecords()
 
 Station::~Station()
 {
+    ServiceNotifier::stopping();
     // No attempt starts now; one that has spoken to the modem ends by its
     // answer or its limit, and is recorded.
     sender.stopAfterAttempt();
@@ -246,4 +245,5 @@ void Station::start()
     watch.start();
     database.start();
     sender.checkModem();
+    m_alarmSide->notifier.start();
 }

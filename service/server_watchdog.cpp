@@ -1,4 +1,4 @@
-#include "app/server_watchdog.h"
+#include "service/server_watchdog.h"
 
 #include "database/database_address.h"
 

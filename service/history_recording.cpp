@@ -1,4 +1,4 @@
-#include "app/history_recording.h"
+#include "service/history_recording.h"
 
 namespace HistoryRecording {
 

@@ -1,4 +1,4 @@
-#include "app/journal_thread.h"
+#include "service/journal_thread.h"
 
 #include <QTimer>
 
