@@ -50,7 +50,7 @@ bool checkPort(const char* what, const PortMap& ports, int number)
     // A port the running station holds is left alone: no question of rights,
     // and no check's command may reach its modem.
     const QString device = number == PortMap::kAlarmPort ? ports.alarmDevice : ports.modemDevice;
-    if (const std::optional<StationLocks::Holder> holder = StationLocks().holderOf(device)) {
+    if (const std::optional<StationLocks::Holder> holder = StationLocks::holderOf(device)) {
         line(what, StationLocks::heldBy(*holder), false);
         return false;
     }

@@ -3,54 +3,57 @@
 #include "serial/port_map.h"
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QString>
-#include <memory>
 #include <optional>
 #include <vector>
 
-// Keeps a second copy of the program off what a station owns on this
-// machine: its SQLite member file and its two serial ports. Two copies on
-// one port alert nobody. Stations that share a PostgreSQL server share it on
-// purpose: a server takes no lock here. A lock left by a copy that crashed
-// is taken over.
+// Keeps a second station off what a station owns on this machine, whoever
+// runs it and whatever its runtime folder: its two serial ports and its
+// SQLite member file. Two stations on one port alert nobody. Each lock is a
+// flock(2) on the thing itself: the device, by whatever path or link it is
+// named, and for a member file a lock file beside it (".NAME.kestravo-lock",
+// where only who may change the member file can make one). A lock ends with
+// its process, so that nothing is left stale. Stations that share a
+// PostgreSQL server share it on purpose: a server takes no lock here.
 class StationLocks {
 public:
     // Who holds what this station wanted.
     struct Holder {
         QString what; // the file or the device
-        qint64 pid = 0;
+        qint64 pid = 0; // 0: unknown (another machine's process, another namespace)
+        QString user;
         QDateTime since;
-        // The lock outlived its copy but cannot be removed (the lock folder
-        // does not let this user); lockPath is the file to remove.
-        bool cannotTakeOver = false;
-        QString lockPath;
+        // The lock itself could not be used (problem says why): nothing was
+        // found holding it.
+        QString problem;
     };
 
-    // lockFolder: where the locks lie.
-    explicit StationLocks(const QString& lockFolder = defaultFolder());
+    StationLocks() = default;
+    ~StationLocks();
+    StationLocks(const StationLocks&) = delete;
+    StationLocks& operator=(const StationLocks&) = delete;
 
-    // Takes every lock; on the first that another copy holds, gives up all
-    // and says who holds it.
+    // Takes every lock; on the first that another station holds, gives up
+    // all and says who holds it. A device that is not there yet, or that
+    // this user may not open, is not locked: the station's line says why
+    // when it opens it, and the device's own exclusive mode then keeps
+    // others off.
     std::optional<Holder> acquire(const QString& databaseLocation, const PortMap& ports);
 
-    // Who holds the file or device at path now, if a running copy does;
-    // nothing stays locked.
-    std::optional<Holder> holderOf(const QString& path);
+    // Who holds the file or device at path now, if a station does; nothing
+    // is taken.
+    static std::optional<Holder> holderOf(const QString& path);
 
     // The operator's words for a refused start, in Thai.
     static QString refusal(const Holder& holder);
-    // What a check says of a port or file that a running copy holds, in Thai.
+    // What a check says of a port or file that a running station holds, in Thai.
     static QString heldBy(const Holder& holder);
-    // Where only this user can write, so that nobody else can plant a lock
-    // that keeps the station from starting: $XDG_RUNTIME_DIR when it is this
-    // user's own (0700), or else a folder in the program's data folder.
-    static QString defaultFolder();
+    // The lock file of a member file.
+    static QString lockPathOfMemberFile(const QString& memberFile);
 
 private:
-    std::optional<Holder> take(const QString& what);
-    QString lockPathOf(const QString& what) const;
+    std::optional<Holder> take(const QString& what, const QString& lockPath, bool isDevice);
+    void releaseAll();
 
-    QString m_folder;
-    std::vector<std::unique_ptr<QLockFile>> m_locks;
+    std::vector<int> m_fds;
 };

@@ -4,6 +4,7 @@
 #include "fake_modem.h"
 #include "history/history_store.h"
 #include "modem/sms_sender.h"
+#include "service/station_locks.h"
 #include "support/file_lock.h"
 #include "support/member_file.h"
 #include "support/process_devices.h"
@@ -192,9 +193,11 @@ void TestProgramBinary::checkNamesTheStationThatHoldsAPort()
                                     "--modem-port", modem.devicePath()});
     QVERIFY(station.waitForStarted(10000));
     // Its locks (member file and both ports) are taken before it opens anything.
-    QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(station.processId(), alarm.devicePath()) &&
-                                 QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).entryList({"kestravo-*.lock"}).size() == 3,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(station.processId(), alarm.devicePath()), 10000);
+    for (const QString& held : {members.path(), alarm.devicePath(), modem.devicePath()}) {
+        const auto holder = StationLocks::holderOf(held);
+        QVERIFY2(holder && holder->pid == station.processId(), qPrintable(held));
+    }
     const Finished run = runToEnd({"--check", "--database", members.path(), "--alarm-port", alarm.devicePath(),
                                    "--modem-port", modem.devicePath()},
                                   withoutDisplay());

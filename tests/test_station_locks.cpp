@@ -1,61 +1,97 @@
-// One station per member file and per serial port on a machine.
+// One station per member file and per serial port on a machine, whoever
+// runs it: flocks on the devices and beside the member file.
 #include "service/station_locks.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// A copy that takes the locks in folder and dies without giving them back.
-bool crashedCopyTookLocks(const QString& folder, const QString& members, const PortMap& ports)
-{
-    const pid_t copy = ::fork();
-    if (copy == 0) {
-        StationLocks locks(folder);
-        ::_exit(locks.acquire(members, ports) ? 1 : 0);
+// Another process that takes the locks and keeps them until it is killed.
+struct OtherStation {
+    OtherStation(const QString& members, const PortMap& ports, uid_t asUser = ::geteuid())
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            if (asUser != ::geteuid() && ::setuid(asUser) != 0)
+                ::_exit(2);
+            StationLocks locks;
+            const auto holder = locks.acquire(members, ports);
+            if (holder)
+                qWarning("%s", qPrintable(StationLocks::refusal(*holder)));
+            const char took = holder ? 'n' : 'y';
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], &took, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char took = 0;
+        tookLocks = ::read(ready[0], &took, 1) == 1 && took == 'y';
+        ::close(ready[0]);
     }
-    int status = 0;
-    return ::waitpid(copy, &status, 0) == copy && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+    ~OtherStation() { kill(); }
+    void kill()
+    {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGKILL); // no chance to give anything back
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    pid_t pid = -1;
+    bool tookLocks = false;
+};
 
 } // namespace
 
 class TestStationLocks : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init();
     void secondStart_data();
     void secondStart();
-    void lockOfACrashedCopyIsTakenOver();
-    void lockOfACrashedCopyIsTakenOverWhileARemovalWasCutShort();
+    void lockEndsWithItsProcessAndNamesIt();
     void oneLineForBothPortsIsNoConflict();
-    void lockFolderIsThisUsersOwn_data();
-    void lockFolderIsThisUsersOwn();
-    void lockThatCannotBeTakenOverSaysWhatToDo();
+    void lockFileThatCannotBeUsedIsSaid();
+    void memberFileInAFolderNobodyMayWriteLocksItself();
 
 private:
-    QTemporaryDir m_folder; // where the locks go
-    QTemporaryDir m_files;  // members files, and files that stand in for devices
+    QTemporaryDir m_files;
 };
+
+void TestStationLocks::init()
+{
+    QDir(m_files.path()).mkpath("sub");
+    for (const char* device : {"a", "b", "m", "n"}) {
+        QFile file(m_files.filePath(device));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
 
 void TestStationLocks::secondStart_data()
 {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("alarmPort");
     QTest::addColumn<QString>("modemPort");
-    QTest::addColumn<QString>("heldBy"); // empty: allowed
-    // The first station: "members.sqlite" on ports a and m.
+    QTest::addColumn<QString>("heldBy"); // empty: the second start runs
     QTest::newRow("same file, other ports") << "members.sqlite" << "b" << "n" << "members.sqlite";
     QTest::newRow("same file by another path") << "./sub/../members.sqlite" << "b" << "n" << "members.sqlite";
     QTest::newRow("same alarm port") << "other.sqlite" << "a" << "n" << "a";
     QTest::newRow("same modem port") << "other.sqlite" << "b" << "m" << "m";
     QTest::newRow("modem port as alarm port") << "other.sqlite" << "m" << "n" << "m";
+    QTest::newRow("same port through a link") << "other.sqlite" << "link-to-a" << "n" << "a";
     QTest::newRow("other file, other ports") << "other.sqlite" << "b" << "n" << "";
 }
 
@@ -65,16 +101,14 @@ void TestStationLocks::secondStart()
     QFETCH(QString, alarmPort);
     QFETCH(QString, modemPort);
     QFETCH(QString, heldBy);
-    QDir(m_files.path()).mkpath("sub");
-    for (const char* device : {"a", "b", "m", "n"}) {
-        QFile file(m_files.filePath(device));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
     auto path = [this](const QString& name) { return m_files.filePath(name); };
-    StationLocks first(m_folder.path());
+    QFile::link(path("a"), path("link-to-a"));
+    StationLocks first;
     QVERIFY(!first.acquire(path("members.sqlite"), {path("a"), path("m")}));
 
-    StationLocks second(m_folder.path());
+    // A lock is taken on an open file of its own: a second in this very
+    // process is refused as another process would be.
+    StationLocks second;
     const auto holder = second.acquire(path(database), {path(alarmPort), path(modemPort)});
     if (heldBy.isEmpty()) {
         QVERIFY(!holder);
@@ -86,109 +120,81 @@ void TestStationLocks::secondStart()
     const QString refusal = StationLocks::refusal(*holder);
     QVERIFY(refusal.contains(QString::number(QCoreApplication::applicationPid())));
     QVERIFY(refusal.contains(holder->what));
+    QVERIFY(refusal.contains(QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)));
     QVERIFY(refusal.contains(QDate::currentDate().toString(Qt::ISODate)));
+    // Refused, it holds nothing: the first's locks end, and it starts.
+    QVERIFY(second.acquire(path(database), {path(alarmPort), path(modemPort)}));
 }
 
-void TestStationLocks::lockOfACrashedCopyIsTakenOver()
+void TestStationLocks::lockEndsWithItsProcessAndNamesIt()
 {
-    const QString members = m_files.filePath("crashed.sqlite");
-    const PortMap ports{m_files.filePath("crashed-a"), m_files.filePath("crashed-m")};
-    QVERIFY(crashedCopyTookLocks(m_folder.path(), members, ports));
-    QCOMPARE(QDir(m_folder.path()).entryList({"kestravo-*.lock"}).size() >= 3, true);
-
-    StationLocks next(m_folder.path());
-    QVERIFY(!next.acquire(members, ports));
-}
-
-// A start killed in the middle of taking over a crashed copy's lock left
-// the empty file Qt marks its removal with (".rmlock"), which Qt honours
-// for 30 s: the copy is gone all the same, and the next start takes over.
-void TestStationLocks::lockOfACrashedCopyIsTakenOverWhileARemovalWasCutShort()
-{
-    const QString members = m_files.filePath("cut.sqlite");
-    const PortMap ports{m_files.filePath("cut-a"), m_files.filePath("cut-m")};
-    const QStringList before = QDir(m_folder.path()).entryList({"kestravo-*.lock"});
-    QVERIFY(crashedCopyTookLocks(m_folder.path(), members, ports));
-    QStringList left = QDir(m_folder.path()).entryList({"kestravo-*.lock"});
-    for (const QString& old : before)
-        left.removeAll(old);
-    QVERIFY(!left.isEmpty());
-    for (const QString& lock : left) {
-        QFile removal(m_folder.filePath(lock + ".rmlock"));
-        QVERIFY(removal.open(QIODevice::WriteOnly)); // made, and nothing written before the kill
+    const QString members = m_files.filePath("members.sqlite");
+    const PortMap ports{m_files.filePath("a"), m_files.filePath("m")};
+    OtherStation other(members, ports);
+    QVERIFY(other.tookLocks);
+    for (const QString& what : {members, ports.alarmDevice, ports.modemDevice}) {
+        const auto holder = StationLocks::holderOf(what);
+        QVERIFY(holder);
+        QCOMPARE(holder->pid, qint64(other.pid));
+        QVERIFY(qAbs(holder->since.secsTo(QDateTime::currentDateTime())) < 30);
     }
+    StationLocks refused;
+    const auto holder = refused.acquire(members, ports);
+    QVERIFY(holder);
+    QCOMPARE(holder->pid, qint64(other.pid));
 
-    StationLocks next(m_folder.path());
-    const auto holder = next.acquire(members, ports);
-    QVERIFY2(!holder, holder ? qPrintable(StationLocks::refusal(*holder)) : "");
+    other.kill(); // nothing of it is left to take over
+    QVERIFY(!StationLocks::holderOf(members));
+    StationLocks next;
+    QVERIFY(!next.acquire(members, ports));
 }
 
 void TestStationLocks::oneLineForBothPortsIsNoConflict()
 {
-    StationLocks locks(m_folder.path());
-    QVERIFY(!locks.acquire(m_files.filePath("single.sqlite"), {"/dev/null", "/dev/null"}));
+    StationLocks locks;
+    QVERIFY(!locks.acquire(m_files.filePath("single.sqlite"), {m_files.filePath("a"), m_files.filePath("a")}));
 }
 
-void TestStationLocks::lockFolderIsThisUsersOwn_data()
+void TestStationLocks::lockFileThatCannotBeUsedIsSaid()
 {
-    QTest::addColumn<QString>("runtimeMode"); // empty: no $XDG_RUNTIME_DIR
-    QTest::addColumn<bool>("inRuntimeFolder");
-    QTest::newRow("this user's runtime folder") << "0700" << true;
-    QTest::newRow("a runtime folder others can write") << "0777" << false;
-    QTest::newRow("no runtime folder") << "" << false;
+    // Whatever lies in the lock file's place is never followed.
+    const QString members = m_files.filePath("planted.sqlite");
+    const QString lockPath = StationLocks::lockPathOfMemberFile(members);
+    QVERIFY(QFile::link(m_files.filePath("a"), lockPath));
+    StationLocks locks;
+    const auto holder = locks.acquire(members, {m_files.filePath("b"), m_files.filePath("n")});
+    QVERIFY(holder);
+    QVERIFY(!holder->problem.isEmpty());
+    const QString refusal = StationLocks::refusal(*holder);
+    QVERIFY2(refusal.contains(lockPath), qPrintable(refusal));
+    QVERIFY(!StationLocks::holderOf(m_files.filePath("a"))); // not locked through the link
 }
 
-void TestStationLocks::lockFolderIsThisUsersOwn()
+void TestStationLocks::memberFileInAFolderNobodyMayWriteLocksItself()
 {
-    QFETCH(QString, runtimeMode);
-    QFETCH(bool, inRuntimeFolder);
-    QTemporaryDir runtime;
-    const QByteArray kept = qgetenv("XDG_RUNTIME_DIR");
-    const auto restore = qScopeGuard([&kept] { qputenv("XDG_RUNTIME_DIR", kept); });
-    if (runtimeMode.isEmpty()) {
-        qunsetenv("XDG_RUNTIME_DIR");
-    } else {
-        QCOMPARE(::chmod(QFile::encodeName(runtime.path()).constData(), runtimeMode.toUInt(nullptr, 8)), 0);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    }
-    const QString folder = StationLocks::defaultFolder();
-    QCOMPARE(folder == runtime.path(), inRuntimeFolder);
-    struct stat status {};
-    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
-    QCOMPARE(status.st_mode & 077, 0u);
-    QCOMPARE(status.st_uid, ::geteuid());
-}
-
-void TestStationLocks::lockThatCannotBeTakenOverSaysWhatToDo()
-{
-    // A copy run by another user (root) left its locks in a folder this
-    // user may not change.
+    if (::geteuid() != 0)
+        QSKIP("needs root to run the stations as a user who may not write the folder");
     QTemporaryDir folder;
     QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    const PortMap ports{folder.filePath("left-a"), folder.filePath("left-m")};
-    const pid_t crashed = ::fork();
-    if (crashed == 0) {
-        StationLocks locks(folder.path());
-        ::_exit(locks.acquire(QStringLiteral("postgresql://kestravo@localhost/m"), ports) ? 1 : 0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(crashed, &status, 0), crashed);
-    QCOMPARE(WEXITSTATUS(status), 0);
+    const QString members = folder.filePath("read-only.sqlite");
+    QFile file(members);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFile::setPermissions(members, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const PortMap ports{m_files.filePath("b"), m_files.filePath("n")};
+    const uid_t nobody = ::getpwnam("nobody")->pw_uid;
+    ::chmod(QFile::encodeName(m_files.path()).constData(), 0777);
+    for (const char* device : {"b", "n"})
+        QFile::setPermissions(m_files.filePath(device), QFileDevice::Permissions(0x6666));
 
-    const pid_t next = ::fork();
-    if (next == 0) {
-        if (::geteuid() == 0 ? ::setuid(65534) != 0 : ::chmod(QFile::encodeName(folder.path()).constData(), 0555) != 0)
-            ::_exit(2);
-        StationLocks locks(folder.path());
-        const auto holder = locks.acquire(QStringLiteral("postgresql://kestravo@localhost/m"), ports);
-        if (!holder)
-            ::_exit(3);
-        const QString refusal = StationLocks::refusal(*holder);
-        ::_exit(holder->cannotTakeOver && refusal.contains(holder->lockPath) && refusal.contains("sudo rm") ? 0 : 4);
-    }
-    QCOMPARE(::waitpid(next, &status, 0), next);
-    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
-    QCOMPARE(WEXITSTATUS(status), 0);
+    OtherStation readOnly(members, ports, nobody);
+    QVERIFY(readOnly.tookLocks);
+    QVERIFY(!QFile::exists(StationLocks::lockPathOfMemberFile(members)));
+    // A station that may write the folder is refused all the same.
+    StationLocks other;
+    const auto holder = other.acquire(members, {m_files.filePath("a"), m_files.filePath("m")});
+    QVERIFY(holder);
+    QCOMPARE(holder->pid, qint64(readOnly.pid));
 }
 
 QTEST_GUILESS_MAIN(TestStationLocks)

@@ -3,11 +3,13 @@
 // and the watchdog's beats, heard on a notify socket of the test's own).
 #include "fake_alarm_device.h"
 #include "fake_modem.h"
+#include "pty_pair.h"
 #include "service/station.h"
 #include "station/database_thread.h"
 #include "support/member_file.h"
 #include "support/process_devices.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <memory>
@@ -131,6 +134,8 @@ private Q_SLOTS:
     void watchdogBeatsStopWhileTheAlarmThreadIsHeld();
     void optionsFromTheStationsFile_data();
     void optionsFromTheStationsFile();
+    void oneStationPerThingAcrossRuntimeFolders_data();
+    void oneStationPerThingAcrossRuntimeFolders();
     void unitVerifies();
 };
 
@@ -266,6 +271,64 @@ void TestStationService::optionsFromTheStationsFile()
     const Finished check = runToEnd(QStringList{"--config", config, "--check"} + commandLine);
     QVERIFY2(check.output.contains(said), qPrintable(check.output));
     QCOMPARE(check.exitCode, exitCode);
+}
+
+void TestStationService::oneStationPerThingAcrossRuntimeFolders_data()
+{
+    QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<bool>("sameAlarmPort");
+    QTest::addColumn<bool>("throughALink");
+    QTest::newRow("one member file") << true << false << false;
+    QTest::newRow("one alarm port") << false << true << false;
+    QTest::newRow("one alarm port, through a link") << false << true << true;
+}
+
+// As a system service beside a user's station, or one started over ssh:
+// each with a runtime and a data folder of its own, started 10 ms apart.
+void TestStationService::oneStationPerThingAcrossRuntimeFolders()
+{
+    QFETCH(bool, sameFile);
+    QFETCH(bool, sameAlarmPort);
+    QFETCH(bool, throughALink);
+    QTemporaryDir folder;
+    MemberFile first, second;
+    first.create({});
+    second.create({});
+    PtyPair alarms[2], modems[2];
+    const QString link = folder.filePath("alarm-link");
+    QVERIFY(QFile::link(alarms[0].slavePath(), link));
+
+    QProcess stations[2];
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment env = withoutDisplay();
+        const QString own = folder.filePath(QString::number(i));
+        QDir().mkpath(own + "/run");
+        QFile::setPermissions(own + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", own + "/run");
+        env.insert("XDG_DATA_HOME", own + "/data");
+        stations[i].setProcessEnvironment(env);
+        const QString members = i == 1 && !sameFile ? second.path() : first.path();
+        const QString alarm = i == 0 || !sameAlarmPort ? alarms[i].slavePath()
+                              : throughALink        ? link
+                                                    : alarms[0].slavePath();
+        stations[i].start(KESTRAVO_STATION_BINARY,
+                          {"--database", members, "--alarm-port", alarm, "--modem-port", modems[i].slavePath()});
+        QVERIFY(stations[i].waitForStarted(10000));
+        if (i == 0)
+            QThread::msleep(10);
+    }
+    // One is refused (exit 3, naming the other); the other runs on.
+    QTRY_VERIFY_WITH_TIMEOUT(stations[0].state() == QProcess::NotRunning || stations[1].state() == QProcess::NotRunning,
+                             15000);
+    QTest::qWait(1000);
+    const int refused = stations[0].state() == QProcess::NotRunning ? 0 : 1;
+    const int running = 1 - refused;
+    QCOMPARE(stations[running].state(), QProcess::Running);
+    QCOMPARE(stations[refused].exitCode(), 3);
+    const QString said = QString::fromUtf8(stations[refused].readAllStandardError());
+    QVERIFY2(said.contains(QString::number(stations[running].processId())), qPrintable(said));
+    stations[running].terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(stations[running].state(), QProcess::NotRunning, 15000);
 }
 
 void TestStationService::unitVerifies()
