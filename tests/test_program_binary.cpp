@@ -193,11 +193,15 @@ void TestProgramBinary::checkNamesTheStationThatHoldsAPort()
                                     "--modem-port", modem.devicePath()});
     QVERIFY(station.waitForStarted(10000));
     // Its locks (member file and both ports) are taken before it opens anything.
-    QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(station.processId(), alarm.devicePath()), 10000);
-    for (const QString& held : {members.path(), alarm.devicePath(), modem.devicePath()}) {
-        const auto holder = StationLocks::holderOf(held);
-        QVERIFY2(holder && holder->pid == station.processId(), qPrintable(held));
-    }
+    const auto holdsEveryLock = [&] {
+        for (const QString& held : {members.path(), alarm.devicePath(), modem.devicePath()}) {
+            const auto holder = StationLocks::holderOf(held);
+            if (!holder || holder->pid != station.processId())
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(holdsEveryLock(), 10000);
     const Finished run = runToEnd({"--check", "--database", members.path(), "--alarm-port", alarm.devicePath(),
                                    "--modem-port", modem.devicePath()},
                                   withoutDisplay());
