@@ -6,6 +6,7 @@
 #include "service/station_locks.h"
 #include "history/station_journal.h"
 #include "members/member_store.h"
+#include "serial/port_users.h"
 #include "serial/serial_line.h"
 #include "modem/sms_sender.h"
 
@@ -60,7 +61,11 @@ bool checkPort(const char* what, const PortMap& ports, int number)
     const bool opened = port.isOpen();
     line(what, opened ? port.deviceName() : port.lastError(), opened);
     port.close();
-    return opened;
+    // Another program on the modem's line talks to the modem while the station does.
+    const QString others = number == PortMap::kModemPort ? PortUsers::warningFor(device) : QString();
+    if (!others.isEmpty())
+        line(what, others, false);
+    return opened && others.isEmpty();
 }
 
 bool checkModem(const PortMap& ports)

@@ -1,6 +1,7 @@
 #include "service/running_station.h"
 
 #include "core/alarm_trace.h"
+#include "serial/port_users.h"
 #include "service/station.h"
 #include "station/database_thread.h"
 
@@ -29,6 +30,10 @@ bool RunningStation::open(const StartOptions& options)
         m_exitCode = kRefused;
         return false;
     }
+    // Said, not refused: the station still watches the alarms.
+    const QString others = PortUsers::warningFor(options.ports.modemDevice);
+    if (!others.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(others));
     m_database = std::make_unique<DatabaseThread>();
     QString error;
     if (!m_database->open(options.databasePath, Station::journalPathOf(options.station, options.databasePath),

@@ -16,7 +16,8 @@ for path in ./usr/bin/kestravo ./usr/bin/kestravo-sim ./usr/share/applications/k
             ./usr/share/icons/hicolor/256x256/apps/kestravo.png ./usr/share/metainfo/kestravo.metainfo.xml \
             ./usr/share/man/man1/kestravo.1.gz ./usr/lib/systemd/user/kestravo.service \
             ./usr/bin/kestravo-station ./usr/lib/systemd/system/kestravo-station@.service \
-            ./usr/share/doc/kestravo/station.conf.example; do
+            ./usr/share/doc/kestravo/station.conf.example ./usr/lib/udev/rules.d/70-kestravo-station-ports.rules \
+            ./usr/lib/kestravo/is-station-port; do
     grep -qx "$path" <<<"$contents" || fail "$deb lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

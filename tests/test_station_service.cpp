@@ -136,6 +136,9 @@ private Q_SLOTS:
     void optionsFromTheStationsFile();
     void oneStationPerThingAcrossRuntimeFolders_data();
     void oneStationPerThingAcrossRuntimeFolders();
+    void otherProgramOnTheModemPortIsNamed();
+    void udevRuleKnowsTheStationsPorts_data();
+    void udevRuleKnowsTheStationsPorts();
     void unitVerifies();
 };
 
@@ -329,6 +332,71 @@ void TestStationService::oneStationPerThingAcrossRuntimeFolders()
     QVERIFY2(said.contains(QString::number(stations[running].processId())), qPrintable(said));
     stations[running].terminate();
     QTRY_COMPARE_WITH_TIMEOUT(stations[running].state(), QProcess::NotRunning, 15000);
+}
+
+void TestStationService::otherProgramOnTheModemPortIsNamed()
+{
+    MemberFile members;
+    members.create({});
+    PtyPair alarm, modem;
+    // Another program that holds the modem's port open, as a terminal program would.
+    QProcess other;
+    other.start("sh", {"-c", "exec 3<>\"$0\"; exec sleep 60", modem.slavePath()});
+    QVERIFY(other.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(other.processId(), modem.slavePath()) &&
+                                 QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(other.processId()))
+                                     .endsWith("sleep"),
+                             5000);
+    const QString named = QStringLiteral("sleep (หมายเลขโปรเซส %1)").arg(other.processId());
+
+    const Finished check = runToEnd({"--check", "--database", members.path(), "--alarm-port", alarm.slavePath(),
+                                     "--modem-port", modem.slavePath()});
+    QVERIFY2(check.output.contains(named), qPrintable(check.output));
+    QCOMPARE(check.exitCode, 1);
+
+    QProcess station;
+    station.setProcessEnvironment(withoutDisplay());
+    station.start(KESTRAVO_STATION_BINARY, {"--database", members.path(), "--alarm-port", alarm.slavePath(),
+                                            "--modem-port", modem.slavePath()});
+    QVERIFY(station.waitForStarted(5000));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += station.readAllStandardError()).contains(named.toUtf8()), 10000);
+    station.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(station.state(), QProcess::NotRunning, 15000);
+    other.kill();
+    other.waitForFinished(5000);
+}
+
+void TestStationService::udevRuleKnowsTheStationsPorts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("device"); // its node, then its links relative to /dev
+    QTest::addColumn<bool>("isStationPort");
+    const QByteArray file = "database = /var/lib/kestravo/m.sqlite\n  modem-port =  /dev/serial/by-id/usb-Modem  \n"
+                            "alarm-port=/dev/ttyS0\n# modem-port = /dev/ttyUSB9\n";
+    QTest::newRow("the alarm port by its node") << file << QStringList{"/dev/ttyS0"} << true;
+    QTest::newRow("the modem by a link") << file << QStringList{"/dev/ttyUSB0", "serial/by-path/x", "serial/by-id/usb-Modem"}
+                                         << true;
+    QTest::newRow("another device") << file << QStringList{"/dev/ttyUSB1", "serial/by-id/usb-Other"} << false;
+    QTest::newRow("a port in a comment") << file << QStringList{"/dev/ttyUSB9"} << false;
+    QTest::newRow("no station's file") << QByteArray() << QStringList{"/dev/ttyS0"} << false;
+}
+
+void TestStationService::udevRuleKnowsTheStationsPorts()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, device);
+    QFETCH(bool, isStationPort);
+    QTemporaryDir folder;
+    if (!file.isEmpty())
+        writeFile(folder.filePath("guard.conf"), file);
+    QProcess rule;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KESTRAVO_CONFIG_DIR", folder.path());
+    rule.setProcessEnvironment(env);
+    rule.start(KESTRAVO_SOURCE_DIR "/packaging/is-station-port", device);
+    QVERIFY(rule.waitForFinished(5000));
+    QCOMPARE(rule.exitCode() == 0, isStationPort);
 }
 
 void TestStationService::unitVerifies()
