@@ -40,18 +40,28 @@ QList<User> of(const QString& device)
     const QString target = QFileInfo(device).canonicalFilePath();
     if (target.isEmpty())
         return {};
+    // A pseudo-terminal's far end (the simulator, a test) holds its master:
+    // it is the other end of the line, not another user of it.
+    const QString ptyIndex = target.startsWith(QLatin1String("/dev/pts/")) ? target.mid(9) : QString();
     const QString own = QString::number(QCoreApplication::applicationPid());
     QList<User> users;
     for (const QString& pid : processes()) {
         if (pid == own)
             continue;
+        bool holds = false;
+        bool farEnd = false;
         const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
         for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-            if (fd.symLinkTarget() == target) {
-                users.append({pid.toLongLong(), programOf(pid)});
-                break;
+            const QString opened = fd.symLinkTarget();
+            holds |= opened == target;
+            if (!ptyIndex.isEmpty() && (opened == QLatin1String("/dev/ptmx") || opened == QLatin1String("/dev/pts/ptmx"))) {
+                QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid, fd.fileName()));
+                farEnd |= info.open(QIODevice::ReadOnly) &&
+                          info.readAll().contains("tty-index:\t" + ptyIndex.toLatin1() + "\n");
             }
         }
+        if (holds && !farEnd)
+            users.append({pid.toLongLong(), programOf(pid)});
     }
     return users;
 }
