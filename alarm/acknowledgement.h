@@ -18,4 +18,6 @@ struct Acknowledgement {
     QDateTime at;
     QList<SmsSender::AttemptRecord> withdrawn;
     std::optional<HandledReply> reply;
+    // Who acknowledged at a desk ("guard at desk 4242"); empty for a phone's reply.
+    QString by;
 };

@@ -221,16 +221,16 @@ QList<Alarm> AlertDesk::takeOffTheDesk(const QStringList& alarmKeys)
     return alarms;
 }
 
-void AlertDesk::acknowledge(const QStringList& alarmKeys)
+void AlertDesk::acknowledge(const QStringList& alarmKeys, const QString& by)
 {
     // Off the desk at once, for the view that asked; recorded and withdrawn
     // on the alarm thread, after the alarm itself.
     const QList<Alarm> alarms = takeOffTheDesk(alarmKeys);
     if (alarms.isEmpty())
         return;
-    if (postToOwnThread(this, [this, alarms] { finishAcknowledging(alarms); }))
+    if (postToOwnThread(this, [this, alarms, by] { finishAcknowledging(alarms, {}, by); }))
         return;
-    finishAcknowledging(alarms);
+    finishAcknowledging(alarms, {}, by);
 }
 
 bool AlertDesk::acknowledgeByReply(const QStringList& alarmKeys, const HandledReply& reply)
@@ -253,10 +253,11 @@ std::optional<AlertDesk::ReplyAcknowledgement> AlertDesk::lastReplyAcknowledgeme
     return m_lastReply;
 }
 
-void AlertDesk::finishAcknowledging(const QList<Alarm>& alarms, const std::optional<HandledReply>& reply)
+void AlertDesk::finishAcknowledging(const QList<Alarm>& alarms, const std::optional<HandledReply>& reply,
+                                    const QString& by)
 {
     Q_ASSERT(QThread::currentThread() == thread()); // withdraws from the sender, on its thread
-    Acknowledgement acknowledgement{alarms, QDateTime::currentDateTime(), {}, reply};
+    Acknowledgement acknowledgement{alarms, QDateTime::currentDateTime(), {}, reply, by};
     if (acknowledgement.reply) {
         acknowledgement.reply->alarmKeys.clear();
         for (const Alarm& alarm : alarms)

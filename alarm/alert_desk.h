@@ -53,7 +53,8 @@ public:
     QList<Alarm> unacknowledged() const;
     // Acknowledges the alarms named, those a view showed: one that came
     // since stays. Their escalation SMS not yet started are withdrawn.
-    void acknowledge(const QStringList& alarmKeys);
+    // by: who, for the desks ("guard at desk 4242").
+    void acknowledge(const QStringList& alarmKeys, const QString& by = {});
     void acknowledgeAll();
     // A reply from a phone acknowledges these alarms: as the stop button
     // for them, and the display says who and when. The reply is kept with
@@ -105,7 +106,8 @@ private:
     void escalateDue();
     void escalate(const Alarm& alarm, const DutySettings& settings);
     QList<Alarm> takeOffTheDesk(const QStringList& alarmKeys);
-    void finishAcknowledging(const QList<Alarm>& alarms, const std::optional<HandledReply>& reply = {});
+    void finishAcknowledging(const QList<Alarm>& alarms, const std::optional<HandledReply>& reply = {},
+                             const QString& by = {});
 
     DatabaseThread& m_database;
     SmsSender& m_sender;

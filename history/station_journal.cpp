@@ -11,7 +11,7 @@ bool StationJournal::open(const QString& path, const QString& oldSpoolPath)
 {
     const bool opened = m_file.open(path, [](QSqlDatabase& db, QSqlQuery& query) {
         return HistoryOutbox::prepare(db, query) && AlertJournal::prepare(db, query) &&
-               InboxJournal::prepare(db, query);
+               InboxJournal::prepare(db, query) && EventJournal::prepare(db, query);
     });
     if (opened && !oldSpoolPath.isEmpty() && QFile::exists(oldSpoolPath))
         m_outbox.takeOver(oldSpoolPath);

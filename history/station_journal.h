@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/alert_journal.h"
+#include "history/event_journal.h"
 #include "history/history_outbox.h"
 #include "history/inbox_journal.h"
 #include "history/journal_file.h"
@@ -13,7 +14,8 @@
 // - alerts(): what a restart resumes (alarms, their numbers, awaited reports);
 // - inbox(): the messages read from the modem, until handled;
 // - outbox(): the history entries the member database has not taken yet;
-// - values(): small values kept between runs.
+// - values(): small values kept between runs;
+// - events(): what happened, numbered, for the desks.
 // A decision that touches two parts (an acknowledgement and the message
 // that made it) is still one commit.
 //
@@ -48,6 +50,7 @@ public:
     InboxJournal& inbox() { return m_inbox; }
     HistoryOutbox& outbox() { return m_outbox; }
     KeptValues& values() { return m_values; }
+    EventJournal& events() { return m_events; }
 
 private:
     JournalFile m_file;
@@ -55,4 +58,5 @@ private:
     InboxJournal m_inbox{m_file};
     HistoryOutbox m_outbox{m_file};
     KeptValues m_values{m_file};
+    EventJournal m_events{m_file};
 };

@@ -2,6 +2,7 @@
 // owns the alarm line, the modem, the journal and the database thread; the
 // shell commands work here as in the desk.
 #include "service/command_line.h"
+#include "service/desk_server.h"
 #include "service/running_station.h"
 #include "service/shell_commands.h"
 #include "service/station.h"
@@ -9,6 +10,7 @@
 #include "service/stop_signals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -42,6 +44,16 @@ CommandLine readOptions(const QStringList& arguments)
     return parseCommandLine(QStringList{arguments.first()} + fromFile + arguments.mid(1));
 }
 
+// The service's runtime folder (systemd's RuntimeDirectory=), else the user's.
+QString runtimeFolder()
+{
+    const QString service = qEnvironmentVariable("RUNTIME_DIRECTORY");
+    if (!service.isEmpty())
+        return service.section(QLatin1Char(':'), 0, 0);
+    const QString user = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return user.isEmpty() ? QDir::tempPath() : user;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -62,7 +74,17 @@ int main(int argc, char* argv[])
     if (!running.open(*commandLine.options))
         return fail(running.problem(), running.exitCode());
     Station& station = running.make();
-    quitOnStopSignals();
-    station.start();
-    return running.stop(QCoreApplication::exec());
+    int exitCode = 0;
+    {
+        // The desks' way in; a station that cannot open it still alerts.
+        DeskServer desks(station);
+        const QString path = DeskServer::socketPathFor(runtimeFolder(), station.name);
+        QString error;
+        if (!desks.listen(path, &error))
+            std::fprintf(stderr, "kestravo-station: no desk can connect at %s: %s\n", qPrintable(path), qPrintable(error));
+        quitOnStopSignals();
+        station.start();
+        exitCode = QCoreApplication::exec();
+    } // the desks first, then the station
+    return running.stop(exitCode);
 }

@@ -1,6 +1,7 @@
 #include "service/station.h"
 
 #include "service/history_recording.h"
+#include "service/event_bodies.h"
 #include "core/alarm_trace.h"
 #include "database/private_files.h"
 #include "history/station_journal.h"
@@ -53,6 +54,8 @@ Station::Station(DatabaseThread& databaseThread, const PortMap& portMap, const Q
 {
     m_recorder = std::make_unique<StationRecorder>(databaseThread.journal(), history, name);
     keepRecords();
+    m_events = std::make_unique<StationEvents>(m_journalThread, databaseThread.journal());
+    publishEvents();
     desk.setStationName(name);
     m_alarmThread.runAndWait([this] {
         replies.setStationName(name);
@@ -246,4 +249,45 @@ void Station::start()
     database.start();
     sender.checkModem();
     m_alarmSide->notifier.start();
+}
+
+void Station::publishEvents()
+{
+    // Each after its record was handed (keepRecords, connected first): the
+    // journal holds the record before a desk hears of it.
+    StationEvents* events = m_events.get();
+    const auto direct = Qt::DirectConnection;
+    QObject::connect(&desk, &AlertDesk::alarmRead, &desk, [events](const Alarm& alarm, bool) {
+        events->publish(QStringLiteral("alarm"), EventBodies::alarm(alarm));
+    }, direct);
+    QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk, [events](const Alarm& alarm, const QDateTime& at) {
+        events->publish(QStringLiteral("repeat"), EventBodies::repeat(alarm, at));
+    }, direct);
+    QObject::connect(&desk, &AlertDesk::alarmEscalated, &desk, [events](const Alarm& alarm, const QList<Alert>& duties) {
+        events->publish(QStringLiteral("escalation"), EventBodies::escalation(alarm, duties));
+    }, direct);
+    QObject::connect(&desk, &AlertDesk::acknowledged, &desk, [events](const Acknowledgement& acknowledgement) {
+        events->publish(QStringLiteral("acknowledged"), EventBodies::acknowledgement(acknowledgement));
+    }, direct);
+    QObject::connect(&sender, &SmsSender::attemptRecorded, &sender, [events](const SmsSender::AttemptRecord& record) {
+        events->publish(QStringLiteral("attempt"), EventBodies::attempt(record));
+    }, direct);
+    QObject::connect(&sender, &SmsSender::deliveryMatched, &sender, [events](const SendQueue::DeliveryMatch& match) {
+        events->publish(QStringLiteral("delivery"), EventBodies::delivery(match));
+    }, direct);
+    QObject::connect(&sender, &SmsSender::callRecorded, &sender, [events](const SmsSender::CallRecord& record) {
+        events->publish(QStringLiteral("call"), EventBodies::call(record));
+    }, direct);
+    QObject::connect(&sender, &SmsSender::modemChecked, &sender,
+                     [events](const ModemStatus& status, const ModemStatus& previous) {
+                         // A check every few minutes says nothing new most of the time.
+                         if (status.text() != previous.text() || status.signal != previous.signal)
+                             events->publish(QStringLiteral("modem"), EventBodies::modem(status));
+                     }, direct);
+    QObject::connect(&replies, &PhoneReplies::handled, &replies, [events](const PhoneReplies::Handled& handled) {
+        events->publish(QStringLiteral("reply"), EventBodies::reply(handled));
+    }, direct);
+    QObject::connect(&watch, &AlarmWatch::lineStateChanged, &watch, [this, events] {
+        events->publish(QStringLiteral("alarm-line"), EventBodies::alarmLine(watch.isLineOpen(), watch.lineError()));
+    }, direct);
 }

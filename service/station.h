@@ -12,6 +12,7 @@
 #include "core/worker_thread.h"
 #include "modem/sms_sender.h"
 #include "service/service_notifier.h"
+#include "service/station_events.h"
 
 #include <memory>
 
@@ -50,6 +51,9 @@ struct Station {
     // of an alert.
     static constexpr int kMostJournalWaitMs = 200;
 
+    // What happened, numbered, for the desks.
+    StationEvents& events() { return *m_events; }
+
     // The options that start this very station again.
     QStringList startArguments() const;
 
@@ -71,6 +75,8 @@ private:
     std::unique_ptr<AlarmSide> m_alarmSide;
     std::unique_ptr<StationRecorder> m_recorder; // used on the journal's thread
     void keepRecords();
+    void publishEvents();
+    std::unique_ptr<StationEvents> m_events; // on the journal's thread, behind the records
     void keepEvent(const HistoryStore::EventEntry& entry);
     QString m_journalRemadeTold; // on the alarm thread
 

@@ -231,6 +231,8 @@ void TestStationService::watchdogBeatsStopWhileTheAlarmThreadIsHeld()
 
         release.release();
         QTRY_VERIFY_WITH_TIMEOUT(notify.count("WATCHDOG=1") >= beatsBefore + 3, 3000);
+        station.sender.stopAfterAttempt();
+        QTRY_VERIFY_WITH_TIMEOUT(station.sender.stopped(), Station::kMostStopWaitMs);
     }
     database.stop(3000);
     qunsetenv("NOTIFY_SOCKET");

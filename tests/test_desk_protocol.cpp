@@ -1,0 +1,286 @@
+// The desks' protocol on the station's socket: every event once and in
+// order, across reconnections, commands with their results, and input that
+// changes nothing. Clients are QLocalSockets of the test's own, and socat.
+#include "fake_alarm_device.h"
+#include "fake_modem.h"
+#include "service/desk_server.h"
+#include "service/station.h"
+#include "station/database_thread.h"
+#include "support/member_file.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A station with no windows on a member file and simulated lines, and its desks' socket.
+struct ServedStation {
+    ServedStation()
+    {
+        members.create({MemberFile::member("3108", "Somchai", "0812345678", "--", "--", "Alarm 3108"),
+                        MemberFile::member("3109", "Suda", "0822222222", "--", "--", "Alarm 3109")});
+        QString error;
+        if (!database.open(members.path(), Station::journalPathOf({}, members.path()), &error))
+            qFatal("cannot open the member database: %s", qPrintable(error));
+        station = std::make_unique<Station>(database, PortMap{alarm.devicePath(), modem.devicePath()});
+        server = std::make_unique<DeskServer>(*station);
+        path = DeskServer::socketPathFor(folder.path(), station->name);
+        if (!server->listen(path, &error))
+            qFatal("cannot listen: %s", qPrintable(error));
+        station->start();
+    }
+    ~ServedStation()
+    {
+        // The station's end waits for the attempt under way, which the
+        // simulated modem answers only while this thread turns.
+        station->sender.stopAfterAttempt();
+        (void)QTest::qWaitFor([this] { return station->sender.stopped(); }, Station::kMostStopWaitMs);
+        server.reset();
+        station.reset();
+        database.stop(3000);
+    }
+
+    QTemporaryDir folder;
+    MemberFile members;
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    DatabaseThread database;
+    std::unique_ptr<Station> station;
+    std::unique_ptr<DeskServer> server;
+    QString path;
+};
+
+// One desk: what it was sent, line by line.
+struct Desk {
+    explicit Desk(const QString& path)
+    {
+        QObject::connect(&socket, &QLocalSocket::readyRead, [this] {
+            buffer += socket.readAll();
+            for (int end; (end = buffer.indexOf('\n')) >= 0;) {
+                received.append(QJsonDocument::fromJson(buffer.left(end)).object());
+                buffer.remove(0, end + 1);
+            }
+        });
+        socket.connectToServer(path);
+        socket.waitForConnected(5000);
+    }
+    void send(const QJsonObject& message) { socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n'); }
+    void hello(qint64 from) { send({{"type", "hello"}, {"from", from}}); }
+    QList<QJsonObject> ofType(const QString& type) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject& message : received) {
+            if (message.value("type").toString() == type)
+                found.append(message);
+        }
+        return found;
+    }
+    QList<qint64> seqs() const
+    {
+        QList<qint64> numbers;
+        for (const QJsonObject& event : ofType("event"))
+            numbers.append(event.value("seq").toVariant().toLongLong());
+        return numbers;
+    }
+    QList<QJsonObject> events(const QString& kind) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject& event : ofType("event")) {
+            if (event.value("kind").toString() == kind)
+                found.append(event.value("body").toObject());
+        }
+        return found;
+    }
+    bool caughtUp() const { return !ofType("caught-up").isEmpty(); }
+
+    QLocalSocket socket;
+    QByteArray buffer;
+    QList<QJsonObject> received;
+};
+
+QList<qint64> range(qint64 first, qint64 last)
+{
+    QList<qint64> numbers;
+    for (qint64 n = first; n <= last; ++n)
+        numbers.append(n);
+    return numbers;
+}
+
+} // namespace
+
+class TestDeskProtocol : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyEventOnceInOrderAcrossAReconnect();
+    void acknowledgementAtOneDeskIsSeenAtAnother();
+    void deskFurtherBehindThanTheJournalGetsASnapshot();
+    void badInputChangesNothing_data();
+    void badInputChangesNothing();
+    void deskThatNeverReadsIsDropped();
+    void socatIsADesk();
+};
+
+void TestDeskProtocol::everyEventOnceInOrderAcrossAReconnect()
+{
+    ServedStation served;
+    Desk live(served.path);
+    live.send({{"type", "hello"}}); // from what the station holds now
+    QTRY_VERIFY(live.caughtUp());
+    QCOMPARE(live.ofType("snapshot").size(), 1);
+
+    served.alarm.sendReport(3108);
+    QTRY_VERIFY_WITH_TIMEOUT(!live.events("attempt").isEmpty() &&
+                                 live.events("attempt").last().value("state").toString() == QLatin1String("sent"),
+                             10000);
+    QCOMPARE(live.events("alarm").value(0).value("room").toString(), QStringLiteral("3108"));
+    // A thousand more, while a second desk reads a part and goes away.
+    auto reader = std::make_unique<Desk>(served.path);
+    reader->hello(0);
+    for (int i = 0; i < 1000; ++i)
+        served.station->events().publish("test", {{"n", i}});
+    QTRY_VERIFY(reader->seqs().size() > 200);
+    const QList<qint64> shown = reader->seqs().mid(0, 100);
+    reader.reset(); // killed mid-stream: what it took in after these, it never showed
+    Desk again(served.path);
+    again.hello(shown.last());
+    QTRY_VERIFY_WITH_TIMEOUT(!live.seqs().isEmpty() && again.caughtUp() && !again.seqs().isEmpty() &&
+                                 again.seqs().last() == live.seqs().last() && live.seqs().last() >= 1000,
+                             10000);
+    const qint64 latest = live.seqs().last();
+    QCOMPARE(shown + again.seqs(), range(1, latest)); // every event exactly once, in order
+    QCOMPARE(live.seqs(), range(live.seqs().first(), latest));
+}
+
+void TestDeskProtocol::acknowledgementAtOneDeskIsSeenAtAnother()
+{
+    ServedStation served;
+    Desk guard(served.path), office(served.path);
+    guard.send({{"type", "hello"}});
+    office.send({{"type", "hello"}});
+    served.alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(office.events("alarm").size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(guard.events("alarm").size(), 1, 10000);
+    const QString key = guard.events("alarm").first().value("key").toString();
+
+    guard.send({{"type", "acknowledge"}, {"id", "a1"}, {"keys", QJsonArray{key}}});
+    QTRY_COMPARE(guard.ofType("result").size(), 1);
+    QCOMPARE(guard.ofType("result").first().value("ok").toBool(), true);
+    QCOMPARE(guard.ofType("result").first().value("id").toString(), QStringLiteral("a1"));
+    QTRY_COMPARE(office.events("acknowledged").size(), 1);
+    const QJsonObject acknowledged = office.events("acknowledged").first();
+    QCOMPARE(acknowledged.value("keys").toArray(), QJsonArray{key});
+    // Who, from the socket's own credentials: this very process here.
+    QCOMPARE(acknowledged.value("by").toString(),
+             QStringLiteral("%1 at desk %2").arg(qEnvironmentVariable("USER", "root")).arg(QCoreApplication::applicationPid()));
+    QTRY_VERIFY(served.station->desk.unacknowledged().isEmpty());
+}
+
+void TestDeskProtocol::deskFurtherBehindThanTheJournalGetsASnapshot()
+{
+    ServedStation served;
+    served.station->database.journal().events().setKept(20);
+    served.alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(served.station->desk.unacknowledged().size(), 1, 10000);
+    for (int i = 0; i < 100; ++i)
+        served.station->events().publish("test", {{"n", i}});
+    Desk behind(served.path);
+    QTRY_VERIFY(served.station->database.journal().events().latest() >= 100);
+    behind.hello(1);
+    QTRY_VERIFY(behind.caughtUp());
+    const QList<QJsonObject> snapshots = behind.ofType("snapshot");
+    QCOMPARE(snapshots.size(), 1);
+    // The alarm whose event is forgotten is in what the station holds.
+    QCOMPARE(snapshots.first().value("alarms").toArray().size(), 1);
+    QCOMPARE(snapshots.first().value("alarms").toArray().first().toObject().value("room").toString(), QStringLiteral("3108"));
+    const qint64 snapshotSeq = snapshots.first().value("seq").toVariant().toLongLong();
+    QVERIFY(behind.seqs().isEmpty() || behind.seqs().first() == snapshotSeq + 1);
+}
+
+void TestDeskProtocol::badInputChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("answer"); // the type of the first answer
+    QTest::addColumn<bool>("staysConnected");
+    QTest::newRow("garbage") << QByteArray("\x01\x02 not json\n") << "error" << true;
+    QTest::newRow("a command before hello") << QByteArray(R"({"type":"check-modem","id":1})" "\n") << "error" << true;
+    QTest::newRow("a line of 100 MB") << QByteArray(100 * 1024 * 1024, 'x') << "error" << false;
+}
+
+void TestDeskProtocol::badInputChangesNothing()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, answer);
+    QFETCH(bool, staysConnected);
+    ServedStation served;
+    Desk other(served.path);
+    other.send({{"type", "hello"}});
+    Desk hostile(served.path);
+    hostile.socket.write(input);
+    QTRY_VERIFY_WITH_TIMEOUT(!hostile.received.isEmpty(), 20000);
+    QCOMPARE(hostile.received.first().value("type").toString(), answer);
+    if (staysConnected) {
+        hostile.hello(0);
+        hostile.send({{"type", "fly"}, {"id", "x"}});
+        QTRY_COMPARE(hostile.ofType("result").size(), 1);
+        QCOMPARE(hostile.ofType("result").first().value("ok").toBool(), false);
+        hostile.send({{"type", "acknowledge"}, {"id", "y"}, {"keys", "everything"}});
+        QTRY_COMPARE(hostile.ofType("result").size(), 2);
+        QCOMPARE(hostile.ofType("result").last().value("ok").toBool(), false);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(hostile.socket.state(), QLocalSocket::UnconnectedState, 20000);
+    }
+    // The other desk and the alarm path never noticed.
+    served.alarm.sendReport(3109);
+    QTRY_COMPARE_WITH_TIMEOUT(other.events("alarm").size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(served.modem.messages().size(), 1, 10000);
+}
+
+void TestDeskProtocol::deskThatNeverReadsIsDropped()
+{
+    ServedStation served;
+    QLocalSocket silent;
+    silent.connectToServer(served.path);
+    QVERIFY(silent.waitForConnected(5000));
+    silent.write(R"({"type":"hello","from":0})" "\n");
+    silent.flush();
+    QTRY_COMPARE(served.server->connectionCount(), 1);
+    // It never reads again: the station's queue for it grows until it is dropped.
+    const QByteArray filler(2000, 'z');
+    for (int i = 0; i < 6000; ++i)
+        served.station->events().publish("test", {{"filler", QString::fromLatin1(filler)}});
+    QTRY_COMPARE_WITH_TIMEOUT(served.server->connectionCount(), 0, 30000);
+    Desk next(served.path);
+    next.hello(0);
+    QTRY_VERIFY_WITH_TIMEOUT(next.caughtUp(), 20000);
+    QCOMPARE(next.seqs().size(), int(served.station->database.journal().events().latest()));
+}
+
+void TestDeskProtocol::socatIsADesk()
+{
+    ServedStation served;
+    served.alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(served.station->desk.unacknowledged().size(), 1, 10000);
+    const QString key = served.station->desk.unacknowledged().first().key();
+    QTRY_VERIFY(served.station->database.journal().events().latest() >= 2);
+    QProcess socat;
+    socat.start("socat", {"-t", "2", "-", "UNIX-CONNECT:" + served.path});
+    QVERIFY(socat.waitForStarted(5000));
+    socat.write(R"({"type":"hello","from":0})" "\n");
+    socat.write(QByteArray(R"({"type":"acknowledge","id":"s","keys":[")") + key.toUtf8() + "\"]}\n");
+    QTRY_VERIFY(served.station->desk.unacknowledged().isEmpty());
+    socat.closeWriteChannel();
+    QTRY_COMPARE_WITH_TIMEOUT(socat.state(), QProcess::NotRunning, 10000);
+    const QList<QByteArray> lines = socat.readAllStandardOutput().split('\n');
+    QVERIFY(lines.first().contains(R"("type":"welcome")"));
+    QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray& line) { return line.contains(R"("id":"s","ok":true)"); }));
+    QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray& line) { return line.contains(R"("kind":"alarm")"); }));
+}
+
+QTEST_GUILESS_MAIN(TestDeskProtocol)
+#include "test_desk_protocol.moc"
