@@ -1,0 +1,265 @@
+// The station as a service and its desks: an event's way to 1 and to 5
+// desks, a desk's catch-up of 10,000 events, and the real kestravo-station's
+// peak memory and idle processor use with no desk. Not a test: see README.
+#include "fake_alarm_device.h"
+#include "fake_modem.h"
+#include "service/desk_server.h"
+#include "service/station.h"
+#include "station/database_thread.h"
+#include "support/member_file.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+bool allWithin = true;
+
+double percentile(QVector<double> values, double p)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(std::min<int>(values.size() - 1, int(p * (values.size() - 1) + 0.5)));
+}
+
+void report(const char* what, const QVector<double>& samples, int wanted, double target, const char* unit)
+{
+    if (samples.size() < wanted) {
+        std::printf("%-44s OVER: %d of %d samples came\n", what, int(samples.size()), wanted);
+        allWithin = false;
+        return;
+    }
+    const double median = percentile(samples, 0.5), p99 = percentile(samples, 0.99);
+    const bool within = p99 <= target;
+    allWithin &= within;
+    std::printf("%-44s median %8.2f %s  p99 %8.2f %s  (%d samples; target %.1f %s) %s\n", what, median, unit, p99,
+                unit, int(samples.size()), target, unit, within ? "ok" : "OVER");
+}
+
+struct ServedStation {
+    ServedStation()
+    {
+        members.create({});
+        QString error;
+        if (!database.open(members.path(), Station::journalPathOf(QStringLiteral("bench"), members.path()), &error))
+            qFatal("cannot open the member database: %s", qPrintable(error));
+        station = std::make_unique<Station>(database, PortMap{alarm.devicePath(), modem.devicePath()},
+                                            QStringLiteral("bench"));
+        server = std::make_unique<DeskServer>(*station);
+        path = DeskServer::socketPathFor(folder.path(), station->name);
+        if (!server->listen(path, &error))
+            qFatal("cannot listen: %s", qPrintable(error));
+        station->start();
+    }
+    ~ServedStation()
+    {
+        station->sender.stopAfterAttempt();
+        (void)QTest::qWaitFor([this] { return station->sender.stopped(); }, Station::kMostStopWaitMs);
+        server.reset();
+        station.reset();
+        database.stop(3000);
+    }
+    QTemporaryDir folder;
+    MemberFile members;
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    DatabaseThread database;
+    std::unique_ptr<Station> station;
+    std::unique_ptr<DeskServer> server;
+    QString path;
+};
+
+// A desk that notes when each numbered bench event reached it.
+struct TimedDesk {
+    TimedDesk(const QString& path, qint64 from, QElapsedTimer& clock) : m_clock(clock)
+    {
+        QObject::connect(&socket, &QLocalSocket::readyRead, [this] {
+            buffer += socket.readAll();
+            for (int end; (end = buffer.indexOf('\n')) >= 0;) {
+                const QJsonObject message = QJsonDocument::fromJson(buffer.left(end)).object();
+                buffer.remove(0, end + 1);
+                const QString type = message.value("type").toString();
+                if (type == QLatin1String("caught-up"))
+                    caughtUpAtNs = m_clock.nsecsElapsed();
+                if (type == QLatin1String("event")) {
+                    ++events;
+                    const QJsonObject body = message.value("body").toObject();
+                    if (body.contains("n"))
+                        arrivedNs.insert(body.value("n").toInt(), m_clock.nsecsElapsed());
+                }
+            }
+        });
+        socket.connectToServer(path);
+        socket.waitForConnected(5000);
+        socket.write(QJsonDocument(QJsonObject{{"type", "hello"}, {"from", from}}).toJson(QJsonDocument::Compact) + '\n');
+    }
+    QLocalSocket socket;
+    QByteArray buffer;
+    QHash<int, qint64> arrivedNs;
+    qint64 caughtUpAtNs = -1;
+    int events = 0;
+    QElapsedTimer& m_clock;
+};
+
+// Waits in an event loop that runs each event as it comes (QTest's waits
+// look only every 10 ms, which would be the figure).
+bool waitFor(const std::function<bool()>& done, int limitMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(0);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void eventToDesks(int deskCount, int samples)
+{
+    ServedStation served;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<TimedDesk>> desks;
+    for (int i = 0; i < deskCount; ++i)
+        desks.push_back(std::make_unique<TimedDesk>(served.path, served.database.journal().events().latest(), clock));
+    (void)QTest::qWaitFor([&] { return std::all_of(desks.begin(), desks.end(), [](auto& d) { return d->caughtUpAtNs >= 0; }); }, 5000);
+    QVector<double> latencies;
+    for (int n = 0; n < samples; ++n) {
+        const qint64 sentNs = clock.nsecsElapsed();
+        served.station->events().publish(QStringLiteral("bench"), {{"n", n}});
+        const bool all = waitFor([&] {
+            return std::all_of(desks.begin(), desks.end(), [n](auto& d) { return d->arrivedNs.contains(n); });
+        }, 2000);
+        if (!all)
+            break;
+        for (auto& desk : desks)
+            latencies.append((desk->arrivedNs.value(n) - sentNs) / 1e6);
+        QTest::qWait(2); // events as they come, not in a burst
+    }
+    const QByteArray what = QStringLiteral("event to %1 desk(s)").arg(deskCount).toUtf8();
+    report(what.constData(), latencies, samples * deskCount, 50, "ms");
+}
+
+void catchUp(int events, int samples)
+{
+    ServedStation served;
+    const qint64 before = served.database.journal().events().latest();
+    for (int n = 0; n < events; ++n)
+        served.station->events().publish(QStringLiteral("bench"), {{"n", n}, {"room", QStringLiteral("3108")}});
+    (void)QTest::qWaitFor([&] { return served.database.journal().events().latest() >= before + events; }, 60000);
+    QVector<double> times;
+    for (int i = 0; i < samples; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        TimedDesk desk(served.path, before, clock);
+        if (!QTest::qWaitFor([&] { return desk.caughtUpAtNs >= 0; }, 10000) || desk.events < events)
+            break;
+        times.append(desk.caughtUpAtNs / 1e6);
+    }
+    report("catch-up of 10,000 events after a reconnect", times, samples, 1000, "ms");
+}
+
+struct ProcessUse {
+    double peakMb = -1;
+    double cpuSeconds = -1;
+};
+
+ProcessUse useOf(qint64 pid)
+{
+    ProcessUse use;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                use.peakMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 13)
+            use.cpuSeconds = (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(::sysconf(_SC_CLK_TCK));
+    }
+    return use;
+}
+
+// The real program, with no desk: an alarm, then idle.
+void stationAlone(int idleWindows, int windowSeconds)
+{
+    MemberFile members;
+    members.create({MemberFile::member("3108", "Somchai", "0812345678", "0822222222", "0191234567", "Alarm 3108")});
+    FakeAlarmDevice alarm;
+    FakeModem modem;
+    QTemporaryDir data;
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", data.filePath("data"));
+    env.insert("XDG_RUNTIME_DIR", data.path());
+    station.setProcessEnvironment(env);
+    station.start(KESTRAVO_STATION_BINARY, {"--database", members.path(), "--alarm-port", alarm.devicePath(),
+                                            "--modem-port", modem.devicePath()});
+    if (!station.waitForStarted(5000)) {
+        std::printf("kestravo-station did not start: OVER\n");
+        allWithin = false;
+        return;
+    }
+    QTest::qWait(2000);
+    alarm.sendReport(3108);
+    const bool sent = QTest::qWaitFor([&] { return modem.messages().size() == 3; }, 20000);
+    QTest::qWait(5000); // the status reports, and what the alarm left to do
+    QVector<double> idle;
+    for (int i = 0; i < idleWindows && sent; ++i) {
+        const ProcessUse before = useOf(station.processId());
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(windowSeconds * 1000);
+        const ProcessUse after = useOf(station.processId());
+        idle.append(100.0 * (after.cpuSeconds - before.cpuSeconds) / (clock.elapsed() / 1000.0));
+    }
+    const ProcessUse end = useOf(station.processId());
+    station.terminate();
+    (void)QTest::qWaitFor([&] { return station.state() == QProcess::NotRunning; }, 15000);
+    if (!sent) {
+        std::printf("%-44s OVER: the alarm's 3 SMS did not go\n", "kestravo-station alone");
+        allWithin = false;
+        return;
+    }
+    const bool memoryWithin = end.peakMb > 0 && end.peakMb <= 40;
+    allWithin &= memoryWithin;
+    std::printf("%-44s %8.1f MB (after an alarm and %d s idle; target 40 MB) %s\n", "kestravo-station peak memory",
+                end.peakMb, idleWindows * windowSeconds, memoryWithin ? "ok" : "OVER");
+    report("kestravo-station idle processor use", idle, idleWindows, 0.5, "%");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kestravo-bench-station"));
+    eventToDesks(1, 500);
+    eventToDesks(5, 500);
+    catchUp(10000, 10);
+    stationAlone(10, 3);
+    return allWithin ? 0 : 1;
+}
