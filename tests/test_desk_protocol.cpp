@@ -123,6 +123,7 @@ private Q_SLOTS:
     void badInputChangesNothing_data();
     void badInputChangesNothing();
     void deskThatNeverReadsIsDropped();
+    void fiftyDesksAtOnceAndTheAlarmPathGoesOn();
     void socatIsADesk();
 };
 
@@ -259,6 +260,26 @@ void TestDeskProtocol::deskThatNeverReadsIsDropped()
     next.hello(0);
     QTRY_VERIFY_WITH_TIMEOUT(next.caughtUp(), 20000);
     QCOMPARE(next.seqs().size(), int(served.station->database.journal().events().latest()));
+}
+
+void TestDeskProtocol::fiftyDesksAtOnceAndTheAlarmPathGoesOn()
+{
+    ServedStation served;
+    std::vector<std::unique_ptr<Desk>> desks;
+    for (int i = 0; i < 50; ++i) {
+        desks.push_back(std::make_unique<Desk>(served.path));
+        desks.back()->hello(0);
+    }
+    // And one that sends garbage without end.
+    QLocalSocket hostile;
+    hostile.connectToServer(served.path);
+    QVERIFY(hostile.waitForConnected(5000));
+    for (int i = 0; i < 200; ++i)
+        hostile.write(QByteArray(1000, '\x7f') + '\n');
+    served.alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(served.modem.messages().size(), 1, 10000);
+    for (const auto& desk : desks)
+        QTRY_COMPARE_WITH_TIMEOUT(desk->events("alarm").size(), 1, 10000);
 }
 
 void TestDeskProtocol::socatIsADesk()
