@@ -155,6 +155,12 @@ void DeskConnection::announce(const EventJournal::Event& event)
     sendEvent(event);
 }
 
+void DeskConnection::beat()
+{
+    if (m_caughtUp)
+        send({{"type", "beat"}, {"seq", m_lastSent}});
+}
+
 void DeskConnection::sendEvent(const EventJournal::Event& event)
 {
     if (event.seq > 0)

@@ -34,6 +34,9 @@ public:
 
     // A new event of the station, for a desk that has caught up.
     void announce(const EventJournal::Event& event);
+    // Tells a desk that has caught up that the station is there.
+    void beat();
+    static constexpr int kBeatMs = 500;
 
     static constexpr int kMostLineBytes = 64 * 1024;
     static constexpr qint64 kMostQueuedBytes = 8 * 1024 * 1024;

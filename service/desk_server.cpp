@@ -19,6 +19,10 @@ public:
     explicit DeskSockets(Station& station) : m_station(station)
     {
         connect(&m_server, &QLocalServer::newConnection, this, &DeskSockets::accept);
+        connect(&m_beat, &QTimer::timeout, this, [this] {
+            for (DeskConnection* desk : std::as_const(m_desks))
+                desk->beat();
+        });
         // Each event as the journal numbered it, to every desk that caught up.
         connect(&station.events(), &StationEvents::appended, this, [this](const EventJournal::Event& event) {
             for (DeskConnection* desk : std::as_const(m_desks))
@@ -28,6 +32,8 @@ public:
 
     bool listen(const QString& path, QString* error)
     {
+        // A desk that hears nothing for a while knows the station is stuck or gone.
+        m_beat.start(DeskConnection::kBeatMs);
         QLocalServer::removeServer(path); // one a station that ended left behind
         m_server.setSocketOptions(QLocalServer::UserAccessOption | QLocalServer::GroupAccessOption);
         if (!m_server.listen(path)) {
@@ -61,6 +67,7 @@ private:
 
     Station& m_station;
     QLocalServer m_server;
+    QTimer m_beat;
     QList<DeskConnection*> m_desks;
 };
 
