@@ -1,6 +1,7 @@
 #include "app/desk_language.h"
 #include "app/window_directory.h"
 #include "service/command_line.h"
+#include "service/desk_server.h"
 #include "service/running_station.h"
 #include "service/shell_commands.h"
 #include "service/station.h"
@@ -37,6 +38,12 @@ int runStation(const StartOptions& options)
     Station& station = running.make();
     int exitCode = 0;
     {
+        // Other desks (a script, another program) may watch this station too.
+        DeskServer desks(station);
+        QString error;
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && !desks.listen(DeskServer::socketPathFor(runtime, station.name), &error))
+            std::fprintf(stderr, "kestravo: no other desk can connect: %s\n", qPrintable(error));
         WindowDirectory windows(station);
         QObject::connect(&windows, &WindowDirectory::allWindowsClosed, qApp, &QCoreApplication::quit);
         quitOnStopSignals();
