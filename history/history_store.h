@@ -134,6 +134,7 @@ public:
     static inline const QString kJournalSetAside = QStringLiteral("journal set aside");
     static inline const QString kJournalRemade = QStringLiteral("journal remade");
     static inline const QString kStationNotice = QStringLiteral("station notice"); // and answers to phones
+    static inline const QString kAcknowledgedAtDesk = QStringLiteral("acknowledged at a desk"); // who, at which desk
     static inline const QString kAcknowledgedByReply = QStringLiteral("acknowledged");
     static inline const QString kStatusAnswered = QStringLiteral("status answered");
     static inline const QString kStatusNotAnswered = QStringLiteral("status not answered"); // asked again too soon

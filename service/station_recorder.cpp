@@ -74,6 +74,16 @@ JournalThread::Record StationRecorder::acknowledged(const Acknowledgement& ackno
     for (const Alarm& alarm : acknowledgement.alarms)
         kept.alarmKeys.append(alarm.key());
     QList<HistoryWrite> entries{HistoryStore::acknowledgedWrite(kept.alarmKeys, acknowledgement.at)};
+    if (!acknowledgement.by.isEmpty()) {
+        // Who, as the socket's credentials tell it: the history keeps it with the acknowledgement.
+        QStringList rooms;
+        for (const Alarm& alarm : acknowledgement.alarms)
+            rooms.append(alarm.alert.reportedRoom);
+        entries.append(HistoryStore::eventWrite({m_station, acknowledgement.at, HistoryStore::kAcknowledgedAtDesk,
+                                                 QStringLiteral("รับทราบห้อง %1 โดย %2").arg(rooms.join(QStringLiteral(", ")),
+                                                                                         acknowledgement.by),
+                                                 {}}));
+    }
     for (const SmsSender::AttemptRecord& withdrawn : acknowledgement.withdrawn)
         entries.append(HistoryStore::attemptWrite(HistoryRecording::attemptEntry(withdrawn)));
     if (acknowledgement.reply) {

@@ -7,6 +7,7 @@
 #include "service/station.h"
 #include "station/database_thread.h"
 #include "support/member_file.h"
+#include "support/sql_rows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -180,6 +181,10 @@ void TestDeskProtocol::acknowledgementAtOneDeskIsSeenAtAnother()
     QCOMPARE(acknowledged.value("by").toString(),
              QStringLiteral("%1 at desk %2").arg(qEnvironmentVariable("USER", "root")).arg(QCoreApplication::applicationPid()));
     QTRY_VERIFY(served.station->desk.unacknowledged().isEmpty());
+    // The history keeps who it was.
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(served.members.path(), "SELECT text FROM kestravo_event WHERE kind = 'acknowledged at a desk'"),
+                              (QList<QStringList>{{QStringLiteral("รับทราบห้อง 3108 โดย ") + acknowledged.value("by").toString()}}),
+                              10000);
 }
 
 void TestDeskProtocol::deskFurtherBehindThanTheJournalGetsASnapshot()
