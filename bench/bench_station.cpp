@@ -2,6 +2,7 @@
 // desks, a desk's catch-up of 10,000 events, and the real kestravo-station's
 // peak memory and idle processor use with no desk. Not a test: see README.
 #include "fake_alarm_device.h"
+#include "core/alarm_trace.h"
 #include "fake_modem.h"
 #include "service/desk_server.h"
 #include "service/station.h"
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,7 +56,8 @@ void report(const char* what, const QVector<double>& samples, int wanted, double
 struct ServedStation {
     ServedStation()
     {
-        members.create({});
+        members.create({MemberFile::member("3108", "Somchai", "0812345678", "--", "--", "Alarm 3108"),
+                        MemberFile::member("3109", "Suda", "0822222222", "--", "--", "Alarm 3109")});
         QString error;
         if (!database.open(members.path(), Station::journalPathOf(QStringLiteral("bench"), members.path()), &error))
             qFatal("cannot open the member database: %s", qPrintable(error));
@@ -178,6 +181,62 @@ void catchUp(int events, int samples)
     report("catch-up of 10,000 events after a reconnect", times, samples, 1000, "ms");
 }
 
+// The alarm path (report to the modem's first byte, less the fixed pauses),
+// alone, and with 5 desks connected and one client that sends garbage
+// without end.
+void alarmPath(int alarms, bool withDesks)
+{
+    ServedStation served;
+    QMutex mutex;
+    QVector<double> paths;
+    AlarmTrace::setOutput([&](const AlarmTrace::Record& record) {
+        const double firstByte = record.at(AlarmTrace::Stage::FirstModemByte);
+        if (firstByte >= 0) {
+            QMutexLocker lock(&mutex);
+            paths.append(firstByte - record.pausesMs);
+            if (qEnvironmentVariableIsSet("KESTRAVO_BENCH_TRACE"))
+                std::printf("%s\n", qPrintable(record.text()));
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<TimedDesk>> desks;
+    for (int i = 0; i < (withDesks ? 5 : 0); ++i)
+        desks.push_back(std::make_unique<TimedDesk>(served.path, 0, clock));
+    QLocalSocket hostile;
+    if (withDesks) {
+        hostile.connectToServer(served.path);
+        hostile.waitForConnected(5000);
+    }
+    QTimer garbage;
+    QObject::connect(&garbage, &QTimer::timeout, [&] {
+        if (hostile.state() != QLocalSocket::ConnectedState) {
+            hostile.abort();
+            hostile.connectToServer(served.path); // dropped: it comes back
+        }
+        hostile.write(QByteArray(4000, '\x7f') + '\n');
+    });
+    if (withDesks)
+        garbage.start(1);
+    for (int i = 0; i < alarms; ++i) {
+        const int before = [&] { QMutexLocker lock(&mutex); return int(paths.size()); }();
+        served.alarm.sendReport(3108 + i % 2);
+        if (!waitFor([&] { QMutexLocker lock(&mutex); return paths.size() > before; }, 10000))
+            break;
+        // Done, the readiness check that follows an alert included, as the
+        // alarm path's own bench has it; acknowledged, so that the next
+        // report is an alarm of its own.
+        (void)waitFor([&] { return !served.station->sender.isBusy(); }, 30000);
+        QTest::qWait(200);
+        (void)waitFor([&] { return served.station->sender.activity() == SmsSender::Activity::Idle; }, 30000);
+        served.station->desk.acknowledgeAll();
+    }
+    garbage.stop();
+    AlarmTrace::setOutput({});
+    QMutexLocker lock(&mutex);
+    report(withDesks ? "alarm path, 5 desks and a hostile client" : "alarm path, no desk", paths, alarms, 50, "ms");
+}
+
 struct ProcessUse {
     double peakMb = -1;
     double cpuSeconds = -1;
@@ -260,6 +319,8 @@ int main(int argc, char* argv[])
     eventToDesks(1, 500);
     eventToDesks(5, 500);
     catchUp(10000, 10);
+    alarmPath(50, false);
+    alarmPath(50, true);
     stationAlone(10, 3);
     return allWithin ? 0 : 1;
 }

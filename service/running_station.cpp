@@ -1,6 +1,7 @@
 #include "service/running_station.h"
 
 #include "core/alarm_trace.h"
+#include "database/database_address.h"
 #include "serial/port_users.h"
 #include "service/station.h"
 #include "station/database_thread.h"
@@ -41,7 +42,30 @@ bool RunningStation::open(const StartOptions& options)
         m_problem = QStringLiteral("cannot use the member database %1").arg(error);
         m_exitCode = kDatabaseUnusable;
         m_database.reset();
+        m_locks.release();
         return false;
+    }
+    // A server away at the start is waited for no longer than a connection's
+    // own limit: the station alerts from the members last read, its name not locked.
+    const auto address = DatabaseAddress::parse(options.databasePath);
+    if (address && address->isServer()) {
+        switch (m_serverLock.take(*address, Station::nameOf(options.station))) {
+        case ServerStationLock::Outcome::Taken:
+            break;
+        case ServerStationLock::Outcome::HeldByAnother:
+            m_problem = QStringLiteral("สถานีชื่อ %1 ทำงานอยู่แล้วบนฐานข้อมูล %2 (%3) จึงไม่เริ่มทำงานซ้ำ: "
+                                       "ให้แต่ละสถานีมีชื่อของตัวเอง (--station)")
+                            .arg(Station::nameOf(options.station), address->display(), m_serverLock.holder());
+            m_exitCode = kRefused;
+            m_database->stop(kDatabaseEndMs);
+            m_database.reset();
+            m_locks.release(); // nothing held while the refusal is shown
+            return false;
+        case ServerStationLock::Outcome::ServerAway:
+            std::fprintf(stderr, "%s: the server is away: this station's name is not locked on it (%s)\n",
+                         qPrintable(QCoreApplication::applicationName()), qPrintable(m_serverLock.lastError()));
+            break;
+        }
     }
     return true;
 }

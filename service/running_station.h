@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/command_line.h"
+#include "service/server_station_lock.h"
 #include "service/station_locks.h"
 
 #include <QString>
@@ -20,8 +21,9 @@ public:
     RunningStation& operator=(const RunningStation&) = delete;
 
     // Takes the locks and opens the database. False with problem() and
-    // exitCode() when another station holds what this one needs (3) or the
-    // database cannot be used (1).
+    // exitCode() when another station holds what this one needs (3: a
+    // port, the member file, or the station's name on a shared server) or
+    // the database cannot be used (1).
     bool open(const StartOptions& options);
     QString problem() const { return m_problem; }
     int exitCode() const { return m_exitCode; }
@@ -46,6 +48,7 @@ public:
 private:
     StartOptions m_options;
     StationLocks m_locks;
+    ServerStationLock m_serverLock; // a station's name on a shared server
     std::unique_ptr<DatabaseThread> m_database;
     std::unique_ptr<Station> m_station;
     QString m_problem;

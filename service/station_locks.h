@@ -39,6 +39,8 @@ public:
     // when it opens it, and the device's own exclusive mode then keeps
     // others off.
     std::optional<Holder> acquire(const QString& databaseLocation, const PortMap& ports);
+    // Gives every lock back: a station that will not run after all.
+    void release() { releaseAll(); }
 
     // Who holds the file or device at path now, if a station does; nothing
     // is taken.

@@ -201,7 +201,10 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
         return std::any_of(modem.messages().cbegin(), modem.messages().cend(),
                            [&](const FakeModem::ReceivedSms& sms) { return sms.decoded.number == number; });
     };
-    QVERIFY(wait([&] { return reached(replier); }, 60000));
+    // A kill during an attempt holds the modem after the restart until that
+    // attempt's answer could still come (a minute from its start), so that
+    // an old receipt is never taken for a new one: the last kill may come at 30 s.
+    QVERIFY(wait([&] { return reached(replier); }, 120000));
     modem.receiveSms(replier, QStringLiteral("รับ %1").arg(kRooms[1]));
     modem.receiveSms(kDutyNumber, QStringLiteral("สถานะ"));
     wait([&] { return nextKill == killAtMs.size(); }, 60000);

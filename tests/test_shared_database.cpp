@@ -10,6 +10,8 @@
 #include "support/sql_rows.h"
 #include "support/freezing_relay.h"
 #include "support/test_server.h"
+#include "service/station_locks.h"
+#include "support/process_devices.h"
 #include "support/typing.h"
 
 #include <QAbstractButton>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void dutyStaffHearWhileTheServerIsAway();
     void twoStationsReportsStayTheirOwn();
     void stationsWatchEachOther();
+    void stationNameIsOnePerServer();
     void outageIsToldByAStationThatCanSend_data();
     void outageIsToldByAStationThatCanSend();
     void shellCommandsEndWhenTheServerStopsAnswering_data();
@@ -613,6 +616,41 @@ bool sees(Program& station, const QString& name, bool silent)
 }
 
 } // namespace
+
+void TestSharedDatabase::stationNameIsOnePerServer()
+{
+    const QString database = TestServer::newDatabase();
+    StationProcess first(database, "guard");
+    QTRY_VERIFY_WITH_TIMEOUT(holdsDevice(first.process.processId(), first.alarm.devicePath()) &&
+                                 StationLocks::holderOf(first.alarm.devicePath()),
+                             15000);
+    // Another station of the same name, on its own ports, on another machine as far as the server knows.
+    // (The desk then shows the refusal in a box, and exits 3 once it is closed.)
+    StationProcess twin(database, "guard");
+    QString said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += QString::fromUtf8(twin.process.readAllStandardError()))
+                                 .contains(QStringLiteral("สถานีชื่อ guard ทำงานอยู่แล้ว")),
+                             20000);
+    QVERIFY2(said.contains(QStringLiteral("kestravo:guard:pid-%1").arg(first.process.processId())), qPrintable(said));
+    QVERIFY(!StationLocks::holderOf(twin.alarm.devicePath())); // it took nothing
+    // Other names share the server.
+    const auto holdsName = [&database](const StationProcess& station, const char* name) {
+        const QString who = QStringLiteral("kestravo:%1:pid-%2@").arg(name).arg(station.process.processId());
+        const QList<QStringList> holders = sqlRows(
+            database, "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                      "WHERE l.locktype = 'advisory' AND l.granted");
+        return std::any_of(holders.cbegin(), holders.cend(), [&](const QStringList& row) { return row.value(0).startsWith(who); });
+    };
+    QVERIFY(holdsName(first, "guard"));
+    StationProcess office(database, "office");
+    QTRY_VERIFY_WITH_TIMEOUT(holdsName(office, "office"), 15000);
+    // The name's lock ends with its station: one started right after a kill runs.
+    first.signal(SIGKILL);
+    QTRY_COMPARE(first.process.state(), QProcess::NotRunning);
+    StationProcess next(database, "guard");
+    QTRY_VERIFY_WITH_TIMEOUT(holdsName(next, "guard"), 15000);
+    QCOMPARE(next.process.state(), QProcess::Running);
+}
 
 void TestSharedDatabase::stationsWatchEachOther()
 {
