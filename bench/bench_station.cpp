@@ -8,6 +8,7 @@
 #include "service/station.h"
 #include "station/database_thread.h"
 #include "support/member_file.h"
+#include "support/served_station.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,40 +53,6 @@ void report(const char* what, const QVector<double>& samples, int wanted, double
     std::printf("%-44s median %8.2f %s  p99 %8.2f %s  (%d samples; target %.1f %s) %s\n", what, median, unit, p99,
                 unit, int(samples.size()), target, unit, within ? "ok" : "OVER");
 }
-
-struct ServedStation {
-    ServedStation()
-    {
-        members.create({MemberFile::member("3108", "Somchai", "0812345678", "--", "--", "Alarm 3108"),
-                        MemberFile::member("3109", "Suda", "0822222222", "--", "--", "Alarm 3109")});
-        QString error;
-        if (!database.open(members.path(), Station::journalPathOf(QStringLiteral("bench"), members.path()), &error))
-            qFatal("cannot open the member database: %s", qPrintable(error));
-        station = std::make_unique<Station>(database, PortMap{alarm.devicePath(), modem.devicePath()},
-                                            QStringLiteral("bench"));
-        server = std::make_unique<DeskServer>(*station);
-        path = DeskServer::socketPathFor(folder.path(), station->name);
-        if (!server->listen(path, &error))
-            qFatal("cannot listen: %s", qPrintable(error));
-        station->start();
-    }
-    ~ServedStation()
-    {
-        station->sender.stopAfterAttempt();
-        (void)QTest::qWaitFor([this] { return station->sender.stopped(); }, Station::kMostStopWaitMs);
-        server.reset();
-        station.reset();
-        database.stop(3000);
-    }
-    QTemporaryDir folder;
-    MemberFile members;
-    FakeAlarmDevice alarm;
-    FakeModem modem;
-    DatabaseThread database;
-    std::unique_ptr<Station> station;
-    std::unique_ptr<DeskServer> server;
-    QString path;
-};
 
 // A desk that notes when each numbered bench event reached it.
 struct TimedDesk {
@@ -138,7 +105,7 @@ bool waitFor(const std::function<bool()>& done, int limitMs)
 
 void eventToDesks(int deskCount, int samples)
 {
-    ServedStation served;
+    ServedStation served(QStringLiteral("bench"));
     QElapsedTimer clock;
     clock.start();
     std::vector<std::unique_ptr<TimedDesk>> desks;
@@ -164,7 +131,7 @@ void eventToDesks(int deskCount, int samples)
 
 void catchUp(int events, int samples)
 {
-    ServedStation served;
+    ServedStation served(QStringLiteral("bench"));
     const qint64 before = served.database.journal().events().latest();
     for (int n = 0; n < events; ++n)
         served.station->events().publish(QStringLiteral("bench"), {{"n", n}, {"room", QStringLiteral("3108")}});
@@ -186,7 +153,7 @@ void catchUp(int events, int samples)
 // without end.
 void alarmPath(int alarms, bool withDesks)
 {
-    ServedStation served;
+    ServedStation served(QStringLiteral("bench"));
     QMutex mutex;
     QVector<double> paths;
     AlarmTrace::setOutput([&](const AlarmTrace::Record& record) {

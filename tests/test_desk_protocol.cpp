@@ -7,6 +7,7 @@
 #include "service/station.h"
 #include "station/database_thread.h"
 #include "support/member_file.h"
+#include "support/served_station.h"
 #include "support/sql_rows.h"
 
 #include <QJsonArray>
@@ -19,43 +20,6 @@
 #include <memory>
 
 namespace {
-
-// A station with no windows on a member file and simulated lines, and its desks' socket.
-struct ServedStation {
-    ServedStation()
-    {
-        members.create({MemberFile::member("3108", "Somchai", "0812345678", "--", "--", "Alarm 3108"),
-                        MemberFile::member("3109", "Suda", "0822222222", "--", "--", "Alarm 3109")});
-        QString error;
-        if (!database.open(members.path(), Station::journalPathOf({}, members.path()), &error))
-            qFatal("cannot open the member database: %s", qPrintable(error));
-        station = std::make_unique<Station>(database, PortMap{alarm.devicePath(), modem.devicePath()});
-        server = std::make_unique<DeskServer>(*station);
-        path = DeskServer::socketPathFor(folder.path(), station->name);
-        if (!server->listen(path, &error))
-            qFatal("cannot listen: %s", qPrintable(error));
-        station->start();
-    }
-    ~ServedStation()
-    {
-        // The station's end waits for the attempt under way, which the
-        // simulated modem answers only while this thread turns.
-        station->sender.stopAfterAttempt();
-        (void)QTest::qWaitFor([this] { return station->sender.stopped(); }, Station::kMostStopWaitMs);
-        server.reset();
-        station.reset();
-        database.stop(3000);
-    }
-
-    QTemporaryDir folder;
-    MemberFile members;
-    FakeAlarmDevice alarm;
-    FakeModem modem;
-    DatabaseThread database;
-    std::unique_ptr<Station> station;
-    std::unique_ptr<DeskServer> server;
-    QString path;
-};
 
 // One desk: what it was sent, line by line.
 struct Desk {

@@ -8,6 +8,7 @@
 #include "support/file_lock.h"
 #include "support/member_file.h"
 #include "support/process_devices.h"
+#include "support/program_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,34 +32,9 @@ QProcessEnvironment headless()
     return env;
 }
 
-// No display at all, as over ssh.
-QProcessEnvironment withoutDisplay()
+Finished runToEnd(const QStringList& arguments, const QProcessEnvironment& env, const QStringList& asUser = {})
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(name);
-    return env;
-}
-
-// Runs the program to its end while this process's simulated devices answer.
-struct Finished {
-    int exitCode = -1;
-    QString output;
-};
-Finished runToEnd(const QStringList& arguments, const QProcessEnvironment& env,
-                  const QStringList& asUser = {})
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    if (asUser.isEmpty())
-        process.start(KESTRAVO_BINARY, arguments);
-    else
-        process.start(asUser.first(), asUser.mid(1) + QStringList{KESTRAVO_BINARY} + arguments);
-    if (!process.waitForStarted(10000) ||
-        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
-        return {};
-    return {process.exitCode(),
-            QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
+    return ::runToEnd(KESTRAVO_BINARY, arguments, env, asUser);
 }
 
 } // namespace

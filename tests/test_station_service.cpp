@@ -8,6 +8,7 @@
 #include "station/database_thread.h"
 #include "support/member_file.h"
 #include "support/process_devices.h"
+#include "support/program_run.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -93,28 +94,9 @@ private:
     QList<Message> m_messages;
 };
 
-QProcessEnvironment withoutDisplay()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(name);
-    return env;
-}
-
-struct Finished {
-    int exitCode = -1;
-    QString output;
-};
 Finished runToEnd(const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.start(KESTRAVO_STATION_BINARY, arguments);
-    if (!process.waitForStarted(10000) ||
-        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
-        return {};
-    return {process.exitCode(),
-            QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
+    return ::runToEnd(KESTRAVO_STATION_BINARY, arguments, withoutDisplay());
 }
 
 void writeFile(const QString& path, const QByteArray& text)
