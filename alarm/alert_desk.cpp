@@ -92,6 +92,8 @@ void AlertDesk::raise(const QString& room)
         room.isEmpty() ? DatabaseThread::RoomAnswer{} : m_database.findRoom(room);
     alert.member = answer.member;
     alert.fromLastRead = answer.fromLastRead;
+    if (m_database.dutySettings().replyCode != DutySettings::ReplyCodeMode::Off)
+        alert.replyCode = ReplyCode::fresh(takenCodes());
     AlarmTrace::roomFound(alert.key, room,
                           answer.fromLastRead ? QStringLiteral("members last read") : QStringLiteral("database"));
     m_readAtMs.insert(alert.key, m_clock.elapsed());
@@ -157,6 +159,7 @@ void AlertDesk::escalate(const Alarm& alarm, const DutySettings& settings)
         duty.readAt = found.readAt;
         duty.reportedRoom = found.reportedRoom;
         duty.dutyIndex = i;
+        duty.replyCode = found.replyCode;
         duty.callSeconds = settings.escalateCall ? settings.callSeconds : 0;
         MemberRecord record = found.member ? found.member->record : MemberRecord{};
         record.phone1 = settings.numbers.at(i);
@@ -178,6 +181,18 @@ QString AlertDesk::escalationMessage(const Alert& alarm, const QString& station)
     return QStringLiteral("ไม่มีผู้รับทราบสัญญาณเตือน ห้อง %1%2 เวลา %3 สถานี %4")
         .arg(alarm.reportedRoom, who.isEmpty() ? QString() : QLatin1Char(' ') + who,
              alarm.readAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), station);
+}
+
+QSet<QString> AlertDesk::takenCodes() const
+{
+    QMutexLocker lock(&m_mutex);
+    QSet<QString> taken;
+    for (const Alarm& alarm : m_unacknowledged) {
+        taken.insert(alarm.alert.replyCode);
+        taken.insert(RoomKey::of(alarm.alert.reportedRoom));
+        taken.insert(alarm.alert.reportedRoom);
+    }
+    return taken;
 }
 
 QList<Alarm> AlertDesk::unacknowledged() const

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <optional>
 
 class DatabaseThread;
@@ -106,6 +107,8 @@ private:
     void escalateDue();
     void escalate(const Alarm& alarm, const DutySettings& settings);
     QList<Alarm> takeOffTheDesk(const QStringList& alarmKeys);
+    // What a new alarm's reply code must not be: the waiting alarms' codes and rooms.
+    QSet<QString> takenCodes() const;
     void finishAcknowledging(const QList<Alarm>& alarms, const std::optional<HandledReply>& reply = {},
                              const QString& by = {});
 

@@ -12,7 +12,7 @@ struct HandledReply {
     QDateTime centreTime;
     QString text;
     QString outcome; // HistoryStore's kAcknowledgedByReply, kStatusAnswered, ...
-    QStringList alarmKeys; // those it acknowledged
+    QStringList alarmKeys; // those it acknowledged, or that a failed try was about
     // Already journaled, with its effect, in the acknowledgement's commit.
     bool journaledWithAcknowledgement = false;
 };

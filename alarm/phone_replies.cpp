@@ -1,7 +1,9 @@
 #include "alarm/phone_replies.h"
 
 #include "alarm/alert_desk.h"
+#include "core/reply_code.h"
 #include "core/reply_reading.h"
+#include "settings/duty_code.h"
 #include "core/room_key.h"
 #include "modem/sms_sender.h"
 #include "pdu/number_key.h"
@@ -41,6 +43,17 @@ PhoneReplies::PhoneReplies(AlertDesk& desk, SmsSender& sender, DatabaseThread& d
     connect(&m_sender, &SmsSender::attemptRecorded, this, [this](const SmsSender::AttemptRecord& record) {
         if (record.alert.isAboutAlarm() && record.report.state == NumberState::Sent)
             noteSent(record.alert.key, record.report.number, record.verdictAt);
+    });
+    // The codes of alarms acknowledged since: a late reply with one is no guess.
+    connect(&m_desk, &AlertDesk::acknowledged, this, [this](const Acknowledgement& acknowledgement) {
+        for (const Alarm& alarm : acknowledgement.alarms) {
+            if (alarm.alert.replyCode.isEmpty())
+                continue;
+            m_usedCodes.insert(alarm.alert.replyCode, alarm.key());
+            m_usedOrder.append(alarm.alert.replyCode);
+        }
+        while (m_usedOrder.size() > kUsedCodesKept)
+            m_usedCodes.remove(m_usedOrder.takeFirst());
     });
     m_clock.start();
     m_overdueTimer = new QTimer(this);
@@ -103,8 +116,7 @@ void PhoneReplies::takeOverdue()
 
 void PhoneReplies::handle(const ConcatenatedMessages::Message& message)
 {
-    Handled result{message.tags, message.originator, message.centreTime, message.text,
-                   HistoryStore::kReplyIgnored, {}};
+    Handled result = ignored(message);
     // A network's notice, or no sender to answer: never answered, so that
     // two machines cannot answer each other for ever.
     if (message.namedOriginator || numberKey(message.originator).isEmpty()) {
@@ -113,28 +125,30 @@ void PhoneReplies::handle(const ConcatenatedMessages::Message& message)
     }
     const DutySettings settings = m_database.dutySettings();
     const QString key = numberKey(message.originator);
+    const QDateTime now = this->now();
+    if (m_tries.isLockedOut(key, now)) {
+        result.outcome = HistoryStore::kLockedOut;
+        Q_EMIT handled(result);
+        return;
+    }
     const bool isDuty = holdsNumber(settings.numbers, key);
     const ReplyReading::Reading reading = ReplyReading::read(message.text, settings.ackWords);
     switch (reading.kind) {
     case ReplyReading::Kind::Acknowledge:
-        result = acknowledge(message, reading.room);
+        result = acknowledge(message, reading.named, settings);
         break;
     case ReplyReading::Kind::AcknowledgeAll:
-        if (isDuty) {
-            result.outcome = HistoryStore::kAcknowledgedByReply;
-            for (const Alarm& alarm : m_desk.unacknowledged())
-                result.alarmKeys.append(alarm.key());
-            result.journaledWithAcknowledgement = !result.alarmKeys.isEmpty() && m_desk.acknowledgeByReply(result.alarmKeys, result);
-        }
+        if (isDuty)
+            result = acknowledgeAll(message, reading.named, settings);
         break;
     case ReplyReading::Kind::Status:
         if (isDuty) {
-            const qint64 now = m_clock.elapsed();
+            const qint64 elapsed = m_clock.elapsed();
             const auto last = m_statusAnsweredAtMs.constFind(key);
-            if (last != m_statusAnsweredAtMs.constEnd() && now - *last < kStatusEveryMs) {
+            if (last != m_statusAnsweredAtMs.constEnd() && elapsed - *last < kStatusEveryMs) {
                 result.outcome = HistoryStore::kStatusNotAnswered;
             } else {
-                m_statusAnsweredAtMs.insert(key, now);
+                m_statusAnsweredAtMs.insert(key, elapsed);
                 m_sender.enqueueNotice(message.originator, statusText(), kNoticeCaption);
                 result.outcome = HistoryStore::kStatusAnswered;
             }
@@ -143,54 +157,177 @@ void PhoneReplies::handle(const ConcatenatedMessages::Message& message)
     case ReplyReading::Kind::Other:
         break;
     }
+    if (result.outcome == HistoryStore::kWrongCode && m_tries.fail(key, now))
+        tellOfGuesses(message.originator, settings.numbers);
     Q_EMIT handled(result);
 }
 
-PhoneReplies::Handled PhoneReplies::acknowledge(const ConcatenatedMessages::Message& message, const QString& room)
+PhoneReplies::Handled PhoneReplies::ignored(const ConcatenatedMessages::Message& message) const
 {
-    Handled result{message.tags, message.originator, message.centreTime, message.text,
-                   HistoryStore::kReplyIgnored, {}};
+    return {message.tags, message.originator, message.centreTime, message.text, HistoryStore::kReplyIgnored, {}};
+}
+
+QDateTime PhoneReplies::now() const
+{
+    return QDateTime::currentDateTime().addSecs(m_clockOffsetSecs.load());
+}
+
+void PhoneReplies::moveClockForTest(qint64 secs) { m_clockOffsetSecs += secs; }
+
+QStringList PhoneReplies::alertedNumbers(const Alarm& alarm, const DutySettings& settings)
+{
+    QStringList alerted{alarm.alert.number(0), alarm.alert.number(1), alarm.alert.number(2)};
+    if (alarm.escalatedAt.isValid())
+        alerted += alarm.escalatedTo.isEmpty() ? settings.numbers : alarm.escalatedTo;
+    return alerted;
+}
+
+PhoneReplies::Handled PhoneReplies::acknowledge(const ConcatenatedMessages::Message& message, const QString& named,
+                                                const DutySettings& settings)
+{
+    Handled result = ignored(message);
+    if (settings.replyCode == DutySettings::ReplyCodeMode::Off)
+        return result;
     const QString key = numberKey(message.originator);
-    const DutySettings settings = m_database.dutySettings();
     const QList<Alarm> alarms = m_desk.unacknowledged();
     forgetSentOfAcknowledged(alarms);
-    // When the reply left the phone; the centre's stamp counts whole seconds.
+    QStringList alertedHere; // the waiting alarms that alerted this number
+    for (const Alarm& alarm : alarms) {
+        if (holdsNumber(alertedNumbers(alarm, settings), key))
+            alertedHere.append(alarm.key());
+    }
+    if (ReplyCode::isCodeShaped(named)) {
+        // The code names its alarm, whatever the number: never another one.
+        for (const Alarm& alarm : alarms) {
+            if (alarm.alert.replyCode != named)
+                continue;
+            if (holdsNumber(alertedNumbers(alarm, settings), key))
+                return acknowledgeAlarm(message, alarm, settings);
+            result.outcome = HistoryStore::kWrongCode; // a code that did not come to this number
+            result.alarmKeys = {alarm.key()};
+            return result;
+        }
+        if (m_usedCodes.contains(named)) {
+            result.alarmKeys = {m_usedCodes.value(named)}; // late: that alarm is acknowledged already
+            return result;
+        }
+        const bool namesWaitingRoom = std::any_of(alarms.cbegin(), alarms.cend(), [&](const Alarm& alarm) {
+            return RoomKey::same(alarm.alert.reportedRoom, named);
+        });
+        if (!namesWaitingRoom) {
+            result.outcome = HistoryStore::kWrongCode; // no alarm's code: a guess
+            result.alarmKeys = alertedHere;
+            return result;
+        }
+    }
+    if (settings.replyCode == DutySettings::ReplyCodeMode::Required) {
+        if (!alertedHere.isEmpty()) {
+            result.outcome = HistoryStore::kNoCode;
+            result.alarmKeys = alertedHere;
+        }
+        return result;
+    }
+    // By the number alone: the room named, else the latest alarm that had
+    // reached this number when the reply left the phone (the centre's
+    // stamp counts whole seconds).
     const qint64 repliedAtSecs = (message.centreTime.isValid() ? message.centreTime : QDateTime::currentDateTime())
                                      .toSecsSinceEpoch();
     for (auto alarm = alarms.crbegin(); alarm != alarms.crend(); ++alarm) {
-        if (!room.isEmpty()) {
-            if (RoomKey::of(alarm->alert.reportedRoom) != RoomKey::of(room))
-                continue;
-            QStringList alerted{alarm->alert.number(0), alarm->alert.number(1), alarm->alert.number(2)};
-            if (alarm->escalatedAt.isValid())
-                alerted += alarm->escalatedTo.isEmpty() ? settings.numbers : alarm->escalatedTo;
-            if (!holdsNumber(alerted, key))
+        if (!named.isEmpty()) {
+            if (!RoomKey::same(alarm->alert.reportedRoom, named) || !alertedHere.contains(alarm->key()))
                 continue;
         } else {
             const QDateTime reached = sentAt(alarm->key(), key);
             if (!reached.isValid() || reached.toSecsSinceEpoch() > repliedAtSecs)
                 continue;
         }
-        result.outcome = HistoryStore::kAcknowledgedByReply;
-        result.alarmKeys = {alarm->key()};
-        if (!m_desk.acknowledgeByReply(result.alarmKeys, result)) {
-            // The stop button was quicker: nothing left to acknowledge.
-            result.outcome = HistoryStore::kReplyIgnored;
-            result.alarmKeys.clear();
-            return result;
-        }
-        result.journaledWithAcknowledgement = true;
-        if (alarm->escalatedAt.isValid()) {
-            QStringList others;
-            for (const QString& number : alarm->escalatedTo.isEmpty() ? settings.numbers : alarm->escalatedTo) {
-                if (numberKey(number) != key)
-                    others.append(number);
-            }
-            tellOtherDutyNumbers(alarm->alert.reportedRoom, message.originator, QDateTime::currentDateTime(), others);
-        }
-        return result;
+        return acknowledgeAlarm(message, *alarm, settings);
     }
     return result;
+}
+
+PhoneReplies::Handled PhoneReplies::acknowledgeAlarm(const ConcatenatedMessages::Message& message, const Alarm& alarm,
+                                                     const DutySettings& settings)
+{
+    Handled result = ignored(message);
+    result.outcome = HistoryStore::kAcknowledgedByReply;
+    result.alarmKeys = {alarm.key()};
+    if (!m_desk.acknowledgeByReply(result.alarmKeys, result)) {
+        // The stop button was quicker: nothing left to acknowledge.
+        result.outcome = HistoryStore::kReplyIgnored;
+        result.alarmKeys.clear();
+        return result;
+    }
+    result.journaledWithAcknowledgement = true;
+    const QDateTime at = QDateTime::currentDateTime();
+    const QString key = numberKey(message.originator);
+    if (alarm.escalatedAt.isValid()) {
+        QStringList others;
+        for (const QString& number : alarm.escalatedTo.isEmpty() ? settings.numbers : alarm.escalatedTo) {
+            if (numberKey(number) != key)
+                others.append(number);
+        }
+        tellOtherDutyNumbers(alarm.alert.reportedRoom, message.originator, at, others);
+    }
+    confirmToTheNumber(storedNumber(alertedNumbers(alarm, settings), key), {alarm.alert.reportedRoom}, at, settings);
+    return result;
+}
+
+PhoneReplies::Handled PhoneReplies::acknowledgeAll(const ConcatenatedMessages::Message& message, const QString& code,
+                                                   const DutySettings& settings)
+{
+    Handled result = ignored(message);
+    if (settings.replyCode == DutySettings::ReplyCodeMode::Off)
+        return result;
+    if (settings.dutyCodeHash.isEmpty() || !DutyCode::matches(code, settings.dutyCodeHash)) {
+        result.outcome = HistoryStore::kWrongCode;
+        return result;
+    }
+    const QList<Alarm> alarms = m_desk.unacknowledged();
+    QStringList rooms;
+    for (const Alarm& alarm : alarms) {
+        result.alarmKeys.append(alarm.key());
+        rooms.append(alarm.alert.reportedRoom);
+    }
+    if (result.alarmKeys.isEmpty())
+        return result;
+    result.outcome = HistoryStore::kAcknowledgedByReply;
+    result.journaledWithAcknowledgement = m_desk.acknowledgeByReply(result.alarmKeys, result);
+    if (result.journaledWithAcknowledgement)
+        confirmToTheNumber(storedNumber(settings.numbers, numberKey(message.originator)), rooms,
+                           QDateTime::currentDateTime(), settings);
+    return result;
+}
+
+// The number as the station keeps it (0812345678), whatever form the
+// reply's originator took (+66812345678): the one an SMS can go to.
+QString PhoneReplies::storedNumber(const QStringList& numbers, const QString& key)
+{
+    for (const QString& number : numbers) {
+        if (!number.isEmpty() && numberKey(number) == key)
+            return number;
+    }
+    return {};
+}
+
+// The real owner of the number hears of it; a forger who used the number does not.
+void PhoneReplies::confirmToTheNumber(const QString& number, const QStringList& rooms, const QDateTime& at,
+                                      const DutySettings& settings)
+{
+    const QString whom = settings.deskPhone.isEmpty()
+                             ? QStringLiteral("แจ้งสถานี %1").arg(m_station)
+                             : QStringLiteral("โทร %1 (สถานี %2)").arg(settings.deskPhone, m_station);
+    m_sender.enqueueNotice(number,
+                           QStringLiteral("รับทราบห้อง %1 แล้ว เวลา %2 หากไม่ได้ตอบเอง %3")
+                               .arg(rooms.join(QStringLiteral(", ")), clockTime(at), whom),
+                           kNoticeCaption);
+}
+
+void PhoneReplies::tellOfGuesses(const QString& number, const QStringList& dutyNumbers)
+{
+    const QString text = QStringLiteral("มีการตอบรหัสผิดจาก %1 %2 ครั้ง").arg(number).arg(ReplyTries::kMostTries);
+    for (const QString& duty : dutyNumbers)
+        m_sender.enqueueNotice(duty, text, kNoticeCaption);
 }
 
 void PhoneReplies::forgetSentOfAcknowledged(const QList<Alarm>& unacknowledged)

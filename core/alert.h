@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/member_record.h"
+#include "core/reply_code.h"
 
 #include <QDateTime>
 #include <QString>
@@ -37,6 +38,9 @@ struct Alert {
     // Read back from the station's journal at start: the program had stopped
     // before it was done.
     bool resumed = false;
+    // An alarm's and its escalations': the code a reply acknowledges it
+    // with (ReplyCode); empty when replies acknowledge nothing.
+    QString replyCode;
 
     static constexpr int kNumberCount = 3; // the occupant's two, the police station's
     static constexpr int kFirstDutyPosition = 4;
@@ -60,6 +64,8 @@ struct Alert {
         return index == 0 ? r.phone1 : index == 1 ? r.phone2 : r.phone3;
     }
     QString message() const { return member ? member->record.message : QString(); }
+    // The text that goes: the message, and the line with the reply code when there is one.
+    QString smsText() const { return replyCode.isEmpty() ? message() : ReplyCode::withLine(message(), replyCode); }
     // "3108 Somchai Jaidee": how the windows name the alarm.
     QString caption() const
     {

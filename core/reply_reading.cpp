@@ -1,5 +1,7 @@
 #include "core/reply_reading.h"
 
+#include "core/reply_code.h"
+
 #include <QRegularExpression>
 
 namespace ReplyReading {
@@ -23,18 +25,26 @@ bool isOneOf(const QString& word, const QStringList& words)
 Reading read(const QString& text, const QStringList& moreAckWords)
 {
     const QString trimmed = text.simplified();
+    // The word before the last blank, and the one after it.
+    const int blank = trimmed.lastIndexOf(QLatin1Char(' '));
+    const QString head = blank > 0 ? trimmed.left(blank) : trimmed;
+    const QString tail = blank > 0 ? trimmed.mid(blank + 1) : QString();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,8}$"));
     if (isOneOf(trimmed, kAllWords))
         return {Kind::AcknowledgeAll, {}};
+    if (blank > 0 && isOneOf(head, kAllWords) && digits.match(tail).hasMatch())
+        return {Kind::AcknowledgeAll, tail};
     if (isOneOf(trimmed, kStatusWords))
         return {Kind::Status, {}};
     const QStringList ackWords = kAckWords + moreAckWords;
     if (isOneOf(trimmed, ackWords))
         return {Kind::Acknowledge, {}};
-    // A word and a room after it.
-    const int blank = trimmed.lastIndexOf(QLatin1Char(' '));
+    if (ReplyCode::isCodeShaped(trimmed))
+        return {Kind::Acknowledge, trimmed};
+    // A word and a code or a room after it.
     static const QRegularExpression room(QStringLiteral("^[0-9A-Za-z-]{1,8}$"));
-    if (blank > 0 && isOneOf(trimmed.left(blank), ackWords) && room.match(trimmed.mid(blank + 1)).hasMatch())
-        return {Kind::Acknowledge, trimmed.mid(blank + 1)};
+    if (blank > 0 && isOneOf(head, ackWords) && room.match(tail).hasMatch())
+        return {Kind::Acknowledge, tail};
     return {};
 }
 

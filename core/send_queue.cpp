@@ -72,7 +72,7 @@ void SendQueue::restoreParts(NumberReport& n, const Alert& alert, const KeptNumb
     if (kept.concatReference < 0 || !someSent || n.isFinal())
         return;
     SubmitPdu::Message message =
-        SubmitPdu::encode(n.number, alert.message(), quint8(kept.concatReference), kept.reportAsked);
+        SubmitPdu::encode(n.number, alert.smsText(), quint8(kept.concatReference), kept.reportAsked);
     if (message.parts.size() != kept.partReceipts.size())
         return; // not the message it was: it goes whole
     n.message = message;

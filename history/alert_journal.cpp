@@ -33,6 +33,8 @@ QByteArray alertBody(const Alert& alert)
                      {"callSeconds", alert.callSeconds}};
     if (alert.kind == Alert::Kind::StationNotice)
         body.insert("notice", true);
+    if (!alert.replyCode.isEmpty())
+        body.insert("replyCode", alert.replyCode);
     if (alert.member) {
         const MemberRecord& r = alert.member->record;
         body.insert("member", QJsonObject{{"rowId", QString::number(alert.member->rowId)},
@@ -61,6 +63,7 @@ Alert alertOf(const QByteArray& text)
         alert.kind = Alert::Kind::StationNotice; // operators' tests are never journaled
     alert.dutyIndex = body["dutyIndex"].toInt();
     alert.callSeconds = body["callSeconds"].toInt();
+    alert.replyCode = body["replyCode"].toString();
     alert.resumed = true;
     if (body.contains("member")) {
         const QJsonObject m = body["member"].toObject();

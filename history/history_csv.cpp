@@ -64,6 +64,21 @@ QString verdictText(const QString& verdict)
     return verdict;
 }
 
+QString replyOutcomeText(const QString& outcome)
+{
+    if (outcome == HistoryStore::kAcknowledgedByReply)
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "รับทราบด้วยรหัสที่ถูกต้อง"));
+    if (outcome == HistoryStore::kWrongCode)
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "รหัสไม่ถูกต้อง"));
+    if (outcome == HistoryStore::kLockedOut)
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ถูกระงับเพราะตอบรหัสผิดหลายครั้ง"));
+    if (outcome == HistoryStore::kNoCode)
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ไม่มีรหัส"));
+    if (outcome == HistoryStore::kReplyIgnored)
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "ไม่ได้ดำเนินการ"));
+    return outcome;
+}
+
 QString deliveryText(const QString& delivery)
 {
     if (delivery == HistoryStore::kDelivered)

@@ -17,6 +17,8 @@ namespace HistoryCsv {
 QString verdictText(const QString& verdict);
 QString foundText(const QString& found);
 QString deliveryText(const QString& delivery);
+// What came of a phone's reply to an alarm.
+QString replyOutcomeText(const QString& outcome);
 // Whose number an attempt went to: its place in the member's record, or the
 // duty number it was ("ผู้ดูแล 1").
 QString positionText(const QString& position);

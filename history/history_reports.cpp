@@ -143,6 +143,35 @@ QString HistoryStore::acknowledgedBy(const QString& alarmKey) const
     return query.exec() && query.next() ? query.value(0).toString() : QString();
 }
 
+QString HistoryStore::acknowledgedAtDesk(const QString& alarmKey) const
+{
+    if (m_noTables)
+        return {};
+    // The event names its alarms' keys in its words, and who in its text.
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("SELECT text FROM kestravo_event WHERE kind = ? AND words LIKE ? ORDER BY at_utc LIMIT 1"));
+    query.addBindValue(kAcknowledgedAtDesk);
+    query.addBindValue(QStringLiteral("%") + alarmKey + QStringLiteral("%"));
+    if (!query.exec() || !query.next())
+        return {};
+    const QString text = query.value(0).toString();
+    const int by = text.indexOf(QStringLiteral(" โดย "));
+    return by < 0 ? text : text.mid(by + 5);
+}
+
+HistoryStore::Page HistoryStore::repliesOf(const QString& alarmKey) const
+{
+    if (m_noTables || !m_hasReceived)
+        return {};
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT received_at, originator, text, outcome FROM kestravo_received "
+                                 "WHERE alarm_key = ? ORDER BY received_at_utc"));
+    query.addBindValue(alarmKey);
+    query.exec();
+    return readAll(query);
+}
+
 HistoryStore::Page HistoryStore::attemptsOf(const QString& alarmKey) const
 {
     if (m_noTables)

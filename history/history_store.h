@@ -139,6 +139,13 @@ public:
     static inline const QString kStatusAnswered = QStringLiteral("status answered");
     static inline const QString kStatusNotAnswered = QStringLiteral("status not answered"); // asked again too soon
     static inline const QString kReplyIgnored = QStringLiteral("ignored"); // no alarm, a stranger, a notice
+    // Replies that would acknowledge: a failed try (another alarm's code from
+    // this number, an alarm's code from a number it did not alert, no alarm's
+    // code at all, "รับทั้งหมด" without the duty code), a number locked out
+    // after too many, and no code where one is required.
+    static inline const QString kWrongCode = QStringLiteral("wrong code");
+    static inline const QString kLockedOut = QStringLiteral("locked out");
+    static inline const QString kNoCode = QStringLiteral("no code");
 
     static constexpr int kBusyTimeoutMs = 100;
     // An entry that the database refuses this many times, for a reason that
@@ -223,6 +230,8 @@ public:
     // The number whose reply acknowledged the alarm; empty when the stop
     // button did, or nobody yet.
     QString acknowledgedBy(const QString& alarmKey) const;
+    // Who acknowledged at a desk ("guard at desk 4242"); empty when nobody did.
+    QString acknowledgedAtDesk(const QString& alarmKey) const;
 
     // One page of selectAlarms(), as values: the reading ends before it
     // returns, so that no reading stays open between pages and the file's
@@ -234,6 +243,9 @@ public:
     Page alarmPage(const Filter& filter, int offset, int limit) const;
     // An alarm's attempts in the columns of attemptsQuery(), oldest first.
     Page attemptsOf(const QString& alarmKey) const;
+    // The phones' replies about the alarm, oldest first: received_at,
+    // originator, text, outcome (tries that failed among them).
+    Page repliesOf(const QString& alarmKey) const;
 
     static QString timeText(const QDateTime& time); // local time with its UTC offset
 

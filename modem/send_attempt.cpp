@@ -88,7 +88,7 @@ void SendAttempt::start(const SendQueue::Pick& pick)
         // Encoded once: the parts a retry sends again keep their reference.
         n.reportAsked = m_channel.setup().reportsOn;
         n.concatReference = SubmitPdu::nextReference();
-        n.message = SubmitPdu::encode(n.number, run.alert.message(), quint8(n.concatReference), n.reportAsked);
+        n.message = SubmitPdu::encode(n.number, run.alert.smsText(), quint8(n.concatReference), n.reportAsked);
         n.parts.resize(n.message.parts.size());
     }
     if (n.resentAfterRestart)

@@ -73,6 +73,55 @@ std::optional<HistoryStore::Page> attemptsWithin(HistoryStore& history, const QS
     return callWithin(store, kWaitMs, [store, key] { return store->attemptsOf(key); });
 }
 
+// What an alarm's detail shows, read on the database thread in one go.
+struct AlarmDetail {
+    HistoryStore::Page attempts;
+    HistoryStore::Page replies;
+    QString byReplyFrom;
+    QString atDesk;
+};
+std::optional<AlarmDetail> detailWithin(HistoryStore& history, const QString& key)
+{
+    HistoryStore* store = &history;
+    return callWithin(store, kWaitMs, [store, key] {
+        return AlarmDetail{store->attemptsOf(key), store->repliesOf(key), store->acknowledgedBy(key),
+                           store->acknowledgedAtDesk(key)};
+    });
+}
+
+// How the alarm was acknowledged: at which desk, or by which number's reply with its code.
+QString acknowledgementText(const AlarmDetail& detail)
+{
+    if (!detail.byReplyFrom.isEmpty())
+        return QCoreApplication::translate("Kestravo", "รับทราบโดย SMS ตอบกลับพร้อมรหัสจาก %1").arg(detail.byReplyFrom);
+    if (!detail.atDesk.isEmpty())
+        return QCoreApplication::translate("Kestravo", "รับทราบที่โต๊ะ %1").arg(detail.atDesk);
+    return {};
+}
+
+// The phones' replies about the alarm, the failed tries among them.
+QStandardItemModel* repliesModel(const QVector<QVariantList>& rows, QObject* parent)
+{
+    const QStringList headers{QCoreApplication::translate("Kestravo", "เวลา"),
+                              QCoreApplication::translate("Kestravo", "จากหมายเลข"),
+                              QCoreApplication::translate("Kestravo", "ข้อความ"),
+                              QCoreApplication::translate("Kestravo", "ผล")};
+    auto* model = new QStandardItemModel(rows.size(), headers.size(), parent);
+    model->setHorizontalHeaderLabels(headers);
+    for (int row = 0; row < rows.size(); ++row) {
+        const QVariantList& reply = rows[row];
+        const QStringList shown{HistoryCsv::readableTime(reply.value(0).toString()), reply.value(1).toString(),
+                                reply.value(2).toString(),
+                                inDeskLanguage(HistoryCsv::replyOutcomeText(reply.value(3).toString()))};
+        for (int column = 0; column < shown.size(); ++column) {
+            auto* item = new QStandardItem(shown.at(column));
+            item->setEditable(false);
+            model->setItem(row, column, item);
+        }
+    }
+    return model;
+}
+
 // An alarm's attempts, their verdicts named in Thai.
 QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* parent)
 {
@@ -303,7 +352,7 @@ void HistoryWindow::showAttempts(int row)
 {
     const QString key = m_model->alarmKeyAt(row);
     const QPointer<HistoryWindow> window(this);
-    const auto attempts = attemptsWithin(m_history, key);
+    const auto detail = detailWithin(m_history, key);
     if (!window)
         return; // closed while it waited: nothing of it may be touched
     // Made after the wait: a child made before it would have gone with the window.
@@ -311,7 +360,7 @@ void HistoryWindow::showAttempts(int row)
     dialog->setObjectName(QStringLiteral("FormAttempts"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(kTitle);
-    auto* model = attemptsModel(attempts ? attempts->rows : QVector<QVariantList>{}, dialog);
+    auto* model = attemptsModel(detail ? detail->attempts.rows : QVector<QVariantList>{}, dialog);
     auto* view = new QTableView(dialog);
     view->setObjectName(QStringLiteral("Grid_attempts"));
     view->setModel(model);
@@ -325,6 +374,18 @@ void HistoryWindow::showAttempts(int row)
                             m_model->data(m_model->index(row, 0), Qt::DisplayRole).toString()),
                    dialog));
     layout->addWidget(view);
+    auto* acknowledged = new QLabel(detail ? acknowledgementText(*detail) : kNoAnswer, dialog);
+    acknowledged->setObjectName(QStringLiteral("Label_acknowledged"));
+    layout->addWidget(acknowledged);
+    if (detail && !detail->replies.rows.isEmpty()) {
+        auto* replies = new QTableView(dialog);
+        replies->setObjectName(QStringLiteral("Grid_replies"));
+        replies->setModel(repliesModel(detail->replies.rows, dialog));
+        replies->verticalHeader()->hide();
+        replies->horizontalHeader()->setStretchLastSection(true);
+        replies->resizeColumnsToContents();
+        layout->addWidget(replies);
+    }
     dialog->resize(900, 300);
     dialog->show();
 }

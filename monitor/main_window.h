@@ -65,6 +65,7 @@ public Q_SLOTS:
     void showIntrusion();
     void showNormalSituation();
     void acknowledgeAlarms();
+    static QString ownScreen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kBlinkPhaseMs = 500;
@@ -187,5 +189,13 @@ void MainWindow::acknowledgeAlarms()
     m_getData2->clear();
     m_getData3->clear();
     showNormalSituation();
-    m_desk.acknowledge(std::exchange(m_shownAlarmKeys, {}));
+    m_desk.acknowledge(std::exchange(m_shownAlarmKeys, {}), ownScreen());
+}
+
+// Who pressed the stop button, as the history names it beside the other desks.
+QString MainWindow::ownScreen()
+{
+    const passwd* user = ::getpwuid(::getuid());
+    return QStringLiteral("%1 at the station's own screen")
+        .arg(user ? QString::fromLocal8Bit(user->pw_name) : QString::number(::getuid()));
 }

@@ -6,6 +6,7 @@
 #include "service/station_locks.h"
 #include "history/station_journal.h"
 #include "members/member_store.h"
+#include "settings/duty_settings.h"
 #include "serial/port_users.h"
 #include "serial/serial_line.h"
 #include "modem/sms_sender.h"
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QTimer>
 #include <cstdio>
 
@@ -23,6 +25,33 @@ constexpr int kModemCheckLimitMs = 4 * SmsSender::kCheckCommandMs + 2000;
 void line(const char* what, const QString& value, bool ok)
 {
     std::printf("%-14s %s  %s\n", what, ok ? "ok  " : "FAIL", qPrintable(value));
+}
+
+// Worth a person's look, and no reason for the station not to run.
+void warning(const char* what, const QString& value) { std::printf("%-14s WARN  %s\n", what, qPrintable(value)); }
+
+// What a reply from a phone must hold to acknowledge an alarm.
+void checkReplies(const MemberStore& store)
+{
+    QString error;
+    const std::optional<DutySettings> settings =
+        DutySettings::read(QSqlDatabase::database(store.connectionName(), false), &error);
+    if (!settings)
+        return line("replies", error, false);
+    switch (settings->replyCode) {
+    case DutySettings::ReplyCodeMode::Required:
+        line("replies", QStringLiteral("reply_code=required: a reply acknowledges with its alarm's code"), true);
+        break;
+    case DutySettings::ReplyCodeMode::Number:
+        warning("replies", QStringLiteral("reply_code=number: a reply acknowledges by its number alone, which "
+                                          "anyone can forge; --set reply_code=required asks for the alarm's code"));
+        break;
+    case DutySettings::ReplyCodeMode::Off:
+        line("replies", QStringLiteral("reply_code=off: replies never acknowledge"), true);
+        break;
+    }
+    if (settings->dutyCodeHash.isEmpty() && !settings->numbers.isEmpty())
+        line("duty code", QStringLiteral("not set: \"รับทั้งหมด\" acknowledges nothing (--set duty_code=...)"), true);
 }
 
 bool checkDatabase(const QString& location)
@@ -43,6 +72,7 @@ bool checkDatabase(const QString& location)
     if (!store.readOnlyReason().isEmpty())
         text += QStringLiteral(", read-only: %1").arg(store.readOnlyReason());
     line("database", text, true);
+    checkReplies(store);
     return true;
 }
 

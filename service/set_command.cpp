@@ -2,10 +2,12 @@
 
 #include "service/command_line.h"
 #include "service/server_watchdog.h"
+#include "settings/duty_code.h"
 #include "settings/duty_settings.h"
 #include "members/member_store.h"
 #include "core/duty_numbers.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <cstdio>
 
@@ -74,9 +76,33 @@ std::optional<QMap<QString, QString>> parseAssignments(const QStringList& assign
                     words.append(word.trimmed());
             }
             values.insert(name, words.join(QLatin1Char(',')));
+        } else if (name == DutySettings::kReplyCodeName) {
+            if (!DutySettings::replyCodeModeOf(value)) {
+                *error = QStringLiteral("reply_code: required (a reply acknowledges with the alarm's code), number "
+                                        "(with the number alone) or off (replies never acknowledge): %1")
+                             .arg(value);
+                return std::nullopt;
+            }
+            values.insert(name, value);
+        } else if (name == DutySettings::kDeskPhoneName) {
+            static const QRegularExpression phone(QStringLiteral("^\\+?[0-9][0-9 -]{2,19}$"));
+            if (!value.isEmpty() && !phone.match(value).hasMatch()) {
+                *error = QStringLiteral("desk_phone: a phone number (digits, blanks and -), or nothing: %1").arg(value);
+                return std::nullopt;
+            }
+            values.insert(name, value);
+        } else if (name == DutySettings::kDutyCodeName) {
+            // Never echoed: the error names the rule, not the value.
+            if (!value.isEmpty() && !DutyCode::isWellFormed(value)) {
+                *error = QStringLiteral("duty_code: %1 to %2 digits, or nothing for none")
+                             .arg(DutyCode::kFewestDigits)
+                             .arg(DutyCode::kMostDigits);
+                return std::nullopt;
+            }
+            values.insert(name, value.isEmpty() ? QString() : DutyCode::hash(value));
         } else {
             *error = QStringLiteral("unknown setting %1 (duty_numbers, escalate_minutes, ack_words, escalate_call, "
-                                    "call_seconds, test_sms_time)")
+                                    "call_seconds, test_sms_time, reply_code, desk_phone, duty_code)")
                          .arg(name);
             return std::nullopt;
         }

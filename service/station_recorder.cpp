@@ -82,7 +82,7 @@ JournalThread::Record StationRecorder::acknowledged(const Acknowledgement& ackno
         entries.append(HistoryStore::eventWrite({m_station, acknowledgement.at, HistoryStore::kAcknowledgedAtDesk,
                                                  QStringLiteral("รับทราบห้อง %1 โดย %2").arg(rooms.join(QStringLiteral(", ")),
                                                                                          acknowledgement.by),
-                                                 {}}));
+                                                 kept.alarmKeys.join(QLatin1Char(','))})); // which alarms, for their detail
     }
     for (const SmsSender::AttemptRecord& withdrawn : acknowledgement.withdrawn)
         entries.append(HistoryStore::attemptWrite(HistoryRecording::attemptEntry(withdrawn)));

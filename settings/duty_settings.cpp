@@ -22,7 +22,29 @@ QString DutySettings::text() const
                .arg(escalateCall ? 1 : 0)
                .arg(kCallSecondsName)
                .arg(callSeconds) +
-           QStringLiteral("%1=%2\n").arg(kTestTimeName, testSmsTimeText());
+           QStringLiteral("%1=%2\n").arg(kTestTimeName, testSmsTimeText()) +
+           QStringLiteral("%1=%2\n%3=%4\n%5=%6\n")
+               .arg(kReplyCodeName, nameOf(replyCode), kDeskPhoneName, deskPhone, kDutyCodeName,
+                    dutyCodeHash.isEmpty() ? QStringLiteral("(not set)") : QStringLiteral("(set)"));
+}
+
+QString DutySettings::nameOf(ReplyCodeMode mode)
+{
+    switch (mode) {
+    case ReplyCodeMode::Required: return QStringLiteral("required");
+    case ReplyCodeMode::Number: return QStringLiteral("number");
+    case ReplyCodeMode::Off: return QStringLiteral("off");
+    }
+    return {};
+}
+
+std::optional<DutySettings::ReplyCodeMode> DutySettings::replyCodeModeOf(const QString& name)
+{
+    for (const ReplyCodeMode mode : {ReplyCodeMode::Required, ReplyCodeMode::Number, ReplyCodeMode::Off}) {
+        if (name == nameOf(mode))
+            return mode;
+    }
+    return std::nullopt;
 }
 
 QString DutySettings::testSmsTimeText() const
@@ -74,6 +96,13 @@ std::optional<DutySettings> DutySettings::read(QSqlDatabase db, QString* error)
             settings.callSeconds = minutes;
         if (name == kTestTimeName)
             settings.testSmsTime = readTime(value).value_or(QTime());
+        // A mode no version wrote is the safe one.
+        if (name == kReplyCodeName)
+            settings.replyCode = replyCodeModeOf(value).value_or(ReplyCodeMode::Required);
+        if (name == kDeskPhoneName)
+            settings.deskPhone = value;
+        if (name == kDutyCodeName)
+            settings.dutyCodeHash = value;
     }
     return settings;
 }

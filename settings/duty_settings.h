@@ -20,6 +20,16 @@ struct DutySettings {
     static constexpr int kDefaultCallSeconds = 30;
     static constexpr int kMostCallSeconds = 120;
     static inline const QString kTestTimeName = QStringLiteral("test_sms_time");
+    static inline const QString kReplyCodeName = QStringLiteral("reply_code");
+    static inline const QString kDeskPhoneName = QStringLiteral("desk_phone");
+    static inline const QString kDutyCodeName = QStringLiteral("duty_code");
+
+    // What a reply must hold to acknowledge: the alarm's code from a number
+    // that alarm alerted (required), the number alone as before codes
+    // (number), or nothing acknowledges (off).
+    enum class ReplyCodeMode { Required, Number, Off };
+    static QString nameOf(ReplyCodeMode mode);
+    static std::optional<ReplyCodeMode> replyCodeModeOf(const QString& name);
 
     QStringList numbers;
     int escalateMinutes = kDefaultEscalateMinutes;
@@ -32,15 +42,22 @@ struct DutySettings {
     // Each day at this time every station sends the duty numbers a message
     // saying that it works; invalid: none.
     QTime testSmsTime;
+    ReplyCodeMode replyCode = ReplyCodeMode::Required;
+    // A phone at the desk, that the confirmation of a reply names; may be empty.
+    QString deskPhone;
+    // The duty code as DutyCode keeps it (never the digits); empty: none is set.
+    QString dutyCodeHash;
 
     bool operator==(const DutySettings& other) const
     {
         return numbers == other.numbers && escalateMinutes == other.escalateMinutes && ackWords == other.ackWords &&
                escalateCall == other.escalateCall && callSeconds == other.callSeconds &&
-               testSmsTime == other.testSmsTime;
+               testSmsTime == other.testSmsTime && replyCode == other.replyCode && deskPhone == other.deskPhone &&
+               dutyCodeHash == other.dutyCodeHash;
     }
 
-    // "name=value" lines, as --set prints them.
+    // "name=value" lines, as --set prints them: the duty code only as
+    // whether it is set.
     QString text() const;
     // "08:00", or empty for none.
     QString testSmsTimeText() const;

@@ -134,6 +134,12 @@ QString receivedOutcomeText(const QString& outcome)
         return QCoreApplication::translate("Kestravo", "(ตอบสถานะแล้ว)");
     if (outcome == HistoryStore::kStatusNotAnswered)
         return QCoreApplication::translate("Kestravo", "(ขอสถานะซ้ำภายในหนึ่งนาที ไม่ได้ตอบ)");
+    if (outcome == HistoryStore::kWrongCode)
+        return QCoreApplication::translate("Kestravo", "(รหัสไม่ถูกต้อง ไม่ได้รับทราบ)");
+    if (outcome == HistoryStore::kLockedOut)
+        return QCoreApplication::translate("Kestravo", "(เบอร์นี้ตอบรหัสผิดหลายครั้ง ถูกระงับ 15 นาที)");
+    if (outcome == HistoryStore::kNoCode)
+        return QCoreApplication::translate("Kestravo", "(ไม่มีรหัส ไม่ได้รับทราบ)");
     return QCoreApplication::translate("Kestravo", "(ไม่ได้ดำเนินการ)");
 }
 

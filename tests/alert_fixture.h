@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace AlertFixture {
 
@@ -76,6 +77,44 @@ inline bool setDutyNumbers(Program& program, const QMap<QString, QString>& more 
     QMap<QString, QString> values{{"duty_numbers", "0899990001,0899990002"}, {"escalate_minutes", "2"}};
     values.insert(more);
     const bool saved = program.database.saveDutySettings(values, &error);
+    if (!saved)
+        qWarning("%s", qPrintable(error));
+    return saved;
+}
+
+// The member's message of an alarm's SMS, without the line with the reply
+// code that the station adds; the text itself when it has none.
+inline QString withoutReplyLine(const QString& text)
+{
+    static const QRegularExpression line(QStringLiteral("\\n?(Reply [0-9]{4} to acknowledge|ตอบ [0-9]{4} เพื่อรับทราบ)$"));
+    QString message = text;
+    return message.remove(line);
+}
+
+// The code that the SMS's last line holds; empty when it has none.
+inline QString replyCodeIn(const QString& text)
+{
+    static const QRegularExpression line(QStringLiteral("(?:Reply |ตอบ )([0-9]{4})(?: to acknowledge| เพื่อรับทราบ)$"));
+    return line.match(text).captured(1);
+}
+
+// The code of the latest SMS the number got, whole (its parts joined).
+inline QString replyCodeSentTo(const Program& program, const QString& number)
+{
+    QString latest;
+    for (const FakeModem::ReceivedSms& sms : program.modem.messages()) {
+        if (sms.decoded.number == number && !replyCodeIn(sms.decoded.text).isEmpty())
+            latest = replyCodeIn(sms.decoded.text);
+    }
+    return latest;
+}
+
+// For the tests of what a member's text becomes on the wire: alarms raised
+// from now on carry no reply line.
+inline bool withoutReplyCodes(Program& program)
+{
+    QString error;
+    const bool saved = program.database.saveDutySettings({{"reply_code", "off"}}, &error);
     if (!saved)
         qWarning("%s", qPrintable(error));
     return saved;

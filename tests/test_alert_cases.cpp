@@ -43,8 +43,13 @@ void expectAlarmNumbersOnly(Program& program)
 {
     QVERIFY(waitUntilIdle(program, 20000));
     QCOMPARE(sentTo(program), kAlarmNumbers);
-    for (const FakeModem::ReceivedSms& sms : program.modem.messages())
-        QCOMPARE(sms.decoded.text, QStringLiteral("Intruder 3108"));
+    // The member's text, and one code for the alarm on each of its SMS.
+    const QString code = replyCodeIn(program.modem.messages().first().decoded.text);
+    QVERIFY(!code.isEmpty());
+    for (const FakeModem::ReceivedSms& sms : program.modem.messages()) {
+        QCOMPARE(withoutReplyLine(sms.decoded.text), QStringLiteral("Intruder 3108"));
+        QCOMPARE(replyCodeIn(sms.decoded.text), code);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
@@ -47,9 +48,11 @@ struct RunningProgram {
     FakeModem& modem;
     QProcess process;
     int kills = 0;
+    QList<int> startedAtCommand; // where each run begins in the modem's log
 
     void start()
     {
+        startedAtCommand.append(int(modem.commands().size()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
@@ -69,6 +72,16 @@ struct RunningProgram {
         start();
     }
 };
+
+// The code of the latest alarm SMS the number got.
+QString lastReplyCodeTo(const FakeModem& modem, const QString& number)
+{
+    static const QRegularExpression line(QStringLiteral("Reply ([0-9]{4}) to acknowledge"));
+    QString code;
+    for (QRegularExpressionMatchIterator it = line.globalMatch(modem.textsByNumber(number).value(number)); it.hasNext();)
+        code = it.next().captured(1);
+    return code;
+}
 
 // What the journal holds of the room's alarm: whether it is there, and how
 // many times the room reported again.
@@ -205,7 +218,8 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
     // attempt's answer could still come (a minute from its start), so that
     // an old receipt is never taken for a new one: the last kill may come at 30 s.
     QVERIFY(wait([&] { return reached(replier); }, 120000));
-    modem.receiveSms(replier, QStringLiteral("รับ %1").arg(kRooms[1]));
+    // With the code its SMS carried, whichever run sent it.
+    modem.receiveSms(replier, QStringLiteral("รับ %1").arg(lastReplyCodeTo(modem, replier)));
     modem.receiveSms(kDutyNumber, QStringLiteral("สถานะ"));
     wait([&] { return nextKill == killAtMs.size(); }, 60000);
     QCOMPARE(nextKill, killAtMs.size());
@@ -213,6 +227,7 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
     // The last start, in this process, to see its desk.
     program.process.kill();
     program.process.waitForFinished(5000);
+    program.startedAtCommand.append(int(modem.commands().size()));
     Program last(Program::At{location, {}, alarm.devicePath(), modem.devicePath()});
     // A message announced while no run listened is found by the listing at start.
     QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && modem.storedCount() == 0 &&
@@ -227,6 +242,13 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
     };
     const QList<QStringList> handledOnce{{replier, HistoryStore::kAcknowledgedByReply, "3102"},
                                          {kDutyNumber, HistoryStore::kStatusAnswered, ""}};
+    // The modem's log with each run's start marked.
+    const auto modemLog = [&] {
+        QStringList log = modem.commands();
+        for (auto at = program.startedAtCommand.crbegin(); at != program.startedAtCommand.crend(); ++at)
+            log.insert(std::min<int>(*at, int(log.size())), QStringLiteral("|start|"));
+        return log.join(QLatin1Char(' ')).right(4000);
+    };
     const auto described = [](const QList<QStringList>& rows) {
         QStringList lines;
         for (const QStringList& row : rows)
@@ -236,7 +258,7 @@ void TestCrash::killedAtRandomMomentsLosesNothing()
     QTRY_VERIFY2_WITH_TIMEOUT(received() == handledOnce,
                               qPrintable(described(received()) + QStringLiteral(" | stored in the modem: %1, modem log: %2")
                                              .arg(modem.storedCount())
-                                             .arg(modem.commands().join(QLatin1Char(' ')).right(600))),
+                                             .arg(modemLog())),
                               60000);
     QTRY_VERIFY_WITH_TIMEOUT(!last.sender().isBusy() && last.station->history.pendingCount() == 0, 60000);
     QStringList shown;
@@ -480,7 +502,7 @@ void TestCrash::replyKilledAtItsDeleteIsHandledOnce()
             program.killAndRestart(); // before the modem has read the command
         }
     });
-    modem.receiveSms(police, QStringLiteral("รับ"));
+    modem.receiveSms(police, QStringLiteral("รับ %1").arg(lastReplyCodeTo(modem, police))); // 3102's
     QTRY_VERIFY_WITH_TIMEOUT(killed, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(program.isUp(), 20000);
 

@@ -230,6 +230,10 @@ void TestJournal::earlierVersionsJournalResumesAsItWasMeant()
     QTRY_COMPARE(sqlRows(file.path(), "SELECT number, verdict FROM kestravo_sms_attempt ORDER BY number"),
                  (QList<QStringList>{{"0191234567", "sent"}, {"0812345678", "sent"}, {"0898765432", "sent"}}));
     // 1205's police number had its SMS: its reply acknowledges that alarm.
+    // An earlier version's SMS carried no reply code: a site that kept
+    // acknowledging by number does so for these too.
+    QString error;
+    QVERIFY2(program.database.saveDutySettings({{"reply_code", "number"}}, &error), qPrintable(error));
     program.modem.behaviour.reports = FakeModem::Reports::Direct;
     program.sender().checkModem();
     QVERIFY(waitUntilIdle(program, 15000));

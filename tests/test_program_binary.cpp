@@ -9,6 +9,7 @@
 #include "support/member_file.h"
 #include "support/process_devices.h"
 #include "support/program_run.h"
+#include "support/sql_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,7 +256,10 @@ void TestProgramBinary::alarmReachesTheModem()
     QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 2, 15000);
     QCOMPARE(modem.messages()[0].decoded.number, QStringLiteral("0812345678"));
     QCOMPARE(modem.messages()[1].decoded.number, QStringLiteral("0191234567"));
-    QCOMPARE(modem.messages()[1].decoded.text, QStringLiteral("Alarm in room 3108"));
+    // The member's text as it is, and a last line that asks for the alarm's code.
+    const QString text = modem.messages()[1].decoded.text;
+    QVERIFY2(QRegularExpression(QStringLiteral("^Alarm in room 3108\\nReply [0-9]{4} to acknowledge$")).match(text).hasMatch(),
+             qPrintable(text));
 
     program.terminate();
     QVERIFY(program.waitForFinished(10000) || (program.kill(), program.waitForFinished(5000)));
@@ -468,25 +472,38 @@ void TestProgramBinary::setStoresSharedSettings()
     const Finished shown = runToEnd(database + QStringList{"--set"}, withoutDisplay());
     QCOMPARE(shown.exitCode, 0);
     QCOMPARE(shown.output,
-             "duty_numbers=\nescalate_minutes=3\nack_words=\nescalate_call=0\ncall_seconds=30\ntest_sms_time=\n");
+             "duty_numbers=\nescalate_minutes=3\nack_words=\nescalate_call=0\ncall_seconds=30\ntest_sms_time=\n"
+             "reply_code=required\ndesk_phone=\nduty_code=(not set)\n");
     const Finished stored = runToEnd(database + QStringList{"--set", "duty_numbers=0811111111, 0822222222",
                                                             "--set", "escalate_minutes=5",
                                                             "--set", QStringLiteral("ack_words=ได้ , เรียบร้อย,"),
                                                             "--set", "escalate_call=1", "--set", "call_seconds=45",
-                                                            "--set", "test_sms_time=8:00"},
+                                                            "--set", "test_sms_time=8:00",
+                                                            "--set", "reply_code=number",
+                                                            "--set", "desk_phone=02-123 4567",
+                                                            "--set", "duty_code=48213"},
                                      withoutDisplay());
     QCOMPARE(stored.exitCode, 0);
     const QString all = QStringLiteral("duty_numbers=0811111111,0822222222\nescalate_minutes=5\n"
                                        "ack_words=ได้,เรียบร้อย\nescalate_call=1\ncall_seconds=45\n"
-                                       "test_sms_time=08:00\n");
+                                       "test_sms_time=08:00\nreply_code=number\ndesk_phone=02-123 4567\n"
+                                       "duty_code=(set)\n");
     QCOMPARE(stored.output, all);
+    // The duty code is kept as a salted hash: its digits are nowhere in the database.
+    const QString kept = sqlRows(members.path(), "SELECT value FROM kestravo_setting WHERE name = 'duty_code'")
+                             .value(0).value(0);
+    QVERIFY2(kept.startsWith(QLatin1String("pbkdf2-sha256$")) && !kept.contains(QLatin1String("48213")), qPrintable(kept));
     for (const QString& bad : {QStringLiteral("duty_numbers=0811"), QStringLiteral("escalate_minutes=0"),
                                QStringLiteral("escalate_call=yes"), QStringLiteral("call_seconds=500"),
                                QStringLiteral("test_sms_time=25:00"),
                                QStringLiteral("duty_numbers=0811111111,0811111111"),
-                               QStringLiteral("colour=red"), QStringLiteral("duty_numbers")}) {
+                               QStringLiteral("colour=red"), QStringLiteral("duty_numbers"),
+                               QStringLiteral("reply_code=maybe"), QStringLiteral("duty_code=123"),
+                               QStringLiteral("duty_code=12345678901"), QStringLiteral("duty_code=48a1"),
+                               QStringLiteral("desk_phone=call me")}) {
         const Finished refused = runToEnd(database + QStringList{"--set", bad}, withoutDisplay());
         QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(!refused.output.contains(QLatin1String("48a1")), qPrintable(refused.output)); // a code is never echoed
     }
     QCOMPARE(runToEnd(database + QStringList{"--set"}, withoutDisplay()).output, all);
 }

@@ -59,7 +59,8 @@ void TestSimulator::replyBoxAcknowledges()
     click(&window, "SendAlarm");
     QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
     Program::child<QLineEdit>(&window, "ReplyFrom")->setText("0822222222");
-    Program::child<QLineEdit>(&window, "ReplyText")->setText(QStringLiteral("รับ 3108"));
+    QTRY_VERIFY_WITH_TIMEOUT(!replyCodeSentTo(program, "0822222222").isEmpty(), 10000);
+    Program::child<QLineEdit>(&window, "ReplyText")->setText(QStringLiteral("รับ ") + replyCodeSentTo(program, "0822222222"));
     click(&window, "SendReply");
     QTRY_VERIFY_WITH_TIMEOUT(program.station->desk.unacknowledged().isEmpty(), 10000);
 }

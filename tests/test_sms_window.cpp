@@ -45,6 +45,7 @@ private Q_SLOTS:
 void TestSmsWindow::threeNumbersSent()
 {
     Program program({named("12"), named("3108", "0123456789")});
+    QVERIFY(withoutReplyCodes(program)); // the member's text alone, as the PDU below holds it
     SmsWindow* form = alarmFor(program, 3108);
     QVERIFY(form);
     QCOMPARE(status(form)->text(), QStringLiteral("กำลังทำการส่งข้อความ SMS"));
@@ -148,6 +149,7 @@ void TestSmsWindow::textsGoWhole()
     QFETCH(QString, text);
     QFETCH(int, parts);
     Program program({named("9", "0811111111", "--", "--", text)});
+    QVERIFY(withoutReplyCodes(program)); // the member's text alone
     QVERIFY(alarmFor(program, 9));
     QVERIFY(waitUntilIdle(program, 15000));
     const auto& sms = program.modem.messages();
@@ -417,6 +419,7 @@ void TestSmsWindow::alertLeavesAnOpenQuestionInFront()
 void TestSmsWindow::quittingMidExchangeLeavesTextEntry()
 {
     Program program({named("9")});
+    QVERIFY(withoutReplyCodes(program)); // "Emergency" alone: 21 octets
     program.modem.behaviour.prompt = false; // as if the prompt were still to come
     QVERIFY(alarmFor(program, 9));
     QTRY_VERIFY_WITH_TIMEOUT(program.modem.commands().contains("AT+CMGS=21"), 5000);

@@ -173,7 +173,7 @@ void TestStationService::alertsWithNoDisplayAndTellsReadyOnceTheLinesAreOpen()
     alarm.sendReport(3108);
     QTRY_COMPARE_WITH_TIMEOUT(modem.messages().size(), 2, 15000);
     QCOMPARE(modem.messages()[0].decoded.number, QStringLiteral("0812345678"));
-    QCOMPARE(modem.messages()[1].decoded.text, QStringLiteral("Alarm in room 3108"));
+    QVERIFY(modem.messages()[1].decoded.text.startsWith(QStringLiteral("Alarm in room 3108\n")));
 
     station.terminate();
     // The modem and the notify socket answer while it stops.

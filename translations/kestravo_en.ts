@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="th">
 <context>
     <name>Kestravo</name>
@@ -84,7 +85,7 @@
     </message>
     <message>
         <source>คำตอบของโมเด็ม</source>
-        <translation>Modem's answer</translation>
+        <translation>Modem&apos;s answer</translation>
     </message>
     <message>
         <source>เลขอ้างอิง</source>
@@ -192,7 +193,7 @@
     </message>
     <message>
         <source>พื้นที่ดิสก์เหลือน้อยกว่า 5% สมุดบันทึกของสถานีอาจเขียนไม่ได้</source>
-        <translation>Less than 5% disk space left: the station's journal may fail to write</translation>
+        <translation>Less than 5% disk space left: the station&apos;s journal may fail to write</translation>
     </message>
     <message>
         <source>สมุดบันทึกของสถานีเสียหาย ย้ายไปไว้ที่ %1 และเริ่มเล่มใหม่: สิ่งที่ค้างก่อนหน้านี้อาจไม่ได้ส่ง</source>
@@ -664,7 +665,7 @@
     </message>
     <message>
         <source>รอคำตอบจากโมเด็ม อีก %1 วินาที</source>
-        <translation>Waiting for the modem's answer, %1 s left</translation>
+        <translation>Waiting for the modem&apos;s answer, %1 s left</translation>
     </message>
     <message>
         <source>พักก่อนส่งหมายเลขถัดไป</source>
@@ -699,8 +700,8 @@
         <translation>No message received yet</translation>
     </message>
     <message>
-        <source>ข้อความเข้าจาก %1 เวลา %2: "%3" %4</source>
-        <translation>Message from %1 at %2: "%3" %4</translation>
+        <source>ข้อความเข้าจาก %1 เวลา %2: &quot;%3&quot; %4</source>
+        <translation>Message from %1 at %2: &quot;%3&quot; %4</translation>
     </message>
     <message>
         <source>(รับทราบสัญญาณเตือนแล้ว)</source>
@@ -804,7 +805,7 @@
     </message>
     <message>
         <source>ตรวจสอบเงินคงเหลือในซิมการ์ด และหมายเลขศูนย์ข้อความ %1</source>
-        <translation>Check the SIM card's credit and the message centre number %1</translation>
+        <translation>Check the SIM card&apos;s credit and the message centre number %1</translation>
     </message>
     <message>
         <source>(ไม่ทราบ)</source>
@@ -852,7 +853,7 @@
     </message>
     <message>
         <source>เครือข่ายปฏิเสธการลงทะเบียนของซิมการ์ด</source>
-        <translation>The network denied the SIM card's registration</translation>
+        <translation>The network denied the SIM card&apos;s registration</translation>
     </message>
     <message>
         <source>ไม่มีสัญญาณโทรศัพท์</source>
@@ -917,9 +918,9 @@ Do you want to save your changes over it?
 (Answer No to drop your changes and show the latest)</translation>
     </message>
     <message>
-        <source>หมายเลข %1 ไม่ใช่ "--" และไม่ครบ 10 หลัก จึงจะไม่ได้รับ SMS แจ้งเตือน
+        <source>หมายเลข %1 ไม่ใช่ &quot;--&quot; และไม่ครบ 10 หลัก จึงจะไม่ได้รับ SMS แจ้งเตือน
 คุณต้องการบันทึกหมายเลขดังกล่าวหรือไม่</source>
-        <translation>Number %1 is not "--" and not 10 digits, so it will get no SMS alert.
+        <translation>Number %1 is not &quot;--&quot; and not 10 digits, so it will get no SMS alert.
 Do you want to save it?</translation>
     </message>
     <message>
@@ -991,8 +992,8 @@ Do you want to save it?</translation>
         <translation>No table sms_1 in this file</translation>
     </message>
     <message>
-        <source>ตาราง sms_1 ไม่มีคอลัมน์ "%1"</source>
-        <translation>Table sms_1 has no column "%1"</translation>
+        <source>ตาราง sms_1 ไม่มีคอลัมน์ &quot;%1&quot;</source>
+        <translation>Table sms_1 has no column &quot;%1&quot;</translation>
     </message>
     <message>
         <source>ตาราง sms_1 ไม่มีข้อมูลสมาชิก</source>
@@ -1113,6 +1114,54 @@ Do you want to save it?</translation>
     <message>
         <source>เวลาแจ้งเตือน (ISO 8601)</source>
         <translation>Alarm time (ISO 8601)</translation>
+    </message>
+    <message>
+        <source>รับทราบด้วยรหัสที่ถูกต้อง</source>
+        <translation>Acknowledged with the right code</translation>
+    </message>
+    <message>
+        <source>รหัสไม่ถูกต้อง</source>
+        <translation>Wrong code</translation>
+    </message>
+    <message>
+        <source>ถูกระงับเพราะตอบรหัสผิดหลายครั้ง</source>
+        <translation>Locked out after wrong codes</translation>
+    </message>
+    <message>
+        <source>ไม่มีรหัส</source>
+        <translation>No code</translation>
+    </message>
+    <message>
+        <source>ไม่ได้ดำเนินการ</source>
+        <translation>Nothing done</translation>
+    </message>
+    <message>
+        <source>รับทราบโดย SMS ตอบกลับพร้อมรหัสจาก %1</source>
+        <translation>Acknowledged by a reply with its code from %1</translation>
+    </message>
+    <message>
+        <source>รับทราบที่โต๊ะ %1</source>
+        <translation>Acknowledged at the desk of %1</translation>
+    </message>
+    <message>
+        <source>เวลา</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>จากหมายเลข</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>(รหัสไม่ถูกต้อง ไม่ได้รับทราบ)</source>
+        <translation>(wrong code, not acknowledged)</translation>
+    </message>
+    <message>
+        <source>(เบอร์นี้ตอบรหัสผิดหลายครั้ง ถูกระงับ 15 นาที)</source>
+        <translation>(this number sent wrong codes: its replies are ignored for 15 minutes)</translation>
+    </message>
+    <message>
+        <source>(ไม่มีรหัส ไม่ได้รับทราบ)</source>
+        <translation>(no code, not acknowledged)</translation>
     </message>
 </context>
 </TS>

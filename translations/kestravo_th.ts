@@ -1109,5 +1109,53 @@
         <source>เวลาแจ้งเตือน (ISO 8601)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>รับทราบด้วยรหัสที่ถูกต้อง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>รหัสไม่ถูกต้อง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ถูกระงับเพราะตอบรหัสผิดหลายครั้ง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ไม่มีรหัส</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ไม่ได้ดำเนินการ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>รับทราบโดย SMS ตอบกลับพร้อมรหัสจาก %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>รับทราบที่โต๊ะ %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>เวลา</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>จากหมายเลข</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(รหัสไม่ถูกต้อง ไม่ได้รับทราบ)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(เบอร์นี้ตอบรหัสผิดหลายครั้ง ถูกระงับ 15 นาที)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(ไม่มีรหัส ไม่ได้รับทราบ)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
