@@ -27,6 +27,9 @@ const ShownText kWaitingAlarms = QT_TRANSLATE_NOOP("Kestravo", "สัญญา�
 const ShownText kResumed =
     QT_TRANSLATE_NOOP("Kestravo", "ต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 ห้อง SMS %2 หมายเลข");
 const ShownText kAskExit = QT_TRANSLATE_NOOP("Kestravo", "คุณต้องการออกจากโปรแกรมหรือไม่");
+const ShownText kAskExitWithAlarms = QT_TRANSLATE_NOOP(
+    "Kestravo", "ยังไม่ได้กดรับทราบสัญญาณเตือนห้อง %1 ถ้าออกจากโปรแกรม จะไม่มีการเฝ้าสัญญาณเตือนอีก "
+                "คุณต้องการออกจากโปรแกรมหรือไม่");
 const ShownText kAskExitWhileSending = QT_TRANSLATE_NOOP(
     "Kestravo", "ยังมีข้อความ SMS แจ้งเตือนที่กำลังส่งหรือรอส่งอยู่ ถ้าออกจากโปรแกรม ข้อความเหล่านั้นจะไม่ถูกส่ง "
                 "คุณต้องการออกจากโปรแกรมหรือไม่");
@@ -180,7 +183,13 @@ void StartScreen::openMainWindow()
 
 bool StartScreen::confirmExit()
 {
-    // Enter never quits a desk that still has alerts to send.
+    // Enter never quits a desk that still has alarms waiting or alerts to send.
+    QStringList waiting;
+    for (const Alarm& alarm : m_desk.unacknowledged())
+        waiting.append(alarm.alert.reportedRoom);
+    if (!waiting.isEmpty())
+        return OperatorMessage::ask(this, kAskExitWithAlarms.arg(waiting.join(QStringLiteral(", "))),
+                                    OperatorMessage::Default::No);
     if (m_sender.isBusy())
         return OperatorMessage::ask(this, kAskExitWhileSending, OperatorMessage::Default::No);
     return OperatorMessage::ask(this, kAskExit);
@@ -193,13 +202,15 @@ void StartScreen::quitProgram()
     m_exitConfirmed = true;
     stopAllTimers();
     close();
+    m_navigator.quitDesk(); // the room-number window too, if it is open
 }
 
 void StartScreen::closeEvent(QCloseEvent* event)
 {
     // The close box ends the program too: alerts still to send are not
     // dropped without a word.
-    if (event->spontaneous() && !m_exitConfirmed && m_sender.isBusy() && !confirmExit()) {
+    if (event->spontaneous() && !m_exitConfirmed && (m_sender.isBusy() || !m_desk.unacknowledged().isEmpty()) &&
+        !confirmExit()) {
         event->ignore();
         return;
     }

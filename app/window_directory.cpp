@@ -2,6 +2,7 @@
 
 #include "app/start_screen.h"
 #include "service/station.h"
+#include "ui/alarm_waiting_strip.h"
 #include "ui/window_parts.h"
 #include "monitor/main_window.h"
 #include "monitor/history_window.h"
@@ -19,6 +20,16 @@ WindowDirectory::WindowDirectory(Station& station, QObject* parent)
     connect(&m_station.desk, &AlertDesk::alarmRaised, this, &WindowDirectory::showAlarm);
     connect(&m_station.desk, &AlertDesk::changed, &m_sound,
             [this] { m_sound.setAlarmed(!m_station.desk.unacknowledged().isEmpty()); });
+    connect(&m_station.desk, &AlertDesk::changed, this, &WindowDirectory::showWaitingRooms);
+    qApp->installEventFilter(this); // a window that gives way says what waits from its first showing
+}
+
+bool WindowDirectory::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && window && window->isWindow() && AlarmWaitingStrip::givesWay(window))
+        showWaitingRooms();
+    return QObject::eventFilter(watched, event);
 }
 
 AlarmServices WindowDirectory::services()
@@ -30,10 +41,39 @@ AlarmServices WindowDirectory::services()
 void WindowDirectory::showAlarm(const Alarm& alarm)
 {
     showMainWindow();
+    giveWayToTheAlarm();
     // Once the main window has shown the alarm (maximised), so that the SMS
     // window opens in its middle.
     if (alarm.alert.isNamed())
         QTimer::singleShot(0, this, &WindowDirectory::showSmsWindowForAlarm);
+}
+
+// Every window that could cover the situation frame goes behind the main
+// window, open as it was, and says that an alarm waits; the main window
+// comes to the front with the stop button. The SMS window stays above it,
+// and a question the operator is answering stays in front.
+void WindowDirectory::giveWayToTheAlarm()
+{
+    MainWindow* main = madeMainWindow();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && AlarmWaitingStrip::givesWay(window))
+            window->lower();
+    }
+    main->raise();
+    if (!QApplication::activeModalWidget())
+        main->activateWindow();
+    keepQuestionInFront(main);
+}
+
+void WindowDirectory::showWaitingRooms()
+{
+    QStringList rooms;
+    for (const Alarm& alarm : m_station.desk.unacknowledged())
+        rooms.append(alarm.alert.reportedRoom);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (AlarmWaitingStrip* strip : window->findChildren<AlarmWaitingStrip*>())
+            strip->setWaiting(rooms);
+    }
 }
 
 WindowDirectory::~WindowDirectory()
@@ -151,7 +191,10 @@ void WindowDirectory::showHistoryWindow()
     if (!m_history) {
         // It goes with the main window: nothing is left open over the start
         // screen, and quitting leaves no window behind.
-        m_history = new HistoryWindow(m_station.history, madeMainWindow());
+        // A window of its own, not one kept above the main window: it gives
+        // way to an alarm.
+        m_history = new HistoryWindow(m_station.history, nullptr);
+        connect(madeMainWindow(), &QObject::destroyed, m_history, &QObject::deleteLater);
         watch(m_history);
     }
     if (!m_history->isVisible()) {
@@ -164,6 +207,19 @@ void WindowDirectory::showHistoryWindow()
 }
 
 QWidget* WindowDirectory::mainWindow() { return madeMainWindow(); }
+
+void WindowDirectory::quitDesk()
+{
+    // Later: the window that asks is still in its handler. The last one
+    // gone ends the desk (checkAnyWindowLeft).
+    for (QWidget* window : std::initializer_list<QWidget*>{m_smsWindow, m_roomNumberWindow, m_mainWindow,
+                                                           m_startScreen, m_history}) {
+        if (window)
+            window->deleteLater();
+    }
+    if (!m_mainWindow && !m_roomNumberWindow && !m_smsWindow && !m_startScreen && !m_history)
+        Q_EMIT allWindowsClosed();
+}
 
 MainWindow* WindowDirectory::loadedMainWindow() const { return m_mainWindow; }
 RoomNumberWindow* WindowDirectory::loadedRoomNumberWindow() const { return m_roomNumberWindow; }

@@ -35,6 +35,7 @@ public:
     void showSmsWindowForAlarm();
     void showHistoryWindow() override;
     QWidget* mainWindow() override;
+    void quitDesk() override;
 
     MainWindow* madeMainWindow();
     RoomNumberWindow* madeRoomNumberWindow();
@@ -54,11 +55,16 @@ public:
 Q_SIGNALS:
     void allWindowsClosed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void keepQuestionInFront(QWidget* window);
     void watch(QObject* window);
     void checkAnyWindowLeft();
     void showAlarm(const Alarm& alarm);
+    void giveWayToTheAlarm();
+    void showWaitingRooms();
 
     Station& m_station;
     AlarmSound m_sound;

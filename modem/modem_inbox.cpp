@@ -171,7 +171,17 @@ void ModemInbox::takeRead(const ModemExchange::Answer& answer)
         const QRegularExpressionMatch header = readHeader.match(answer.lines.at(i));
         if (!header.hasMatch())
             continue;
-        if (takeStoredPdu(header.captured(1).toInt(), answer.lines.at(i + 1)))
+        const QString pdu = answer.lines.at(i + 1);
+        if (!takeStoredPdu(header.captured(1).toInt(), pdu))
+            return;
+        // "+CMGR:" does not say which index it answers: an answer that came
+        // late (a killed run's command answered first) is another index's
+        // message, and deleting the index asked for would drop one nobody
+        // read. A message leaves the modem by a listing, whose lines pair
+        // each index with its PDU; the one just kept is found there as seen.
+        if (storedPduKind(pdu) == StoredPduKind::Deliver)
+            listSoon();
+        else
             m_toDelete.append(read);
         return;
     }

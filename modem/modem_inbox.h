@@ -10,9 +10,11 @@ class QTimer;
 // What the modem stores for the station: status reports and messages from
 // phones. The modem waits for "AT+CNMA" after each report it passes on
 // when it asks for that; what it announces ("+CMTI", "+CDSI") is read, in
-// the storage it names; what was read is deleted, a message only once the
-// keeper has it; and the whole storage is listed after each check and
-// every few minutes, since an announcement can be missed. A report read
+// the storage it names; a report read is deleted, and a message read is
+// deleted by the listing that follows (a listing pairs each index with its
+// PDU, a read's answer does not), once the keeper has it; and the whole
+// storage is listed after each check and every few minutes, since an
+// announcement can be missed. A report read
 // is handed on (reportRead), a message to the keeper.
 //
 //   Idle -> Acknowledge | ReadStored | DeleteStored | ListStored -> Idle,

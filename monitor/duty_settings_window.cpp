@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+
+#include "ui/alarm_waiting_strip.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +32,7 @@ DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent
     setObjectName(QStringLiteral("FormDutySettings"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
+    AlarmWaitingStrip::markGivesWay(this);
     setFont(ThaiFonts::sansSerif(9));
     const DutySettings settings = database.dutySettings();
 
@@ -64,6 +67,7 @@ DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
+    form->addRow(new AlarmWaitingStrip(this));
     form->addRow(explanation);
     form->addRow(QCoreApplication::translate("Kestravo", "หมายเลขผู้ดูแล (คั่นด้วย ,)"), m_numbers);
     form->addRow(QCoreApplication::translate("Kestravo", "แจ้งเมื่อไม่มีผู้รับทราบภายใน"), m_minutes);

@@ -1,5 +1,6 @@
 #include "monitor/history_window.h"
 #include "core/shown_text.h"
+#include "ui/alarm_waiting_strip.h"
 #include "ui/desk_texts.h"
 
 #include "monitor/history_model.h"
@@ -155,6 +156,7 @@ HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
     setWindowFlag(Qt::Window);
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
+    AlarmWaitingStrip::markGivesWay(this);
     setFont(ThaiFonts::sansSerif(9));
     m_model = new HistoryModel(m_history, this);
     buildLayout();
@@ -219,6 +221,7 @@ void HistoryWindow::buildLayout()
         m_grid->setColumnWidth(column, timeWidth);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new AlarmWaitingStrip(this));
     layout->addLayout(filters);
     layout->addWidget(m_grid);
 
@@ -356,9 +359,14 @@ void HistoryWindow::showAttempts(int row)
     if (!window)
         return; // closed while it waited: nothing of it may be touched
     // Made after the wait: a child made before it would have gone with the window.
-    auto* dialog = new QDialog(this);
+    // A window of its own, not one kept above the history window: it gives
+    // way to an alarm as the others do, and goes with the history window.
+    auto* dialog = new QDialog(nullptr, Qt::Window);
     dialog->setObjectName(QStringLiteral("FormAttempts"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    AlarmWaitingStrip::markGivesWay(dialog);
+    connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
+    m_detail = dialog;
     dialog->setWindowTitle(kTitle);
     auto* model = attemptsModel(detail ? detail->attempts.rows : QVector<QVariantList>{}, dialog);
     auto* view = new QTableView(dialog);
@@ -368,6 +376,7 @@ void HistoryWindow::showAttempts(int row)
     view->horizontalHeader()->setStretchLastSection(true);
     view->resizeColumnsToContents();
     auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new AlarmWaitingStrip(dialog));
     layout->addWidget(
         new QLabel(QCoreApplication::translate("Kestravo", "ห้อง %1  %2")
                        .arg(m_model->data(m_model->index(row, 1), Qt::DisplayRole).toString(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -30,8 +32,11 @@ public Q_SLOTS:
     void refresh();
     void exportCsv();
     void showAttempts(int row);
+    // The alarm's detail showAttempts() opened last, while it is open.
+    QDialog* shownDetail() const { return m_detail; }
 
 private:
+    QPointer<QDialog> m_detail;
     void buildLayout();
 
     HistoryStore& m_history;

@@ -35,6 +35,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -107,6 +111,7 @@ MainWindow::MainWindow(const AlarmServices& services, Navigator& navigator, QWid
     // and the status bar; a larger window gives the grid the room.
     central->setMinimumSize(kDesignedSize);
     central->installEventFilter(this);
+    qApp->installEventFilter(this); // F12, whichever window has the keyboard
     setCentralWidget(central);
 
     m_table = new MemberTable(m_database, this);
@@ -342,9 +347,27 @@ void MainWindow::showProblems()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 &&
+        m_stop->isVisible()) {
+        pressStopFromAnywhere();
+        return true; // once, not again at each parent the key would go to
+    }
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         fitGridToWindow();
     return QMainWindow::eventFilter(watched, event);
+}
+
+// F12, from whichever window has the keyboard: a question open (which holds
+// the stop button's clicks) is answered with its safe "no" first.
+void MainWindow::pressStopFromAnywhere()
+{
+    if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (QAbstractButton* no = question->button(QMessageBox::No))
+            no->click();
+        else
+            question->reject();
+    }
+    acknowledgeAlarms();
 }
 
 void MainWindow::fitGridToWindow()
@@ -437,13 +460,20 @@ void MainWindow::setAutostart(bool on)
 
 void MainWindow::openDutySettings()
 {
-    auto* window = new DutySettingsWindow(m_database, this);
-    window->show();
+    showOwnWindow(new DutySettingsWindow(m_database, nullptr));
 }
 
 void MainWindow::openStationsWindow()
 {
-    auto* window = new StationsWindow(m_database, this);
+    showOwnWindow(new StationsWindow(m_database, nullptr));
+}
+
+// A window of its own, not one that the window manager keeps above this
+// one: it gives way to an alarm. It goes when this window goes.
+void MainWindow::showOwnWindow(QWidget* window)
+{
+    window->setWindowFlag(Qt::Window);
+    connect(this, &QObject::destroyed, window, &QObject::deleteLater);
     window->show();
 }
 

@@ -57,6 +57,7 @@ public Q_SLOTS:
     void openTestSmsDialog();
     void openDutySettings();
     void openStationsWindow();
+    void showOwnWindow(QWidget* window);
     void importMdbFile();
     void setAlarmSoundOn(bool on);
     void setAutostart(bool on);
@@ -65,6 +66,7 @@ public Q_SLOTS:
     void showIntrusion();
     void showNormalSituation();
     void acknowledgeAlarms();
+    void pressStopFromAnywhere();
     static QString ownScreen();
 
 protected:

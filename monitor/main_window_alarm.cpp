@@ -97,11 +97,10 @@ void MainWindow::showUnacknowledged()
     m_shownAlarmKeys.clear();
     for (const Alarm& alarm : alarms)
         m_shownAlarmKeys.append(alarm.key());
-    // A reply's note first: however many rooms wait, it is not the one left out.
+    // The rooms that wait first; a reply's note only below them, when the
+    // frame has a line to spare, and in the status bar: never in a room's place.
     const QString replyNote = latestReplyNote();
     QStringList lines;
-    if (!replyNote.isEmpty())
-        lines.append(replyNote);
     for (const Alarm& alarm : alarms) {
         const Alert& found = alarm.alert;
         QString line = found.fromLastRead ? kFromLastRead.arg(found.caption()) : found.caption();
@@ -113,14 +112,19 @@ void MainWindow::showUnacknowledged()
             line += kResumed;
         lines.append(line);
     }
+    if (!replyNote.isEmpty() && lines.size() < ThaiFonts::lineCapacity(m_alarmList))
+        lines.append(replyNote);
     // Every room, or as many as the frame shows whole and how many more.
     ThaiFonts::setFittedLines(m_alarmList, lines, DeskTexts::kMoreRooms);
+    if (!replyNote.isEmpty())
+        statusBar()->showMessage(replyNote);
     if (alarms.isEmpty() && m_stop->isVisible()) {
         acknowledgeAlarms();
         if (!replyNote.isEmpty()) {
             // The last alarm was acknowledged from a phone: the desk says by whom.
             const std::optional<AlertDesk::ReplyAcknowledgement> reply = m_desk.lastReplyAcknowledgement();
-            m_situation->setText(kAcknowledgedByReply.arg(reply->number, reply->at.toString(QStringLiteral("HH:mm"))));
+            // Whole, with its room: it wraps in the frame rather than being cut.
+            m_situation->setText(replyNote);
             m_situation->setToolTip(replyNote);
             statusBar()->showMessage(replyNote);
         }

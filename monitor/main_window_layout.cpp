@@ -119,6 +119,7 @@ void MainWindow::buildSituationFrame()
         boldLabel(frame, "Label3", QCoreApplication::translate("Kestravo", "สถานะการณ์ปกติ"),
                   twipRect(960, 600, 3975, 480));
     ThaiFonts::setTextColour(m_situation, DeskTexts::kGoodColour);
+    m_situation->setWordWrap(true); // an acknowledgement's line is whole: room, number and time
     m_intrusionCaption =
         boldLabel(frame, "Label1", QCoreApplication::translate("Kestravo", "มีการบุกรุก ณ ห้องหมายเลข"),
                   twipRect(960, 600, 3135, 480));
@@ -149,11 +150,14 @@ void MainWindow::buildSituationFrame()
     ThaiFonts::setTextColour(m_alarmList, DeskTexts::kProblemColour);
     m_alarmList->hide();
 
-    m_stop = new QPushButton(QIcon(QStringLiteral(":/icons/stop.ico")), QString(), frame);
+    // F12 presses it from any window of the desk, a question's included.
+    m_stop = new QPushButton(QIcon(QStringLiteral(":/icons/stop.ico")),
+                             QCoreApplication::translate("Kestravo", "หยุด") + QStringLiteral("\nF12"), frame);
     m_stop->setObjectName(QStringLiteral("Command_Stop"));
-    m_stop->setIconSize({32, 32});
+    m_stop->setIconSize({24, 24});
+    m_stop->setFont(ThaiFonts::sansSerif(8, true));
     m_stop->setGeometry(twipRect(3960, 1050, 1095, 705));
-    m_stop->setToolTip(QCoreApplication::translate("Kestravo", "หยุด"));
+    m_stop->setToolTip(QCoreApplication::translate("Kestravo", "หยุดเสียงและรับทราบสัญญาณเตือนที่แสดงอยู่ (F12)"));
     m_stop->hide();
     connect(m_stop, &QPushButton::clicked, this, &MainWindow::acknowledgeAlarms);
 }

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/alarm_waiting_strip.h"
+
 namespace {
 // In the desk's language, read when a window is made.
 QStringList columns()
@@ -30,6 +32,7 @@ StationsWindow::StationsWindow(DatabaseThread& database, QWidget* parent) : QDia
     setObjectName(QStringLiteral("FormStations"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
+    AlarmWaitingStrip::markGivesWay(this);
     setFont(ThaiFonts::sansSerif(9));
     m_grid = new QTableWidget(0, columns().size(), this);
     m_grid->setObjectName(QStringLiteral("Grid_stations"));
@@ -38,6 +41,7 @@ StationsWindow::StationsWindow(DatabaseThread& database, QWidget* parent) : QDia
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new AlarmWaitingStrip(this));
     layout->addWidget(m_grid);
     resize(720, 240);
     showStations();

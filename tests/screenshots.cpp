@@ -58,9 +58,9 @@ int main(int argc, char* argv[])
     Program::child<QAction>(main, "History")->trigger();
     ok &= save(program.windows->loadedHistoryWindow(), folder, "history-window.png");
     Program::child<QAction>(main, "Stations")->trigger();
-    ok &= save(main->findChild<StationsWindow*>(), folder, "stations-window.png");
+    ok &= save(Program::topLevel<StationsWindow>(), folder, "stations-window.png");
     Program::child<QAction>(main, "DutySettings")->trigger();
-    ok &= save(main->findChild<DutySettingsWindow*>(), folder, "duty-settings.png");
+    ok &= save(Program::topLevel<DutySettingsWindow>(), folder, "duty-settings.png");
     Program::child<QAction>(main, "TestSms")->trigger();
     ok &= save(main->findChild<TestSmsDialog*>(), folder, "test-sms.png");
 

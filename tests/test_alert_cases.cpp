@@ -255,12 +255,27 @@ void TestAlertCases::quittingWhileSendingAsksFirst()
     click(start, "CommandDeleAll");
     QCOMPARE(program.messages.last().kind, OperatorMessage::Kind::Question);
     QCOMPARE(program.messages.last().title, QStringLiteral("Kestravo "));
-    QVERIFY(program.messages.last().text.contains("SMS"));
+    QVERIFY(program.messages.last().text.contains(QStringLiteral("ห้อง 3108"))); // what waits, named
     QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::No); // Enter does not quit
     QVERIFY(program.windows->loadedStartScreen());
     expectAlarmNumbersOnly(program);
 
-    // Nothing left to send: the usual question.
+    // A new alarm acknowledged, its SMS still to go: the SMS are named.
+    program.station->desk.acknowledgeAll();
+    QTRY_VERIFY(program.station->desk.unacknowledged().isEmpty());
+    program.modem.behaviour.answers = false;
+    program.alarm.sendReport(3108);
+    QTRY_VERIFY(program.sender().isBusy());
+    program.station->desk.acknowledgeAll();
+    QTRY_VERIFY(program.station->desk.unacknowledged().isEmpty());
+    program.messages.answers.enqueue(false);
+    click(start, "CommandDeleAll");
+    QVERIFY(program.messages.last().text.contains("SMS"));
+    QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::No);
+    program.modem.behaviour.answers = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!program.sender().isBusy(), 60000);
+
+    // Nothing left to send and nothing waiting: the usual question.
     click(start, "CommandDeleAll");
     QCOMPARE(program.messages.last().text, QStringLiteral("คุณต้องการออกจากโปรแกรมหรือไม่"));
     QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::Yes);

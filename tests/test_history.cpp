@@ -293,7 +293,8 @@ void TestHistory::attemptDetailNamesDutyNumbers()
 
     HistoryWindow window(history);
     window.showAttempts(0);
-    auto* grid = window.findChild<QTableView*>(QStringLiteral("Grid_attempts"));
+    QVERIFY(window.shownDetail());
+    auto* grid = window.shownDetail()->findChild<QTableView*>(QStringLiteral("Grid_attempts"));
     QVERIFY(grid);
     QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("1"));
     QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("ผู้ดูแล 2"));
@@ -327,7 +328,8 @@ void TestHistory::closedWhileTheDatabaseIsBusy()
     else
         history->showAttempts(0);
     QTRY_VERIFY(!history);
-    QVERIFY(main->findChildren<QDialog*>().isEmpty()); // no detail left behind
+    QTRY_VERIFY(std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+                             [](QWidget* w) { return w->objectName() == QLatin1String("FormAttempts"); })); // no detail left behind
     QVERIFY(!QFile::exists(dir.filePath("history.csv")));
 }
 

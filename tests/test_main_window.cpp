@@ -1,5 +1,6 @@
 // The main window's alarm line through a real pseudo-terminal: polling,
 // decoding, the intrusion display and the ways out of the window.
+#include "monitor/duty_settings_window.h"
 #include "monitor/main_window.h"
 #include "app/start_screen.h"
 #include "monitor/history_window.h"
@@ -513,7 +514,7 @@ void TestMainWindow::dutySettingsAreSavedForEveryStation()
     Program program(QVector<MemberRecord>{});
     MainWindow* main = program.startMainWindow();
     Program::child<QAction>(main, "DutySettings")->trigger();
-    QWidget* window = main->findChild<QWidget*>("FormDutySettings");
+    QWidget* window = Program::topLevel<DutySettingsWindow>();
     QVERIFY(window);
     auto* numbers = Program::child<QLineEdit>(window, "Text_duty_numbers");
     auto* save = Program::child<QAbstractButton>(window, "Command_duty_save");
@@ -526,7 +527,7 @@ void TestMainWindow::dutySettingsAreSavedForEveryStation()
     numbers->setText("0811111111, 0822222222");
     Program::child<QSpinBox>(window, "Spin_escalate_minutes")->setValue(7);
     save->click();
-    QTRY_VERIFY(!main->findChild<QWidget*>("FormDutySettings"));
+    QTRY_VERIFY(!Program::topLevel<DutySettingsWindow>());
     const DutySettings stored = program.database.dutySettings();
     QCOMPARE(stored.numbers, (QStringList{"0811111111", "0822222222"}));
     QCOMPARE(stored.escalateMinutes, 7);

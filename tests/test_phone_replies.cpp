@@ -90,6 +90,7 @@ private Q_SLOTS:
     void escalatedAlarmTellsTheOtherDutyNumbers();
     void listingFindsWhatWasNotAnnounced_data();
     void listingFindsWhatWasNotAnnounced();
+    void lateReadAnswerDeletesNothingUnread();
     void replyIsHandledOnce_data(); // the police's one reply with two alarms open
     void replyIsHandledOnce();
     void lateReplyAcknowledgesTheAlarmItAnswers();
@@ -267,7 +268,7 @@ void TestPhoneReplies::detailShowsHowEachAlarmWasAcknowledged()
     HistoryWindow history(program.station->history);
     const auto detail = [&](int row) {
         history.showAttempts(row); // newest first
-        QDialog* shown = history.findChildren<QDialog*>(QStringLiteral("FormAttempts")).last();
+        QDialog* shown = history.shownDetail();
         shown->hide();
         return shown;
     };
@@ -443,6 +444,29 @@ void TestPhoneReplies::listingFindsWhatWasNotAnnounced()
     QTRY_COMPARE_WITH_TIMEOUT(program.modem.storedCount(), 0, 10000);
     QCOMPARE(program.modem.heldByNetwork(), 0);
     QCOMPARE(program.modem.bytesWhileBusy(), 0); // no command went before the listing's end
+}
+
+// The answer to a read comes after a stray "OK" (a killed run's command):
+// the next read's answer is then the first one's message. No message may
+// be deleted that was not read: the "สถานะ" must be answered all the same.
+void TestPhoneReplies::lateReadAnswerDeletesNothingUnread()
+{
+    Program program(twoRoomsOfOneBuilding());
+    QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "30"}}));
+    listenForMessages(program);
+    program.alarm.sendReport(3108);
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
+    QVERIFY(waitUntilIdle(program, 20000));
+    program.modem.behaviour.lateReads = 1;
+
+    program.modem.receiveSms("0811111111", QStringLiteral("รับ ") + codesOf(program).value("3108"));
+    program.modem.receiveSms("0899990001", QStringLiteral("สถานะ"));
+    QTRY_COMPARE_WITH_TIMEOUT(sqlRows(program.file.path(), "SELECT originator, outcome FROM kestravo_received "
+                                                           "ORDER BY originator"),
+                              (QList<QStringList>{{"0811111111", HistoryStore::kAcknowledgedByReply},
+                                                  {"0899990001", HistoryStore::kStatusAnswered}}),
+                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(program.modem.storedCount(), 0, 20000);
 }
 
 void TestPhoneReplies::replyIsHandledOnce_data()

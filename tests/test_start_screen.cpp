@@ -1,6 +1,7 @@
 // The start screen: slideshow order and timing, enter and exit.
 #include "app/start_screen.h"
 #include "monitor/main_window.h"
+#include "service/station.h"
 #include "support/program.h"
 
 #include <QLabel>
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void enterOpensMainWindowAndStopsSlideshow();
     void exitAsksFirst();
     void closeBoxEndsWithoutQuestion();
+    void exitNamesTheAlarmsThatWait();
+    void exitEndsTheDeskWhateverWindowIsOpen();
 
 private:
     static QString visibleImage(QWidget* form)
@@ -112,6 +115,41 @@ void TestStartScreen::closeBoxEndsWithoutQuestion()
     QTRY_VERIFY(!program.windows->loadedStartScreen());
     QCOMPARE(program.messages.count(), 0);
     QTRY_COMPARE(ended.count(), 1);
+}
+
+// Enter would leave nothing watching the line: the question names the rooms
+// that wait, and Enter answers no.
+void TestStartScreen::exitNamesTheAlarmsThatWait()
+{
+    Program program({MemberFile::member("3108"), MemberFile::member("4107")});
+    program.station->desk.raise("3108");
+    program.station->desk.raise("4107");
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 2);
+    QSignalSpy ended(program.windows.get(), &WindowDirectory::allWindowsClosed);
+    program.windows->showStartScreen();
+    program.messages.answers.enqueue(false);
+    QTest::mouseClick(Program::child<QAbstractButton>(program.windows->loadedStartScreen(), "CommandDeleAll"),
+                      Qt::LeftButton);
+    QCOMPARE(program.messages.count(), 1);
+    QVERIFY2(program.messages.last().text.contains(QStringLiteral("ห้อง 3108, 4107")),
+             qPrintable(program.messages.last().text));
+    QCOMPARE(program.messages.last().byDefault, OperatorMessage::Default::No);
+    QVERIFY(program.windows->loadedStartScreen());
+    QCOMPARE(ended.count(), 0);
+}
+
+// The room-number window open beside the start screen: quitting ends it too.
+void TestStartScreen::exitEndsTheDeskWhateverWindowIsOpen()
+{
+    Program program;
+    QSignalSpy ended(program.windows.get(), &WindowDirectory::allWindowsClosed);
+    program.windows->showRoomNumberWindow();
+    program.windows->showStartScreen();
+    QVERIFY(program.windows->loadedRoomNumberWindow());
+    QTest::mouseClick(Program::child<QAbstractButton>(program.windows->loadedStartScreen(), "CommandDeleAll"),
+                      Qt::LeftButton); // Yes
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!program.windows->loadedRoomNumberWindow());
 }
 
 QTEST_MAIN(TestStartScreen)

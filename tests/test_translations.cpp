@@ -159,8 +159,8 @@ void TestTranslations::thaiLeavesNoEnglishButton()
     QList<QWidget*> windows{main,
                             program.windows->loadedSmsWindow(),
                             program.windows->loadedHistoryWindow(),
-                            main->findChild<StationsWindow*>(),
-                            main->findChild<DutySettingsWindow*>(),
+                            Program::topLevel<StationsWindow>(),
+                            Program::topLevel<DutySettingsWindow>(),
                             main->findChild<TestSmsDialog*>()};
     auto noEnglishButton = [](QWidget* window) {
         QVERIFY(window);

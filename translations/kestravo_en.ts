@@ -1163,5 +1163,20 @@ Do you want to save it?</translation>
         <source>(ไม่มีรหัส ไม่ได้รับทราบ)</source>
         <translation>(no code, not acknowledged)</translation>
     </message>
+    <message>
+        <source>ยังไม่ได้กดรับทราบสัญญาณเตือนห้อง %1 ถ้าออกจากโปรแกรม จะไม่มีการเฝ้าสัญญาณเตือนอีก คุณต้องการออกจากโปรแกรมหรือไม่</source>
+        <translation>The alarm of room %1 is not acknowledged. If you quit, nothing watches the alarms any more. Do you want to quit?</translation>
+    </message>
+    <message>
+        <source>หยุดเสียงและรับทราบสัญญาณเตือนที่แสดงอยู่ (F12)</source>
+        <translation>Stop the sound and acknowledge the alarms shown (F12)</translation>
+    </message>
+    <message numerus="yes">
+        <source>มีสัญญาณเตือนรอรับทราบ %n ห้อง: %1 (ที่หน้าจอหลัก)</source>
+        <translation>
+            <numerusform>%n alarm waits to be acknowledged: room %1 (on the main window)</numerusform>
+            <numerusform>%n alarms wait to be acknowledged: rooms %1 (on the main window)</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

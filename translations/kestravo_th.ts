@@ -1157,5 +1157,19 @@
         <source>(ไม่มีรหัส ไม่ได้รับทราบ)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ยังไม่ได้กดรับทราบสัญญาณเตือนห้อง %1 ถ้าออกจากโปรแกรม จะไม่มีการเฝ้าสัญญาณเตือนอีก คุณต้องการออกจากโปรแกรมหรือไม่</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>หยุดเสียงและรับทราบสัญญาณเตือนที่แสดงอยู่ (F12)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>มีสัญญาณเตือนรอรับทราบ %n ห้อง: %1 (ที่หน้าจอหลัก)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

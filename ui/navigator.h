@@ -17,4 +17,6 @@ public:
     // The main window, loaded when it is not: the room-number window hands the
     // alarm line back through it.
     virtual QWidget* mainWindow() = 0;
+    // Ends the desk, whichever of its windows are open.
+    virtual void quitDesk() = 0;
 };

@@ -40,6 +40,11 @@ void setFittedText(QLabel* label, const QString& text, const QFont& designFont)
     label->setText(text);
 }
 
+int lineCapacity(const QLabel* label)
+{
+    return std::max(1, label->height() / QFontMetrics(label->font()).lineSpacing());
+}
+
 void setFittedLines(QLabel* label, const QStringList& lines, const QString& moreText)
 {
     const QFontMetrics metrics(label->font());

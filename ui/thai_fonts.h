@@ -19,6 +19,9 @@ void setTextColour(QWidget* widget, const QColor& colour);
 // than the one the window was drawn with and the text would be cut.
 void setFittedText(QLabel* label, const QString& text, const QFont& designFont);
 
+// How many whole lines of its font the label holds.
+int lineCapacity(const QLabel* label);
+
 // Sets the label's lines to those that show whole in its size: each elided in
 // the middle to the width, so that the name at the start and the mark at the
 // end stay. When not all fit, the last line shown is moreText with the number

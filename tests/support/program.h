@@ -9,6 +9,7 @@
 #include "support/member_file.h"
 #include "support/message_log.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -55,6 +56,17 @@ struct Program {
             },
             12000);
         modem.clearLog();
+    }
+
+    // A window of the desk's that is no other window's child.
+    template <typename T>
+    static T* topLevel()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<T*>(window))
+                return found;
+        }
+        return nullptr;
     }
 
     // The station's end waits for an attempt under way to be answered. The

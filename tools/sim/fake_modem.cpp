@@ -198,7 +198,13 @@ void FakeModem::runCommand(const QString& command)
         if (!readStorage().contains(index)) {
             answer("\r\n+CMS ERROR: 321\r\n");
         } else {
-            answer("\r\n" + storedLine("+CMGR", index) + "\r\nOK\r\n");
+            const QByteArray read = "\r\n" + storedLine("+CMGR", index) + "\r\nOK\r\n";
+            if (behaviour.lateReads > 0 && behaviour.answers) {
+                --behaviour.lateReads;
+                answerLate(read);
+            } else {
+                answer(read);
+            }
             readStorage()[index].status = 1;
         }
     } else if (upper.startsWith(QLatin1String("AT+CMGD=")) && behaviour.deleteRefused) {
@@ -258,7 +264,22 @@ void FakeModem::answer(const QByteArray& text)
 {
     if (!behaviour.answers)
         return;
+    if (m_lateAnswers) {
+        m_late += behaviour.unsolicited + text; // in order, after the late one
+        return;
+    }
     m_pty.write(behaviour.unsolicited + text);
+}
+
+void FakeModem::answerLate(const QByteArray& text)
+{
+    m_pty.write("\r\nOK\r\n"); // someone else's
+    ++m_lateAnswers;
+    m_late += text;
+    QTimer::singleShot(300, this, [this] {
+        if (--m_lateAnswers == 0)
+            m_pty.write(std::exchange(m_late, {}));
+    });
 }
 
 void FakeModem::reportLater(int reference, const QString& recipient)

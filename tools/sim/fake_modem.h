@@ -55,6 +55,10 @@ public:
         QByteArray dialAnswer = "OK"; // to "ATD": "BUSY", "NO CARRIER" end the call at once
         int dialAnswerDelayMs = 0;    // how long "ATD" takes to answer, as a network setting the call up
         bool deleteRefused = false;   // "AT+CMGD" answers "+CMS ERROR: 321" and keeps the message
+        // As a modem still answering a killed program's command: this many
+        // "AT+CMGR" get a stray "OK" at once, and their own answer, and
+        // every answer after it, 300 ms later.
+        int lateReads = 0;
         int listingMsPerMessage = 0;  // a slow line: "AT+CMGL" sends one stored message per this many ms
         // As most modems do: what comes while a message is being sent waits
         // until its answer is out ("AT" then answers after "+CMGS: n").
@@ -113,6 +117,7 @@ private:
     void takeByte(char byte);
     void runCommand(const QString& command);
     void takePdu(const QString& pdu);
+    void answerLate(const QByteArray& text);
     void answer(const QByteArray& text);
     void reportLater(int reference, const QString& recipient);
     void storeIncoming(const QString& pdu, bool announce);
@@ -148,6 +153,8 @@ private:
     int m_bytesWhileBusy = 0;
     QByteArray m_heldBytes; // come while sending, with holdsCommandsWhileSending
     int m_restarts = 0;
+    int m_lateAnswers = 0; // answers held back for Behaviour::lateReads
+    QByteArray m_late;
     QStringList m_commands;
     QVector<ReceivedSms> m_messages;
 };
