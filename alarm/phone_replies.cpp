@@ -14,7 +14,7 @@
 #include <QTimer>
 
 namespace {
-const QString kNoticeCaption = QStringLiteral("SMS ตอบกลับ");
+const QString kNoticeCaption = QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "SMS ตอบกลับ")); // shown in the desk's language
 
 QString clockTime(const QDateTime& at) { return at.toString(QStringLiteral("HH:mm")); }
 

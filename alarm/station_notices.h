@@ -35,7 +35,7 @@ public:
     // A claim to tell of another station's outage whose notice has not
     // left by then is given up, for a station that can send to take.
     static constexpr int kClaimGiveUpMs = 5 * 60 * 1000;
-    static inline const QString kCaption = QStringLiteral("แจ้งสถานะสถานี");
+    static inline const QString kCaption = QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "แจ้งสถานะสถานี")); // shown in the desk's language
 
     StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThread& database, QObject* parent = nullptr);
 

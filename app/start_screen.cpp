@@ -23,7 +23,7 @@ namespace {
 
 const QColor kBackground(255, 255, 192);
 const QColor kButtonBackground(255, 224, 192);
-const ShownText kWaitingAlarms = QT_TRANSLATE_NOOP("Kestravo", "สัญญาณเตือนรอรับทราบ %1 ห้อง: %2");
+const ShownText kWaitingAlarms = QT_TRANSLATE_N_NOOP("Kestravo", "สัญญาณเตือนรอรับทราบ %n ห้อง: %1");
 const ShownText kResumed =
     QT_TRANSLATE_NOOP("Kestravo", "ต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 ห้อง SMS %2 หมายเลข");
 const ShownText kAskExit = QT_TRANSLATE_NOOP("Kestravo", "คุณต้องการออกจากโปรแกรมหรือไม่");
@@ -83,7 +83,7 @@ void StartScreen::showWaitingAlarms()
         rooms.append(alarm.alert.reportedRoom);
     QStringList lines;
     if (!alarms.isEmpty())
-        lines.append(kWaitingAlarms.arg(alarms.size()).arg(rooms.join(QStringLiteral(", "))));
+        lines.append(kWaitingAlarms.counted(int(alarms.size())).arg(rooms.join(QStringLiteral(", "))));
     // What the program took over from its run before, after a crash or a power cut.
     const AlertDesk::Resumed resumed = m_desk.resumed();
     if (resumed.alarms > 0 || resumed.sms > 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shown_text.h"
+
 #include <QString>
 
 // Room and phone numbers may hold digits, blanks and the signs below the
@@ -7,4 +9,4 @@
 bool lastCharacterPassesDigitCheck(const QString& text);
 
 // What the operator is told when a number field's last character fails.
-inline const QString kDigitsOnlyMessage = QStringLiteral("กรุณาใส่ข้อความตัวเลข");
+inline const ShownText kDigitsOnlyMessage = QT_TRANSLATE_NOOP("Kestravo", "กรุณาใส่ข้อความตัวเลข");

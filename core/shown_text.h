@@ -20,6 +20,9 @@ public:
     template <typename... Args> QString arg(Args&&... args) const {
         return text().arg(std::forward<Args>(args)...);
     }
+    // A text with %n, written with QT_TRANSLATE_N_NOOP: in the plural form
+    // the language gives n ("1 room", "2 rooms").
+    QString counted(int n) const { return QCoreApplication::translate(kContext, m_source, nullptr, n); }
 
 private:
     const char* m_source;

@@ -199,7 +199,9 @@ QList<SmsSender::AttemptRecord> SmsSender::alarmAcknowledged(const QString& alar
 
 void SmsSender::enqueueTest(const QString& number, const QString& text)
 {
-    enqueueOwn(number, text, QStringLiteral("SMS ทดสอบ"), QStringLiteral("ทดสอบ"), false);
+    // Kept in Thai, shown in the desk's language.
+    enqueueOwn(number, text, QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "SMS ทดสอบ")), QStringLiteral("ทดสอบ"),
+               false);
 }
 
 void SmsSender::enqueueNotice(const QString& number, const QString& text, const QString& caption)

@@ -46,7 +46,7 @@ const QString kSwitchingToRoomWindow = QStringLiteral("TRUE");
 const ShownText kTableUnreadable = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถอ่านข้อมูลสมาชิกได้");
 const ShownText kAlarmLineClosed = DeskTexts::kAlarmLineClosed;
 const ShownText kAskLeaveWithAlarms =
-    QT_TRANSLATE_NOOP("Kestravo", "ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %1 ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่");
+    QT_TRANSLATE_N_NOOP("Kestravo", "ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %n ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่");
 const ShownText kMembersReadOnly =
     QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลสมาชิก %1 เปิดแบบอ่านอย่างเดียว จะไม่มีการบันทึกใด ๆ ลงไฟล์ (%2)");
 const QSize kDesignedSize = twipSize(15240, 9660);
@@ -387,7 +387,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // The stop button lives here: leaving with alarms waiting is a choice.
     const int waiting = m_desk.unacknowledged().size();
     if (!leavingForRoomWindow && waiting > 0 &&
-        !OperatorMessage::ask(this, kAskLeaveWithAlarms.arg(waiting), OperatorMessage::Default::No)) {
+        !OperatorMessage::ask(this, kAskLeaveWithAlarms.counted(waiting), OperatorMessage::Default::No)) {
         event->ignore();
         return;
     }

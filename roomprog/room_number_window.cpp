@@ -23,7 +23,7 @@ const ShownText kLineClosed = DeskTexts::kAlarmLineClosed;
 const QString kSuccessTitle = QStringLiteral("Kestravo");
 const ShownText kEmptyFieldTitle = QT_TRANSLATE_NOOP("Kestravo", "Erorr : Kestravo");
 constexpr int kReplyWaitMs = 2000;
-const ShownText kAlarmsWaiting = QT_TRANSLATE_NOOP("Kestravo", "มีสัญญาณเตือนรอรับทราบ %1 ห้อง");
+const ShownText kAlarmsWaiting = QT_TRANSLATE_N_NOOP("Kestravo", "มีสัญญาณเตือนรอรับทราบ %n ห้อง");
 constexpr int kMaxRoomLength = 4;
 } // namespace
 
@@ -49,7 +49,7 @@ void RoomNumberWindow::showWaitingAlarms()
         rooms.append(alarm.alert.reportedRoom);
         captions.append(alarm.alert.caption());
     }
-    m_waitingHeading->setText(kAlarmsWaiting.arg(alarms.size()));
+    m_waitingHeading->setText(kAlarmsWaiting.counted(int(alarms.size())));
     // The rooms, oldest first, as many as the line holds; who they are under the pointer.
     m_waitingRooms->setText(m_waitingRooms->fontMetrics().elidedText(
         rooms.join(QStringLiteral(", ")), Qt::ElideRight, m_waitingRooms->width()));

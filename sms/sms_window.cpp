@@ -59,7 +59,7 @@ const ShownText kOwnNumberTitle = QT_TRANSLATE_NOOP("Kestravo", "หมายเ
 QString runCaption(const Alert& alert)
 {
     if (!alert.isAboutAlarm())
-        return alert.reportedRoom;
+        return inDeskLanguage(alert.reportedRoom);
     if (alert.isEscalation())
         return kDutyCaption.arg(alert.number(0), alert.reportedRoom);
     return kAlertCaption.arg(alert.caption());

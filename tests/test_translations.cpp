@@ -1,6 +1,8 @@
 // The desk in English and in Thai: the translations the program carries,
 // loaded as the program loads them, over the real windows and the simulator.
 #include "alert_fixture.h"
+#include "core/digit_check.h"
+#include "ui/desk_texts.h"
 #include "app/desk_language.h"
 #include "app/start_screen.h"
 #include "monitor/duty_settings_window.h"
@@ -100,6 +102,8 @@ private Q_SLOTS:
     void languageIsChosen_data();
     void languageIsChosen();
     void englishLeavesNoThaiOnTheDesk();
+    void englishCountsInPluralForms_data();
+    void englishCountsInPluralForms();
     void thaiLeavesNoEnglishButton();
     void fileDialogSpeaksThai();
 };
@@ -146,6 +150,25 @@ void TestTranslations::englishLeavesNoThaiOnTheDesk()
             QVERIFY2(!hasThai(text), qPrintable(window->objectName() + QStringLiteral(": ") + text));
     }
     QVERIFY(shownTexts(main).contains(QStringLiteral("Member data")));
+}
+
+void TestTranslations::englishCountsInPluralForms_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one") << 1 << "and 1 more room";
+    QTest::newRow("two") << 2 << "and 2 more rooms";
+}
+
+void TestTranslations::englishCountsInPluralForms()
+{
+    QFETCH(int, count);
+    QFETCH(QString, shown);
+    const Language english(QStringLiteral("en"));
+    QVERIFY(english.loaded());
+    QCOMPARE(DeskTexts::kMoreRooms.counted(count), shown);
+    // A text of the core's, shown in a box, speaks English too.
+    QCOMPARE(QString(kDigitsOnlyMessage), QStringLiteral("Please enter digits only"));
 }
 
 void TestTranslations::thaiLeavesNoEnglishButton()

@@ -4,10 +4,6 @@
 <context>
     <name>Kestravo</name>
     <message>
-        <source>สัญญาณเตือนรอรับทราบ %1 ห้อง: %2</source>
-        <translation>Alarms waiting %1 rooms: %2</translation>
-    </message>
-    <message>
         <source>ต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 ห้อง SMS %2 หมายเลข</source>
         <translation>Resumed from before the program stopped: %1 alarms, SMS to %2 numbers</translation>
     </message>
@@ -524,10 +520,6 @@
         <translation>Error : Kestravo</translation>
     </message>
     <message>
-        <source>มีสัญญาณเตือนรอรับทราบ %1 ห้อง</source>
-        <translation>Alarms waiting: %1 rooms</translation>
-    </message>
-    <message>
         <source>บันทึกหมายเลขห้อง</source>
         <translation>Write room number</translation>
     </message>
@@ -756,10 +748,6 @@
         <translation>Serial port 1 cannot be opened (%1)</translation>
     </message>
     <message>
-        <source>และอีก %1 ห้อง</source>
-        <translation>and %1 more rooms</translation>
-    </message>
-    <message>
         <source>ฐานข้อมูลไม่ตอบภายใน %1 วินาที</source>
         <translation>The database did not answer within %1 s</translation>
     </message>
@@ -870,10 +858,6 @@
     <message>
         <source>เมื่อไม่มีผู้กดรับทราบสัญญาณเตือนภายในเวลาที่กำหนด โปรแกรมจะส่ง SMS ไปยังหมายเลขผู้ดูแลทุกหมายเลข</source>
         <translation>When nobody acknowledges an alarm in time, the program sends an SMS to every duty number</translation>
-    </message>
-    <message>
-        <source>ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %1 ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่</source>
-        <translation>%1 alarms are not acknowledged. Do you want to go back to the start screen?</translation>
     </message>
     <message>
         <source>ฐานข้อมูลสมาชิก %1 เปิดแบบอ่านอย่างเดียว จะไม่มีการบันทึกใด ๆ ลงไฟล์ (%2)</source>
@@ -1176,6 +1160,50 @@ Do you want to save it?</translation>
         <translation>
             <numerusform>%n alarm waits to be acknowledged: room %1 (on the main window)</numerusform>
             <numerusform>%n alarms wait to be acknowledged: rooms %1 (on the main window)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>SMS ตอบกลับ</source>
+        <translation>Reply SMS</translation>
+    </message>
+    <message>
+        <source>แจ้งสถานะสถานี</source>
+        <translation>Station notice</translation>
+    </message>
+    <message numerus="yes">
+        <source>สัญญาณเตือนรอรับทราบ %n ห้อง: %1</source>
+        <translation>
+            <numerusform>%n alarm waiting: room %1</numerusform>
+            <numerusform>%n alarms waiting: rooms %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>กรุณาใส่ข้อความตัวเลข</source>
+        <translation>Please enter digits only</translation>
+    </message>
+    <message>
+        <source>SMS ทดสอบ</source>
+        <translation>Test SMS</translation>
+    </message>
+    <message numerus="yes">
+        <source>ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %n ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่</source>
+        <translation>
+            <numerusform>%n alarm is not acknowledged. Do you want to go back to the main menu?</numerusform>
+            <numerusform>%n alarms are not acknowledged. Do you want to go back to the main menu?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>มีสัญญาณเตือนรอรับทราบ %n ห้อง</source>
+        <translation>
+            <numerusform>%n alarm waiting</numerusform>
+            <numerusform>%n alarms waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>และอีก %n ห้อง</source>
+        <translation>
+            <numerusform>and %n more room</numerusform>
+            <numerusform>and %n more rooms</numerusform>
         </translation>
     </message>
 </context>

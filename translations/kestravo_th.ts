@@ -4,10 +4,6 @@
 <context>
     <name>Kestravo</name>
     <message>
-        <source>สัญญาณเตือนรอรับทราบ %1 ห้อง: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 ห้อง SMS %2 หมายเลข</source>
         <translation type="unfinished"></translation>
     </message>
@@ -524,10 +520,6 @@
         <translation>ข้อผิดพลาด : Kestravo</translation>
     </message>
     <message>
-        <source>มีสัญญาณเตือนรอรับทราบ %1 ห้อง</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>บันทึกหมายเลขห้อง</source>
         <translation type="unfinished"></translation>
     </message>
@@ -756,10 +748,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>และอีก %1 ห้อง</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>ฐานข้อมูลไม่ตอบภายใน %1 วินาที</source>
         <translation type="unfinished"></translation>
     </message>
@@ -869,10 +857,6 @@
     </message>
     <message>
         <source>เมื่อไม่มีผู้กดรับทราบสัญญาณเตือนภายในเวลาที่กำหนด โปรแกรมจะส่ง SMS ไปยังหมายเลขผู้ดูแลทุกหมายเลข</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %1 ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1167,6 +1151,46 @@
     </message>
     <message numerus="yes">
         <source>มีสัญญาณเตือนรอรับทราบ %n ห้อง: %1 (ที่หน้าจอหลัก)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>SMS ตอบกลับ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>แจ้งสถานะสถานี</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>สัญญาณเตือนรอรับทราบ %n ห้อง: %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>กรุณาใส่ข้อความตัวเลข</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SMS ทดสอบ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>ยังมีสัญญาณเตือนที่ยังไม่ได้กดรับทราบ %n ห้อง คุณต้องการกลับสู่เมนูหลักหรือไม่</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>มีสัญญาณเตือนรอรับทราบ %n ห้อง</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>และอีก %n ห้อง</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>

@@ -45,7 +45,7 @@ int lineCapacity(const QLabel* label)
     return std::max(1, label->height() / QFontMetrics(label->font()).lineSpacing());
 }
 
-void setFittedLines(QLabel* label, const QStringList& lines, const QString& moreText)
+void setFittedLines(QLabel* label, const QStringList& lines, const ShownText& moreText)
 {
     const QFontMetrics metrics(label->font());
     const int width = label->width() - 2;
@@ -59,7 +59,7 @@ void setFittedLines(QLabel* label, const QStringList& lines, const QString& more
         QStringList leftOut;
         for (int i = std::max(0, listed); i < lines.size(); ++i)
             leftOut.append(lines.at(i).section(QLatin1Char(' '), 0, 0));
-        const QString more = moreText.arg(lines.size() - listed) + QStringLiteral(": ") +
+        const QString more = moreText.counted(int(lines.size()) - listed) + QStringLiteral(": ") +
                              leftOut.join(QStringLiteral(", "));
         shown.append(metrics.elidedText(more, Qt::ElideRight, width));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shown_text.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -27,7 +29,7 @@ int lineCapacity(const QLabel* label);
 // end stay. When not all fit, the last line shown is moreText with the number
 // of lines left out, followed by as many of their names as the width holds.
 // A line's name is its first word. The tool tip holds every line.
-void setFittedLines(QLabel* label, const QStringList& lines, const QString& moreText);
+void setFittedLines(QLabel* label, const QStringList& lines, const ShownText& moreText);
 void setBackground(QWidget* widget, const QColor& colour);
 
 } // namespace ThaiFonts
