@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-l10n-tools libqt6sql6-sqlite
           libgl-dev fonts-thai-tlwg libgammu-dev gammu mdbtools-dev libsqlite3-dev
           qt6-multimedia-dev libqt6sql6-psql postgresql postgresql-common
-          dpkg-dev file libsystemd-dev systemd socat)
+          dpkg-dev file libsystemd-dev systemd socat xvfb xdotool openbox x11-utils)
 
 install_missing() {
     local missing=()
