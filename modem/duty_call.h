@@ -33,7 +33,14 @@ public:
 
     bool isActive() const override { return m_state != State::Idle; }
     void take(const ModemExchange::Answer& answer) override;
-    SenderActivity activity() const override { return SenderActivity::AwaitingModem; }
+    // Calling while it dials or rings; hanging up is waiting for the modem.
+    SenderActivity activity() const override
+    {
+        return m_state == State::Dial || m_state == State::Ringing ? SenderActivity::Calling
+                                                                   : SenderActivity::AwaitingModem;
+    }
+    // The call under way, if any.
+    std::optional<CallRecord> current() const { return m_call; }
     void urgentWaiting() override;
     void abandon() override;
 

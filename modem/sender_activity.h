@@ -3,4 +3,4 @@
 // What the SMS window shows the sender doing. Preparing: the pauses before
 // an attempt.
 enum class SenderActivity { Idle, Preparing, AwaitingModem, PausingBetweenNumbers, AwaitingRetry, Checking,
-                            ModemAway, ReadingReports };
+                            ModemAway, ReadingReports, Calling };

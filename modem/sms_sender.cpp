@@ -371,12 +371,19 @@ void SmsSender::publish()
     m_shown.status = m_channel->status();
     m_shown.waitingForModem = m_queue.waitingForModem();
     m_shown.lineOpen = m_channel->isOpen();
+    m_shown.call = m_shown.activity == Activity::Calling ? m_call->current() : std::nullopt;
 }
 
 bool SmsSender::isBusy() const
 {
     QMutexLocker lock(&m_shownMutex);
     return m_shown.busy;
+}
+
+std::optional<CallRecord> SmsSender::shownCall() const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return m_shown.call;
 }
 
 std::optional<SmsSender::AlertRun> SmsSender::shownRun() const

@@ -136,6 +136,8 @@ public:
     Activity activity() const;
     // Time left of the current wait: the modem's answer limit or the retry wait.
     int msLeft() const;
+    // The duty number being called, while the activity is Calling.
+    std::optional<CallRecord> shownCall() const;
     // Numbers whose last attempt never reached the network, waiting for the modem.
     int waitingForModem() const;
 
@@ -190,6 +192,7 @@ private:
         int waitingForModem = 0;
         bool lineOpen = false;
         bool stopped = false;
+        std::optional<CallRecord> call; // while it dials or rings
     };
     QList<ModemJob*> jobs() const;
     void connectJob(ModemJob* job);

@@ -213,6 +213,7 @@ void HistoryWindow::buildLayout()
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     // The times are read whole: "2026-12-13 11:44:22".
@@ -231,8 +232,8 @@ void HistoryWindow::buildLayout()
     connect(m_room, &QLineEdit::textChanged, this, &HistoryWindow::applyFilter);
     connect(m_notSentOnly, &QCheckBox::toggled, this, &HistoryWindow::applyFilter);
     connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::exportCsv);
-    connect(m_grid, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { showAttempts(index.row()); });
+    // A double click or Enter on an alarm opens its detail.
+    connect(m_grid, &QTableView::activated, this, [this](const QModelIndex& index) { showAttempts(index.row()); });
 }
 
 namespace {

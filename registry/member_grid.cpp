@@ -77,6 +77,7 @@ MemberGrid::MemberGrid(MemberTable& table, MemberCursor& cursor, QWidget* parent
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setTabKeyNavigation(false); // Tab leaves the grid; the arrows move in it
     m_view->verticalHeader()->setDefaultSectionSize(20);
     m_view->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)

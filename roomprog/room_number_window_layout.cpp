@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -68,6 +69,10 @@ void RoomNumberWindow::buildLayout()
         frame, "Command5", QCoreApplication::translate("Kestravo", "Close"),
         QStringLiteral(":/icons/back.png"), twipRect(120, 2280, 2535, 855), {24, 24});
     connect(closeButton, &QToolButton::clicked, this, &RoomNumberWindow::returnToMainWindow);
+    // The keyboard alone: Enter in the field writes, Escape closes.
+    connect(m_room, &QLineEdit::returnPressed, ok, &QToolButton::click);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, closeButton, &QToolButton::click);
 
     m_convest16 = addWorkingField(this, "Text_Convest_16");
     m_text1 = addWorkingField(this, "Text1");

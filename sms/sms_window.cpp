@@ -25,7 +25,8 @@ const QColor kUndeliveredColour(224, 112, 0); // orange that reads on white
 
 const ShownText kRunning = QT_TRANSLATE_NOOP("Kestravo", "กำลังทำการส่งข้อความ SMS");
 const ShownText kFinished = QT_TRANSLATE_NOOP("Kestravo", "การส่งข้อความ SMS เสร็จสิ้น");
-const ShownText kNotSentCount = QT_TRANSLATE_NOOP("Kestravo", " (ส่งไม่ได้ %1 หมายเลข: %2)");
+// A run with failures begins with them: "finished" alone reads as success.
+const ShownText kNotSentCount = QT_TRANSLATE_N_NOOP("Kestravo", "ส่งไม่ได้ %n หมายเลข: %1 (การส่งข้อความ SMS จบแล้ว)");
 const ShownText kWrongNumbers = QT_TRANSLATE_NOOP("Kestravo", "หมายเลขไม่ครบ 10 หลัก %1");
 const ShownText kRefused = QT_TRANSLATE_NOOP("Kestravo", "ส่งไม่สำเร็จ %1");
 const ShownText kUndeliveredCount = QT_TRANSLATE_NOOP("Kestravo", " (ไม่ถึงผู้รับ %1 หมายเลข)");
@@ -68,6 +69,7 @@ const ShownText kNoAlert = QT_TRANSLATE_NOOP("Kestravo", "ยังไม่ม�
 const ShownText kIdle = QT_TRANSLATE_NOOP("Kestravo", "ว่าง");
 const ShownText kPreparing = QT_TRANSLATE_NOOP("Kestravo", "กำลังเตรียมข้อความ");
 const ShownText kAwaitingModem = QT_TRANSLATE_NOOP("Kestravo", "รอคำตอบจากโมเด็ม อีก %1 วินาที");
+const ShownText kCalling = QT_TRANSLATE_NOOP("Kestravo", "กำลังโทรหาผู้ดูแล %1 (ห้อง %2) %3/%4 วินาที");
 const ShownText kPausingBetweenNumbers = QT_TRANSLATE_NOOP("Kestravo", "พักก่อนส่งหมายเลขถัดไป");
 const ShownText kAwaitingRetry = QT_TRANSLATE_NOOP("Kestravo", "รอส่งซ้ำอีก %1 วินาที");
 const ShownText kChecking = QT_TRANSLATE_NOOP("Kestravo", "กำลังตรวจสอบโมเด็ม");
@@ -228,7 +230,7 @@ void SmsWindow::showStatus()
         if (!run->hasNumberToSend())
             text = kFinished + QStringLiteral(" (") + kNoValidNumber + QLatin1Char(')');
         else if (!why.isEmpty())
-            text = kFinished + kNotSentCount.arg(notSent + wrong).arg(why.join(QStringLiteral(", ")));
+            text = kNotSentCount.counted(notSent + wrong).arg(why.join(QStringLiteral(", ")));
         else if (undelivered > 0)
             text = kFinished + kUndeliveredCount.arg(undelivered);
         else
@@ -240,6 +242,20 @@ void SmsWindow::showStatus()
     if (m_status->text() != text)
         ThaiFonts::setFittedText(m_status, text, ThaiFonts::angsana(24, true));
     ThaiFonts::setTextColour(m_status, colour);
+}
+
+// Whom the modem calls, for which room, and how far into its ringing.
+void SmsWindow::showCall()
+{
+    const std::optional<CallRecord> call = m_sender.shownCall();
+    if (!call) {
+        m_activity->setText(kPreparing);
+        return;
+    }
+    const qint64 secs = std::max<qint64>(0, call->startedAt.secsTo(QDateTime::currentDateTime()));
+    m_activity->setText(kCalling.arg(call->number, call->alert.reportedRoom)
+                            .arg(std::min<qint64>(secs, call->alert.callSeconds))
+                            .arg(call->alert.callSeconds));
 }
 
 void SmsWindow::showActivity()
@@ -259,6 +275,7 @@ void SmsWindow::showActivity()
         m_activity->setText(kModemAway.arg(m_sender.waitingForModem()).arg(seconds(m_sender.msLeft())));
         break;
     case SmsSender::Activity::ReadingReports: m_activity->setText(kReadingReports); break;
+    case SmsSender::Activity::Calling: showCall(); break;
     }
     const ModemStatus modem = m_sender.modemStatus();
     m_modem->setText(modem.shownText());

@@ -25,6 +25,7 @@ private:
     void showReports();
     void showStatus();
     void showActivity();
+    void showCall();
     void showReceived();
     QLineEdit* reportBox(int index) const { return m_reports[index]; }
 

@@ -293,6 +293,12 @@ void TestAlertQueue::escalationCalls()
     numbers.removeDuplicates();
     QCOMPARE(numbers, (QStringList{"0811111111", "0822222222", "0191919191", "0899990001", "0899990002"}));
     QCOMPARE(program.modem.calls(), QStringList{"0899990001"});
+    // The SMS window says whom it calls, not that it waits for the modem.
+    if (!program.windows->loadedSmsWindow())
+        program.windows->showSmsWindow();
+    QTRY_VERIFY2(Program::child<QLabel>(program.windows->loadedSmsWindow(), "Label_activity")
+                     ->text().startsWith(QStringLiteral("กำลังโทรหาผู้ดูแล 0899990001 (ห้อง 5) ")),
+                 qPrintable(Program::child<QLabel>(program.windows->loadedSmsWindow(), "Label_activity")->text()));
     if (acknowledgedDuringTheFirstCall)
         program.station->desk.acknowledgeAll();
     QTRY_COMPARE_WITH_TIMEOUT(program.modem.hangUps().size(), acknowledgedDuringTheFirstCall ? 1 : 2, 10000);

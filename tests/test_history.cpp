@@ -292,7 +292,10 @@ void TestHistory::attemptDetailNamesDutyNumbers()
     history.recordAttempt(duty);
 
     HistoryWindow window(history);
-    window.showAttempts(0);
+    // Enter on the alarm's row opens its detail, as a double click does.
+    auto* alarms = window.findChild<QTableView*>(QStringLiteral("Grid_history"));
+    alarms->setCurrentIndex(alarms->model()->index(0, 0));
+    QTest::keyClick(alarms, Qt::Key_Return);
     QVERIFY(window.shownDetail());
     auto* grid = window.shownDetail()->findChild<QTableView*>(QStringLiteral("Grid_attempts"));
     QVERIFY(grid);
@@ -328,8 +331,12 @@ void TestHistory::closedWhileTheDatabaseIsBusy()
     else
         history->showAttempts(0);
     QTRY_VERIFY(!history);
-    QTRY_VERIFY(std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
-                             [](QWidget* w) { return w->objectName() == QLatin1String("FormAttempts"); })); // no detail left behind
+    const auto detailLeft = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](QWidget* w) { return w->objectName() == QLatin1String("FormAttempts"); });
+    };
+    QTRY_VERIFY(!detailLeft()); // no detail left behind
     QVERIFY(!QFile::exists(dir.filePath("history.csv")));
 }
 

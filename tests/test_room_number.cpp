@@ -88,7 +88,7 @@ void TestRoomNumber::programming()
     QVERIFY(s.form);
     QVERIFY(!s.program.windows->loadedMainWindow());
     s.enter(room);
-    s.ok();
+    QTest::keyClick(s.room(), Qt::Key_Return); // Enter in the field is OK
     QTRY_COMPARE_WITH_TIMEOUT(s.program.messages.count(), 1, 4000);
     QCOMPARE(s.program.alarm.received(), written);
     const OperatorMessage::Request message = s.program.messages.last();
@@ -209,6 +209,7 @@ void TestRoomNumber::everyWayOutReturnsTheLine_data()
     QTest::newRow("menu Close") << 0;
     QTest::newRow("Close button") << 1;
     QTest::newRow("close box") << 2;
+    QTest::newRow("Escape") << 3;
 }
 
 void TestRoomNumber::everyWayOutReturnsTheLine()
@@ -222,6 +223,7 @@ void TestRoomNumber::everyWayOutReturnsTheLine()
     case 0: Program::child<QAction>(s.form, "Back")->trigger(); break;
     case 1: QTest::mouseClick(Program::child<QAbstractButton>(s.form, "Command5"), Qt::LeftButton); break;
     case 2: s.form->close(); break;
+    case 3: QTest::keyClick(s.room(), Qt::Key_Escape); break;
     }
     QTRY_VERIFY(!s.program.windows->loadedRoomNumberWindow());
     MainWindow* main = s.program.windows->loadedMainWindow();

@@ -98,7 +98,7 @@ void TestSmsWindow::numbersAreSentOnlyAsStored()
     QCOMPARE(sentTo(program), (QStringList{"0822222222", "0191919191"}));
     QCOMPARE(report(form, 1)->text(), shown); // rejected numbers are not retried
     QCOMPARE(status(form)->text(), phone1 == "--" ? kFinished
-                                                  : kFinished + " (ส่งไม่ได้ 1 หมายเลข: หมายเลขไม่ครบ 10 หลัก 1)");
+                                                  : QStringLiteral("ส่งไม่ได้ 1 หมายเลข: หมายเลขไม่ครบ 10 หลัก 1 (การส่งข้อความ SMS จบแล้ว)"));
     // Green says that everyone who should be alerted was: "--" is no number,
     // a malformed one is somebody missed.
     QCOMPARE(status(form)->palette().color(QPalette::WindowText),
@@ -248,7 +248,7 @@ void TestSmsWindow::modemFailures()
         QCOMPARE(background(report(form, i)), kOrangeBox);
     }
     // Finished, but not green: nobody may read it as a success.
-    QCOMPARE(status(form)->text(), kFinished + " (ส่งไม่ได้ 3 หมายเลข: ส่งไม่สำเร็จ 3)");
+    QCOMPARE(status(form)->text(), QStringLiteral("ส่งไม่ได้ 3 หมายเลข: ส่งไม่สำเร็จ 3 (การส่งข้อความ SMS จบแล้ว)"));
     QCOMPARE(status(form)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(program.modem.messages().size(), 3 * 3 * pdusPerAttempt);
     bool anySendCommand = false;

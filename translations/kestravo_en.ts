@@ -552,10 +552,6 @@
         <translation>SMS sending finished</translation>
     </message>
     <message>
-        <source> (ส่งไม่ได้ %1 หมายเลข: %2)</source>
-        <translation> (%1 numbers not sent: %2)</translation>
-    </message>
-    <message>
         <source>หมายเลขไม่ครบ 10 หลัก %1</source>
         <translation>not 10 digits %1</translation>
     </message>
@@ -1204,6 +1200,17 @@ Do you want to save it?</translation>
         <translation>
             <numerusform>and %n more room</numerusform>
             <numerusform>and %n more rooms</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>กำลังโทรหาผู้ดูแล %1 (ห้อง %2) %3/%4 วินาที</source>
+        <translation>Calling the duty number %1 (room %2) %3/%4 s</translation>
+    </message>
+    <message numerus="yes">
+        <source>ส่งไม่ได้ %n หมายเลข: %1 (การส่งข้อความ SMS จบแล้ว)</source>
+        <translation>
+            <numerusform>Not sent to %n number: %1 (SMS sending ended)</numerusform>
+            <numerusform>Not sent to %n numbers: %1 (SMS sending ended)</numerusform>
         </translation>
     </message>
 </context>

@@ -552,10 +552,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> (ส่งไม่ได้ %1 หมายเลข: %2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>หมายเลขไม่ครบ 10 หลัก %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1191,6 +1187,16 @@
     </message>
     <message numerus="yes">
         <source>และอีก %n ห้อง</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>กำลังโทรหาผู้ดูแล %1 (ห้อง %2) %3/%4 วินาที</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>ส่งไม่ได้ %n หมายเลข: %1 (การส่งข้อความ SMS จบแล้ว)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
