@@ -3,11 +3,8 @@
 // and says that an alarm waits; F12 stops from anywhere, a question's box
 // included; the waiting list names the rooms that wait before any note.
 #include "alert_fixture.h"
+#include "support/desk_windows.h"
 #include "history/history_store.h"
-#include "monitor/duty_settings_window.h"
-#include "monitor/history_model.h"
-#include "monitor/history_window.h"
-#include "monitor/stations_window.h"
 #include "ui/alarm_waiting_strip.h"
 #include "ui/operator_message.h"
 
@@ -29,26 +26,6 @@ QStringList rooms(const QList<Alarm>& alarms)
     return list;
 }
 
-QWidget* openWindow(Program& program, MainWindow* main, const QString& which)
-{
-    if (which == "history") {
-        Program::child<QAction>(main, "History")->trigger();
-        return program.windows->loadedHistoryWindow();
-    }
-    if (which == "attempt detail") {
-        Program::child<QAction>(main, "History")->trigger();
-        HistoryWindow* history = program.windows->loadedHistoryWindow();
-        (void)QTest::qWaitFor([&] { return history->model()->rowCount() > 0; }, 5000);
-        history->showAttempts(0);
-        return history->shownDetail();
-    }
-    if (which == "duty settings") {
-        Program::child<QAction>(main, "DutySettings")->trigger();
-        return Program::topLevel<DutySettingsWindow>();
-    }
-    Program::child<QAction>(main, "Stations")->trigger();
-    return Program::topLevel<StationsWindow>();
-}
 
 } // namespace
 
@@ -64,8 +41,8 @@ private Q_SLOTS:
 void TestAlarmInFront::windowGivesWay_data()
 {
     QTest::addColumn<QString>("which");
-    for (const char* which : {"history", "attempt detail", "duty settings", "stations"})
-        QTest::newRow(which) << QString::fromLatin1(which);
+    for (const QString& which : kDeskWindows)
+        QTest::newRow(qPrintable(which)) << which;
 }
 
 void TestAlarmInFront::windowGivesWay()
@@ -80,7 +57,7 @@ void TestAlarmInFront::windowGivesWay()
     Program::child<QPushButton>(main, "Command_Stop")->click();
     QTRY_COMPARE(program.station->history.pendingCount(), 0);
 
-    QWidget* window = openWindow(program, main, which);
+    QWidget* window = openDeskWindow(program, main, which);
     QVERIFY(window);
     window->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), window);

@@ -4,11 +4,8 @@
 // a click where the X server shows the stop button acknowledges. Places
 // come from the X server (xwininfo, xdotool), not from Qt's idea of them.
 #include "alert_fixture.h"
+#include "support/desk_windows.h"
 #include "app/desk_language.h"
-#include "monitor/duty_settings_window.h"
-#include "monitor/history_model.h"
-#include "monitor/history_window.h"
-#include "monitor/stations_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,24 +92,6 @@ WId windowAt(const QPoint& point)
     return window.match(shown).captured(1).toULongLong();
 }
 
-QWidget* openWindow(Program& program, MainWindow* main, const QString& which)
-{
-    if (which == "history" || which == "attempt detail") {
-        Program::child<QAction>(main, "History")->trigger();
-        HistoryWindow* history = program.windows->loadedHistoryWindow();
-        if (which == "history")
-            return history;
-        (void)QTest::qWaitFor([&] { return history->model()->rowCount() > 0; }, 5000);
-        history->showAttempts(0);
-        return history->shownDetail();
-    }
-    if (which == "duty settings") {
-        Program::child<QAction>(main, "DutySettings")->trigger();
-        return Program::topLevel<DutySettingsWindow>();
-    }
-    Program::child<QAction>(main, "Stations")->trigger();
-    return Program::topLevel<StationsWindow>();
-}
 
 } // namespace
 
@@ -130,9 +109,9 @@ void TestDeskOnX::stopButtonIsReachable_data()
     QTest::addColumn<QString>("which");
     for (const bool manager : {false, true}) {
         for (const char* language : {"th", "en"}) {
-            for (const char* which : {"history", "attempt detail", "duty settings", "stations"}) {
-                QTest::addRow("%s, %s, %s", manager ? "openbox" : "no window manager", language, which)
-                    << manager << QString::fromLatin1(language) << QString::fromLatin1(which);
+            for (const QString& which : kDeskWindows) {
+                QTest::addRow("%s, %s, %s", manager ? "openbox" : "no window manager", language, qPrintable(which))
+                    << manager << QString::fromLatin1(language) << which;
             }
         }
     }
@@ -166,7 +145,7 @@ void TestDeskOnX::stopButtonIsReachable()
     QTRY_COMPARE(program.station->history.pendingCount(), 0);
 
     // The window over the situation frame, the keyboard in it.
-    QWidget* window = openWindow(program, main, which);
+    QWidget* window = openDeskWindow(program, main, which);
     QVERIFY(window);
     window->setGeometry(0, 0, 900, 650);
     window->raise();

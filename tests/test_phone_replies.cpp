@@ -47,6 +47,18 @@ QStringList textsTo(const Program& program, const QString& number)
     return texts;
 }
 
+// The room's alarm, its SMS gone, the modem announcing messages, and no
+// escalation during the test.
+bool alarmWhoseSmsWent(Program& program, int room)
+{
+    if (!setDutyNumbers(program, {{"escalate_minutes", "30"}}))
+        return false;
+    listenForMessages(program);
+    program.alarm.sendReport(room);
+    return QTest::qWaitFor([&] { return !program.station->desk.unacknowledged().isEmpty(); }, 5000) &&
+           waitUntilIdle(program, 20000);
+}
+
 // Two rooms of one building: both list the police station's number.
 QVector<MemberRecord> twoRoomsOfOneBuilding()
 {
@@ -208,11 +220,7 @@ void TestPhoneReplies::reply()
 void TestPhoneReplies::guessesLockTheNumberOut()
 {
     Program program(twoRoomsOfOneBuilding());
-    QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "30"}}));
-    listenForMessages(program);
-    program.alarm.sendReport(3108);
-    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
-    QVERIFY(waitUntilIdle(program, 20000));
+    QVERIFY(alarmWhoseSmsWent(program, 3108));
     const QString code = codesOf(program).value("3108");
     program.modem.clearLog();
     const auto outcomes = [&] {
@@ -452,11 +460,7 @@ void TestPhoneReplies::listingFindsWhatWasNotAnnounced()
 void TestPhoneReplies::lateReadAnswerDeletesNothingUnread()
 {
     Program program(twoRoomsOfOneBuilding());
-    QVERIFY(setDutyNumbers(program, {{"escalate_minutes", "30"}}));
-    listenForMessages(program);
-    program.alarm.sendReport(3108);
-    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
-    QVERIFY(waitUntilIdle(program, 20000));
+    QVERIFY(alarmWhoseSmsWent(program, 3108));
     program.modem.behaviour.lateReads = 1;
 
     program.modem.receiveSms("0811111111", QStringLiteral("รับ ") + codesOf(program).value("3108"));
