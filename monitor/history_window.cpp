@@ -9,6 +9,7 @@
 #include "database/private_files.h"
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
+#include "ui/window_parts.h"
 #include "core/worker_thread.h"
 
 #include <QCheckBox>
@@ -284,8 +285,7 @@ void HistoryWindow::exportCsv()
 {
     const QString path = QFileDialog::getSaveFileName(
         this, QCoreApplication::translate("Kestravo", "ส่งออก CSV"),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(QStringLiteral("kestravo-history.csv")),
+        QDir(documentsFolder()).filePath(QStringLiteral("kestravo-history.csv")),
         QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         exportTo(path);
@@ -396,6 +396,10 @@ void HistoryWindow::showAttempts(int row)
         replies->resizeColumnsToContents();
         layout->addWidget(replies);
     }
+    auto* closeButton = new QPushButton(DeskTexts::kClose, dialog);
+    closeButton->setObjectName(QStringLiteral("Command_close"));
+    connect(closeButton, &QPushButton::clicked, dialog, &QDialog::close);
+    layout->addWidget(closeButton, 0, Qt::AlignRight);
     dialog->resize(900, 300);
     dialog->show();
 }

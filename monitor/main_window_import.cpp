@@ -13,6 +13,8 @@
 #include "registry/member_table.h"
 
 #include <QFileDialog>
+
+#include "ui/window_parts.h"
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
@@ -60,7 +62,7 @@ void MainWindow::importMdbFile()
 {
     // From the user's documents, never the folder the program was started in.
     const QString path = QFileDialog::getOpenFileName(
-        this, kTitle, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        this, kTitle, documentsFolder(),
         QStringLiteral("Access (*.mdb)"));
     if (!path.isEmpty())
         importMembers(path);

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/alarm_waiting_strip.h"
@@ -42,7 +44,21 @@ StationsWindow::StationsWindow(DatabaseThread& database, QWidget* parent) : QDia
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new AlarmWaitingStrip(this));
+    // Only stations that share a server see each other.
+    if (!m_database.state().server) {
+        auto* alone = new QLabel(QCoreApplication::translate(
+                                     "Kestravo", "สถานีนี้ไม่ได้ใช้ฐานข้อมูลร่วมบนเซิร์ฟเวอร์ จึงไม่เห็นสถานีอื่น"),
+                                 this);
+        alone->setObjectName(QStringLiteral("Label_no_server"));
+        alone->setWordWrap(true);
+        layout->addWidget(alone);
+    }
     layout->addWidget(m_grid);
+    // A way to close it where no window manager draws a title bar.
+    auto* closeButton = new QPushButton(DeskTexts::kClose, this);
+    closeButton->setObjectName(QStringLiteral("Command_close"));
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    layout->addWidget(closeButton, 0, Qt::AlignRight);
     resize(720, 240);
     showStations();
     connect(&m_database, &DatabaseThread::stationsRead, this, &StationsWindow::showStations);

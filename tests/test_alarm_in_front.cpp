@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -35,6 +36,9 @@ private Q_SLOTS:
     void windowGivesWay_data();
     void windowGivesWay();
     void f12AnswersTheQuestionAndStops();
+    void stationsWindowSaysWhyItIsEmpty();
+    void detailAndStationsCloseWithoutAWindowManager_data();
+    void detailAndStationsCloseWithoutAWindowManager();
     void waitingListNamesTheRoomsBeforeTheNote();
 };
 
@@ -77,6 +81,36 @@ void TestAlarmInFront::windowGivesWay()
     QVERIFY(Program::child<QPushButton>(main, "Command_Stop")->isVisible());
     Program::child<QPushButton>(main, "Command_Stop")->click();
     QTRY_VERIFY(strip->isHidden());
+}
+
+void TestAlarmInFront::stationsWindowSaysWhyItIsEmpty()
+{
+    Program program; // a member file: no other station can be seen
+    QWidget* stations = openDeskWindow(program, program.startMainWindow(), "stations");
+    QVERIFY(stations);
+    QVERIFY(Program::child<QLabel>(stations, "Label_no_server")->isVisibleTo(stations));
+}
+
+void TestAlarmInFront::detailAndStationsCloseWithoutAWindowManager_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("attempt detail") << "attempt detail";
+    QTest::newRow("stations") << "stations";
+}
+
+// Where no window manager draws a title bar, a button of their own closes them.
+void TestAlarmInFront::detailAndStationsCloseWithoutAWindowManager()
+{
+    QFETCH(QString, which);
+    Program program;
+    MainWindow* main = program.startMainWindow();
+    program.alarm.sendReport(77);
+    QTRY_COMPARE(program.station->desk.unacknowledged().size(), 1);
+    QTRY_COMPARE(program.station->history.pendingCount(), 0);
+    const QPointer<QWidget> window = openDeskWindow(program, main, which);
+    QVERIFY(window && window->isVisible());
+    Program::child<QPushButton>(window, "Command_close")->click();
+    QTRY_VERIFY(!window || !window->isVisible());
 }
 
 // A question holds the stop button's clicks: F12 answers it with its safe

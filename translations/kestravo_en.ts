@@ -1213,5 +1213,9 @@ Do you want to save it?</translation>
             <numerusform>Not sent to %n numbers: %1 (SMS sending ended)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>สถานีนี้ไม่ได้ใช้ฐานข้อมูลร่วมบนเซิร์ฟเวอร์ จึงไม่เห็นสถานีอื่น</source>
+        <translation>This station does not share a database on a server, so it sees no other station</translation>
+    </message>
 </context>
 </TS>

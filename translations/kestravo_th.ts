@@ -1201,5 +1201,9 @@
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>สถานีนี้ไม่ได้ใช้ฐานข้อมูลร่วมบนเซิร์ฟเวอร์ จึงไม่เห็นสถานีอื่น</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
