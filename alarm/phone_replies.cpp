@@ -18,13 +18,25 @@ const QString kNoticeCaption = QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "
 
 QString clockTime(const QDateTime& at) { return at.toString(QStringLiteral("HH:mm")); }
 
-bool holdsNumber(const QStringList& numbers, const QString& key)
+// The number as the station keeps it (0812345678), whatever form the
+// reply's originator took (+66812345678): the one an SMS can go to. Empty
+// when none of them is the key's.
+QString storedNumber(const QStringList& numbers, const QString& key)
 {
     for (const QString& number : numbers) {
         if (!number.isEmpty() && numberKey(number) == key)
-            return true;
+            return number;
     }
-    return false;
+    return {};
+}
+
+bool holdsNumber(const QStringList& numbers, const QString& key) { return !storedNumber(numbers, key).isEmpty(); }
+
+// The duty numbers the alarm went to: those of its escalation, or, for one
+// resumed after a restart (which does not keep them), today's.
+QStringList dutyNumbersOf(const Alarm& alarm, const DutySettings& settings)
+{
+    return alarm.escalatedTo.isEmpty() ? settings.numbers : alarm.escalatedTo;
 }
 } // namespace
 
@@ -178,7 +190,7 @@ QStringList PhoneReplies::alertedNumbers(const Alarm& alarm, const DutySettings&
 {
     QStringList alerted{alarm.alert.number(0), alarm.alert.number(1), alarm.alert.number(2)};
     if (alarm.escalatedAt.isValid())
-        alerted += alarm.escalatedTo.isEmpty() ? settings.numbers : alarm.escalatedTo;
+        alerted += dutyNumbersOf(alarm, settings);
     return alerted;
 }
 
@@ -263,7 +275,7 @@ PhoneReplies::Handled PhoneReplies::acknowledgeAlarm(const ConcatenatedMessages:
     const QString key = numberKey(message.originator);
     if (alarm.escalatedAt.isValid()) {
         QStringList others;
-        for (const QString& number : alarm.escalatedTo.isEmpty() ? settings.numbers : alarm.escalatedTo) {
+        for (const QString& number : dutyNumbersOf(alarm, settings)) {
             if (numberKey(number) != key)
                 others.append(number);
         }
@@ -297,17 +309,6 @@ PhoneReplies::Handled PhoneReplies::acknowledgeAll(const ConcatenatedMessages::M
         confirmToTheNumber(storedNumber(settings.numbers, numberKey(message.originator)), rooms,
                            QDateTime::currentDateTime(), settings);
     return result;
-}
-
-// The number as the station keeps it (0812345678), whatever form the
-// reply's originator took (+66812345678): the one an SMS can go to.
-QString PhoneReplies::storedNumber(const QStringList& numbers, const QString& key)
-{
-    for (const QString& number : numbers) {
-        if (!number.isEmpty() && numberKey(number) == key)
-            return number;
-    }
-    return {};
 }
 
 // The real owner of the number hears of it; a forger who used the number does not.

@@ -85,7 +85,6 @@ private:
                              const DutySettings& settings);
     Handled acknowledgeAll(const ConcatenatedMessages::Message& message, const QString& code,
                            const DutySettings& settings);
-    static QString storedNumber(const QStringList& numbers, const QString& key);
     void confirmToTheNumber(const QString& number, const QStringList& rooms, const QDateTime& at,
                             const DutySettings& settings);
     void tellOfGuesses(const QString& number, const QStringList& dutyNumbers);

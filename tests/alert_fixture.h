@@ -52,6 +52,15 @@ inline QLabel* status(SmsWindow* form) { return Program::child<QLabel>(form, "La
 
 inline QColor background(QWidget* w) { return w->palette().color(QPalette::Base); }
 
+// The rooms of the alarms, in their order.
+inline QStringList rooms(const QList<Alarm>& alarms)
+{
+    QStringList list;
+    for (const Alarm& alarm : alarms)
+        list.append(alarm.alert.reportedRoom);
+    return list;
+}
+
 // The numbers the modem was asked to send to, in order.
 inline QStringList sentTo(const Program& program)
 {

@@ -17,18 +17,6 @@
 
 using namespace AlertFixture;
 
-namespace {
-
-QStringList rooms(const QList<Alarm>& alarms)
-{
-    QStringList list;
-    for (const Alarm& alarm : alarms)
-        list.append(alarm.alert.reportedRoom);
-    return list;
-}
-
-
-} // namespace
 
 class TestAlarmInFront : public QObject {
     Q_OBJECT

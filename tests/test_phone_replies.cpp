@@ -29,13 +29,6 @@ void listenForMessages(Program& program)
     program.sender().checkModem();
 }
 
-QStringList rooms(const QList<Alarm>& alarms)
-{
-    QStringList list;
-    for (const Alarm& alarm : alarms)
-        list.append(alarm.alert.reportedRoom);
-    return list;
-}
 
 QStringList textsTo(const Program& program, const QString& number)
 {
