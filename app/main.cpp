@@ -1,11 +1,15 @@
 #include "app/desk_language.h"
 #include "app/window_directory.h"
+#include "link/station_link.h"
+#include "link/station_sockets.h"
+#include "monitor/station_view_window.h"
 #include "service/command_line.h"
 #include "service/desk_server.h"
 #include "service/running_station.h"
 #include "service/shell_commands.h"
 #include "service/station.h"
 #include "service/stop_signals.h"
+#include "ui/alarm_sound.h"
 #include "ui/operator_message.h"
 
 #include <QApplication>
@@ -22,14 +26,45 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
 }
 
-int runStation(const StartOptions& options)
+void installLanguage(const StartOptions& options)
 {
-    QApplication::setQuitOnLastWindowClosed(false);
     const QString language = DeskLanguage::chosen(options.language);
     if (!DeskLanguage::install(*QCoreApplication::instance(), language))
         std::fprintf(stderr, "kestravo: the %s translation is missing\n", qPrintable(language));
+}
+
+// A desk of a station that runs in another process: it ends with its window,
+// and the station goes on alerting.
+int runView(const QString& socketPath, const QString& stationName)
+{
+    std::fprintf(stderr, "kestravo: a desk of the station running at %s\n", qPrintable(socketPath));
+    StationLink link(socketPath);
+    AlarmSound sound;
+    StationViewWindow window(link, stationName, sound);
+    quitOnStopSignals();
+    link.open();
+    window.show();
+    return QCoreApplication::exec();
+}
+
+int runStation(const StartOptions& options)
+{
+    installLanguage(options);
+    // A station named on the command line that runs already: this desk shows it.
+    if (!options.station.isEmpty()) {
+        const QString socket = StationSockets::ofStation(options.station);
+        if (!socket.isEmpty())
+            return runView(socket, options.station);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
     RunningStation running;
     if (!running.open(options)) {
+        // The station that holds these ports or this member file: another desk of it.
+        const QString socket = StationSockets::ofProcess(running.holderPid());
+        if (!socket.isEmpty()) {
+            QApplication::setQuitOnLastWindowClosed(true);
+            return runView(socket, Station::nameOf(options.station));
+        }
         std::fprintf(stderr, "kestravo: %s\n", qPrintable(running.problem()));
         if (running.refused())
             OperatorMessage::error(nullptr, OperatorMessage::kErrorTitle, running.problem());

@@ -92,7 +92,11 @@ void StationLink::handle(const QJsonObject& message)
         // From here on, even when the station's numbering began anew (a
         // journal made again after a damaged one was set aside).
         m_lastSeq = message.value("seq").toVariant().toLongLong();
+        m_modem = message.value("modem").toObject();
+        m_alarmLine = message.value("alarmLine").toObject();
         Q_EMIT alarmsChanged();
+        Q_EMIT modemChanged();
+        Q_EMIT alarmLineChanged();
     } else if (type == QLatin1String("caught-up")) {
         setConnected(true);
     } else if (type == QLatin1String("event")) {
@@ -113,26 +117,63 @@ void StationLink::apply(const QJsonObject& event)
 {
     const QString kind = event.value("kind").toString();
     const QJsonObject body = event.value("body").toObject();
+    if (kind == QLatin1String("modem")) {
+        m_modem = body;
+        Q_EMIT modemChanged();
+    } else if (kind == QLatin1String("alarm-line")) {
+        m_alarmLine = body;
+        Q_EMIT alarmLineChanged();
+    } else if (kind == QLatin1String("acknowledged")) {
+        applyAcknowledgement(body);
+    } else if (applyToAlarm(kind, body)) {
+        Q_EMIT alarmsChanged();
+    }
+}
+
+bool StationLink::applyToAlarm(const QString& kind, const QJsonObject& body)
+{
     const QString key = body.value("key").toString();
     if (kind == QLatin1String("alarm")) {
         if (!m_alarms.contains(key))
             m_order.append(key);
         m_alarms.insert(key, body);
-    } else if ((kind == QLatin1String("repeat") || kind == QLatin1String("escalation")) && m_alarms.contains(key)) {
-        QJsonObject& alarm = m_alarms[key];
-        if (kind == QLatin1String("repeat"))
-            alarm.insert("repeats", body.value("repeats"));
-        else
-            alarm.insert("escalatedAt", body.value("at"));
-    } else if (kind == QLatin1String("acknowledged")) {
-        for (const QJsonValue& acknowledged : body.value("keys").toArray()) {
-            m_alarms.remove(acknowledged.toString());
-            m_order.removeAll(acknowledged.toString());
-        }
+        return true;
+    }
+    if (!m_alarms.contains(key))
+        return false;
+    QJsonObject& alarm = m_alarms[key];
+    if (kind == QLatin1String("repeat")) {
+        alarm.insert("repeats", body.value("repeats"));
+    } else if (kind == QLatin1String("escalation")) {
+        alarm.insert("escalatedAt", body.value("at"));
+        alarm.insert("dutyProgress", "queued");
+    } else if (kind == QLatin1String("attempt") && body.value("kind").toString() == QLatin1String("escalation") &&
+               body.value("state").toString() == QLatin1String("sent") &&
+               alarm.value("dutyProgress").toString() == QLatin1String("queued")) {
+        alarm.insert("dutyProgress", "sent");
+    } else if (kind == QLatin1String("delivery") && body.value("delivery").toString() == QLatin1String("delivered") &&
+               alarm.contains("escalatedAt") && body.value("position").toInt() > 3) {
+        alarm.insert("dutyProgress", "delivered");
     } else {
-        return;
+        return false;
+    }
+    return true;
+}
+
+void StationLink::applyAcknowledgement(const QJsonObject& body)
+{
+    QStringList rooms;
+    for (const QJsonValue& acknowledged : body.value("keys").toArray()) {
+        const QString key = acknowledged.toString();
+        if (m_alarms.contains(key))
+            rooms.append(m_alarms.take(key).value("room").toString());
+        m_order.removeAll(key);
     }
     Q_EMIT alarmsChanged();
+    const bool byReply = body.contains("byReplyFrom");
+    const QString by = byReply ? body.value("byReplyFrom").toString() : body.value("by").toString();
+    if (!rooms.isEmpty())
+        Q_EMIT acknowledged(rooms, by, byReply, QDateTime::fromString(body.value("at").toString(), Qt::ISODateWithMs));
 }
 
 QList<QJsonObject> StationLink::alarms() const

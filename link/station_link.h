@@ -35,6 +35,12 @@ public:
     // The alarms not yet acknowledged, oldest first, as the station wrote
     // them (docs/protocol.md, ALARM).
     QList<QJsonObject> alarms() const;
+    // What the station last said of its modem and its alarm line
+    // (docs/protocol.md, MODEM and LINE); empty until it said.
+    QJsonObject modem() const { return m_modem; }
+    QJsonObject alarmLine() const { return m_alarmLine; }
+    // How far an escalated alarm's duty SMS got: "queued", "sent" or
+    // "delivered" (the furthest of them), as the alarm's "dutyProgress".
 
     // Sends a command; its result comes with the id returned. An empty id,
     // with nothing sent, while the link is down.
@@ -49,6 +55,11 @@ Q_SIGNALS:
     // Each event once, in order (seq 0: one the station could not keep).
     void eventArrived(const QJsonObject& event);
     void alarmsChanged();
+    void modemChanged();
+    void alarmLineChanged();
+    // Alarms left the waiting list: by a desk ("guard at desk 4242") or a
+    // phone's reply (its number); rooms as the alarms named them.
+    void acknowledged(const QStringList& rooms, const QString& by, bool byReply, const QDateTime& at);
     void resultArrived(const QString& id, bool ok, const QString& error);
 
 private:
@@ -56,6 +67,8 @@ private:
     void readLines();
     void handle(const QJsonObject& message);
     void apply(const QJsonObject& event);
+    bool applyToAlarm(const QString& kind, const QJsonObject& body);
+    void applyAcknowledgement(const QJsonObject& body);
     void lost();
     void setConnected(bool connected);
 
@@ -72,4 +85,6 @@ private:
     int m_nextId = 0;
     QMap<QString, QJsonObject> m_alarms; // by key
     QStringList m_order;                 // the keys, oldest first
+    QJsonObject m_modem;
+    QJsonObject m_alarmLine;
 };

@@ -2,6 +2,7 @@
 // yet acknowledged and the blinking intrusion display.
 #include "core/shown_text.h"
 #include "monitor/main_window.h"
+#include "monitor/waiting_line.h"
 
 #include "alarm/alarm_watch.h"
 #include "alarm/alert_desk.h"
@@ -23,28 +24,6 @@
 
 namespace {
 constexpr int kBlinkPhaseMs = 500;
-// The database did not answer in time: the operator knows whose numbers were used.
-const ShownText kFromLastRead =
-    QT_TRANSLATE_NOOP("Kestravo", "%1 (จากข้อมูลที่อ่านไว้)"); // the status bar says why
-const QString kReports = QStringLiteral(" ×%1"); // how many reports the room sent
-// How far the escalation got: queued, sent, delivered.
-const ShownText kDutyQueued = QT_TRANSLATE_NOOP("Kestravo", " (กำลังแจ้งผู้ดูแล)");
-const ShownText kDutySent = QT_TRANSLATE_NOOP("Kestravo", " (แจ้งผู้ดูแลแล้ว)");
-const ShownText kDutyDelivered = QT_TRANSLATE_NOOP("Kestravo", " (ผู้ดูแลได้รับแล้ว)");
-
-QString dutyMark(Alarm::DutyProgress progress)
-{
-    switch (progress) {
-    case Alarm::DutyProgress::Queued: return kDutyQueued;
-    case Alarm::DutyProgress::Sent: return kDutySent;
-    case Alarm::DutyProgress::Delivered: return kDutyDelivered;
-    }
-    return {};
-}
-// Read before the program last stopped, and not acknowledged then.
-const ShownText kResumed = QT_TRANSLATE_NOOP("Kestravo", " (ต่อจากก่อนปิดโปรแกรม)");
-// Somebody who was alerted replied from the phone.
-const ShownText kAcknowledgedByReply = QT_TRANSLATE_NOOP("Kestravo", "รับทราบโดย %1 เวลา %2");
 constexpr int kReplyNoteSecs = 10 * 60; // how long the desk tells of it
 } // namespace
 
@@ -103,14 +82,10 @@ void MainWindow::showUnacknowledged()
     QStringList lines;
     for (const Alarm& alarm : alarms) {
         const Alert& found = alarm.alert;
-        QString line = found.fromLastRead ? kFromLastRead.arg(found.caption()) : found.caption();
-        if (alarm.repeats > 0)
-            line += kReports.arg(alarm.repeats + 1);
+        WaitingLine line{found.caption(), found.fromLastRead, alarm.repeats, std::nullopt, found.resumed};
         if (alarm.escalatedAt.isValid())
-            line += dutyMark(alarm.dutyProgress);
-        if (found.resumed)
-            line += kResumed;
-        lines.append(line);
+            line.duty = alarm.dutyProgress;
+        lines.append(line.text());
     }
     if (!replyNote.isEmpty() && lines.size() < ThaiFonts::lineCapacity(m_alarmList))
         lines.append(replyNote);
@@ -122,7 +97,6 @@ void MainWindow::showUnacknowledged()
         acknowledgeAlarms();
         if (!replyNote.isEmpty()) {
             // The last alarm was acknowledged from a phone: the desk says by whom.
-            const std::optional<AlertDesk::ReplyAcknowledgement> reply = m_desk.lastReplyAcknowledgement();
             // Whole, with its room: it wraps in the frame rather than being cut.
             m_situation->setText(replyNote);
             m_situation->setToolTip(replyNote);
@@ -136,8 +110,7 @@ QString MainWindow::latestReplyNote() const
     const std::optional<AlertDesk::ReplyAcknowledgement> reply = m_desk.lastReplyAcknowledgement();
     if (!reply || reply->at.secsTo(QDateTime::currentDateTime()) > kReplyNoteSecs)
         return {};
-    return reply->room + QLatin1Char(' ') +
-           kAcknowledgedByReply.arg(reply->number, reply->at.toString(QStringLiteral("HH:mm")));
+    return acknowledgedNote(reply->room, reply->number, reply->at);
 }
 
 void MainWindow::showIntrusion()

@@ -1,6 +1,6 @@
 #include "service/desk_server.h"
 
-#include "database/private_files.h"
+#include "link/station_sockets.h"
 #include "service/desk_connection.h"
 #include "service/station.h"
 #include "station/database_thread.h"
@@ -95,5 +95,5 @@ int DeskServer::connectionCount()
 
 QString DeskServer::socketPathFor(const QString& runtimeFolder, const QString& stationName)
 {
-    return QDir(runtimeFolder).filePath(QStringLiteral("kestravo %1.socket").arg(PrivateFiles::fileNamePart(stationName)));
+    return StationSockets::pathIn(runtimeFolder, stationName);
 }

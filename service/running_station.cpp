@@ -28,6 +28,7 @@ bool RunningStation::open(const StartOptions& options)
     // One station per member file and per serial port.
     if (const auto holder = m_locks.acquire(options.databasePath, options.ports)) {
         m_problem = StationLocks::refusal(*holder);
+        m_holderPid = holder->pid;
         m_exitCode = kRefused;
         return false;
     }

@@ -29,6 +29,9 @@ public:
     int exitCode() const { return m_exitCode; }
     // Another copy holds what this one needs: problem() names it.
     bool refused() const { return m_exitCode == kRefused; }
+    // The process on this machine that holds a port or the member file this
+    // one needed (0: none, or one elsewhere, as on a shared server).
+    qint64 holderPid() const { return m_holderPid; }
 
     // Makes the station on the open database; its start() is the caller's,
     // once whatever shows it is connected.
@@ -53,4 +56,5 @@ private:
     std::unique_ptr<Station> m_station;
     QString m_problem;
     int m_exitCode = 0;
+    qint64 m_holderPid = 0;
 };

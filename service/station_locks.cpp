@@ -121,6 +121,9 @@ std::optional<StationLocks::Holder> StationLocks::acquire(const QString& databas
     QList<Wanted> wanted;
     const auto address = DatabaseAddress::parse(databaseLocation);
     if (address && !address->isServer()) {
+        // A first start: the member file's folder is made here, as the
+        // database would make it, so that its lock has a place.
+        QDir().mkpath(QFileInfo(address->path).absolutePath());
         const QString file = canonical(address->path);
         wanted.append({file, lockPathOfMemberFile(file), false});
     }

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void secondStart();
     void lockEndsWithItsProcessAndNamesIt();
     void oneLineForBothPortsIsNoConflict();
+    void memberFileInAFolderNotMadeYetIsLocked();
     void lockFileThatCannotBeUsedIsSaid();
     void memberFileInAFolderNobodyMayWriteLocksItself();
 
@@ -153,6 +154,15 @@ void TestStationLocks::oneLineForBothPortsIsNoConflict()
 {
     StationLocks locks;
     QVERIFY(!locks.acquire(m_files.filePath("single.sqlite"), {m_files.filePath("a"), m_files.filePath("a")}));
+}
+
+void TestStationLocks::memberFileInAFolderNotMadeYetIsLocked()
+{
+    // A first start on the default member file: its folder is not there yet.
+    const QString members = m_files.filePath("data/Kestravo/kestravo/database sms.sqlite");
+    StationLocks locks;
+    QVERIFY(!locks.acquire(members, {m_files.filePath("a"), m_files.filePath("m")}));
+    QVERIFY(StationLocks::holderOf(members));
 }
 
 void TestStationLocks::lockFileThatCannotBeUsedIsSaid()

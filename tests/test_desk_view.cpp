@@ -1,0 +1,179 @@
+// A desk of a station that runs in another process (the real kestravo-station
+// on simulated lines): it shows the station's alarms at every desk, who
+// acknowledged them, and a station gone in red; the real desk program beside
+// a running station becomes another desk of it, and killing that desk
+// changes nothing for the alerts.
+#include "link/station_link.h"
+#include "monitor/station_view_window.h"
+#include "support/station_process.h"
+#include "ui/alarm_sound.h"
+#include "ui/operator_message.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// One desk's window on the station, with its own link and sound.
+struct Desk {
+    explicit Desk(const StationProcess& station) : link(station.socketPath), window(link, "link", sound)
+    {
+        link.open();
+        window.show();
+    }
+    QString label(const char* name) const { return window.findChild<QLabel*>(name)->text(); }
+    QPushButton* stop() const { return window.findChild<QPushButton*>("Command_Stop"); }
+
+    StationLink link;
+    AlarmSound sound;
+    StationViewWindow window;
+};
+
+// The real desk program, started beside the station.
+struct DeskProgram {
+    DeskProgram(const StationProcess& station, const QStringList& arguments)
+    {
+        process.setProcessEnvironment(station.environment());
+        process.start(KESTRAVO_BINARY, arguments);
+        process.waitForStarted(10000);
+    }
+    ~DeskProgram()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    QProcess process;
+    QByteArray errors;
+    bool saysItIsADesk()
+    {
+        errors += process.readAllStandardError();
+        return errors.contains("a desk of the station");
+    }
+};
+
+} // namespace
+
+class TestDeskView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { OperatorMessage::setAnswerer([this](const OperatorMessage::Request& r) {
+        asked.append(r.text);
+        return false;
+    }); }
+    void init() { asked.clear(); }
+    void alarmShowsAtEveryDeskAndAnAcknowledgementAtOneShowsAtAll();
+    void stationGoneIsSaidInRedAndTheDeskRefusesToAct();
+    void deskProgramBesideARunningStationIsADeskOfIt_data();
+    void deskProgramBesideARunningStationIsADeskOfIt();
+    void deskKilledWhileAnAlarmsSmsWaitChangesNothing();
+
+private:
+    QStringList asked;
+};
+
+void TestDeskView::alarmShowsAtEveryDeskAndAnAcknowledgementAtOneShowsAtAll()
+{
+    StationProcess station;
+    Desk guard(station), office(station);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.link.isConnected() && office.link.isConnected(), 10000);
+    QVERIFY(guard.label("Label_connection").contains("link"));
+    QVERIFY(!guard.stop()->isVisible());
+
+    station.alarm.sendReport(3108);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.label("Label_alarm_list").contains("3108 Somchai Jaidee"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(office.label("Label_alarm_list").contains("3108 Somchai Jaidee"), 2000);
+    QVERIFY(guard.stop()->isVisible() && office.stop()->isVisible());
+    QVERIFY(guard.sound.isSounding() && office.sound.isSounding());
+    QCOMPARE(guard.label("Label2"), QStringLiteral("3108"));
+
+    // The stop button at one desk: gone at both, and the other says who.
+    QTest::mouseClick(guard.stop(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!office.stop()->isVisible() && !guard.stop()->isVisible(), 5000);
+    QVERIFY(!office.sound.isSounding());
+    const QString note = office.window.statusBar()->currentMessage();
+    QVERIFY2(note.startsWith("3108 รับทราบโดย ") && note.contains(" at desk "), qPrintable(note));
+    QCOMPARE(office.label("Label3"), note);
+    QVERIFY(asked.isEmpty());
+}
+
+void TestDeskView::stationGoneIsSaidInRedAndTheDeskRefusesToAct()
+{
+    StationProcess station;
+    Desk desk(station);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.link.isConnected(), 10000);
+    station.alarm.sendReport(3109);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.stop()->isVisible(), 10000);
+
+    station.kill();
+    QTRY_VERIFY_WITH_TIMEOUT(desk.label("Label_connection").startsWith("ขาดการเชื่อมต่อกับสถานี link"), 2000);
+    QCOMPARE(desk.window.findChild<QLabel*>("Label_connection")->palette().color(QPalette::WindowText),
+             QColor(Qt::red));
+    // What it had stays in sight; the stop button is refused, plainly.
+    QVERIFY(desk.label("Label_alarm_list").contains("3109 Suda"));
+    QTest::mouseClick(desk.stop(), Qt::LeftButton);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains("ขาดการเชื่อมต่อกับสถานี link"), qPrintable(asked.first()));
+
+    // Back by itself once the station is, the alarm still waiting.
+    station.start();
+    QTRY_VERIFY_WITH_TIMEOUT(desk.label("Label_connection").startsWith("เชื่อมต่อกับสถานี link"), 15000);
+    QVERIFY(desk.label("Label_alarm_list").contains("3109 Suda"));
+    QVERIFY(desk.label("Label_last_heard").contains("วินาที"));
+}
+
+void TestDeskView::deskProgramBesideARunningStationIsADeskOfIt_data()
+{
+    QTest::addColumn<bool>("byName");
+    QTest::newRow("named by --station") << true;
+    QTest::newRow("on the station's member file and ports") << false;
+}
+
+void TestDeskView::deskProgramBesideARunningStationIsADeskOfIt()
+{
+    QFETCH(bool, byName);
+    StationProcess station;
+    Desk watcher(station);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.link.isConnected(), 10000);
+    const QStringList arguments = byName ? QStringList{"--station", "link"}
+                                         : QStringList{"--database", station.members.path(), "--alarm-port",
+                                                       station.alarm.devicePath(), "--modem-port",
+                                                       station.modem.devicePath()};
+    DeskProgram desk(station, arguments);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.saysItIsADesk(), 10000);
+    QCOMPARE(desk.process.state(), QProcess::Running); // not refused
+    // The station goes on with its lines: an alarm still comes through.
+    station.alarm.sendReport(3108);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.stop()->isVisible(), 10000);
+}
+
+void TestDeskView::deskKilledWhileAnAlarmsSmsWaitChangesNothing()
+{
+    StationProcess station;
+    station.modem.behaviour.answers = false; // the SMS wait for the modem
+    StationLink up(station.socketPath);
+    up.open();
+    QTRY_VERIFY_WITH_TIMEOUT(up.isConnected(), 10000);
+    DeskProgram desk(station, {"--station", "link"});
+    QTRY_VERIFY2_WITH_TIMEOUT(desk.saysItIsADesk(), desk.errors.constData(), 10000);
+    station.alarm.sendReport(3108);
+    // Killed at a moment of its own while the SMS waits.
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QTest::qWait(int(QRandomGenerator(seed).bounded(200, 1500)));
+    ::kill(pid_t(desk.process.processId()), SIGKILL);
+    QVERIFY(desk.process.waitForFinished(5000));
+
+    station.modem.behaviour.answers = true;
+    QTRY_VERIFY_WITH_TIMEOUT(station.modem.textsByNumber().value("0812345678").contains("Alarm 3108"), 60000);
+    // A desk that comes afterwards finds the alarm still waiting.
+    Desk again(station);
+    QTRY_VERIFY_WITH_TIMEOUT(again.label("Label_alarm_list").contains("3108 Somchai Jaidee"), 10000);
+}
+
+QTEST_MAIN(TestDeskView)
+#include "test_desk_view.moc"
