@@ -1,6 +1,7 @@
 // The station as a service and its desks: an event's way to 1 and to 5
 // desks, a desk's catch-up of 10,000 events, and the real kestravo-station's
 // peak memory and idle processor use with no desk. Not a test: see README.
+#include "bench_samples.h"
 #include "fake_alarm_device.h"
 #include "core/alarm_trace.h"
 #include "fake_modem.h"
@@ -32,26 +33,9 @@ namespace {
 
 bool allWithin = true;
 
-double percentile(QVector<double> values, double p)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values.at(std::min<int>(values.size() - 1, int(p * (values.size() - 1) + 0.5)));
-}
-
 void report(const char* what, const QVector<double>& samples, int wanted, double target, const char* unit)
 {
-    if (samples.size() < wanted) {
-        std::printf("%-44s OVER: %d of %d samples came\n", what, int(samples.size()), wanted);
-        allWithin = false;
-        return;
-    }
-    const double median = percentile(samples, 0.5), p99 = percentile(samples, 0.99);
-    const bool within = p99 <= target;
-    allWithin &= within;
-    std::printf("%-44s median %8.2f %s  p99 %8.2f %s  (%d samples; target %.1f %s) %s\n", what, median, unit, p99,
-                unit, int(samples.size()), target, unit, within ? "ok" : "OVER");
+    allWithin &= reportSamples(what, samples, wanted, target, unit);
 }
 
 // A desk that notes when each numbered bench event reached it.

@@ -108,7 +108,7 @@ StationViewWindow::~StationViewWindow()
 
 void StationViewWindow::buildMenus()
 {
-    QMenu* tools = menuBar()->addMenu(QCoreApplication::translate("Kestravo", "&เครื่องมือ"));
+    QMenu* tools = menuBar()->addMenu(QCoreApplication::translate("Kestravo", "เครื่องมือ"));
     tools->setObjectName(QStringLiteral("Tools"));
     QAction* check = tools->addAction(QCoreApplication::translate("Kestravo", "ตรวจสอบโมเด็ม"));
     check->setObjectName(QStringLiteral("CheckModem"));

@@ -5,6 +5,7 @@
 // come from the X server (xwininfo, xdotool), not from Qt's idea of them.
 #include "alert_fixture.h"
 #include "support/desk_windows.h"
+#include "support/x_server.h"
 #include "app/desk_language.h"
 
 #include <QAction>
@@ -27,25 +28,6 @@ QString run(const QString& program, const QStringList& arguments)
         process.kill();
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
-
-// An X server of the test's own, on a display it chose (-displayfd).
-struct XServer {
-    QProcess xvfb;
-    QString display;
-    bool start()
-    {
-        xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        if (!xvfb.waitForStarted(5000) || !xvfb.waitForReadyRead(10000))
-            return false;
-        display = QLatin1Char(':') + QString::fromLatin1(xvfb.readAllStandardOutput()).trimmed();
-        return display.size() > 1;
-    }
-    ~XServer()
-    {
-        xvfb.kill();
-        xvfb.waitForFinished(3000);
-    }
-};
 
 // openbox on the test's display, for as long as it lives.
 struct WindowManager {

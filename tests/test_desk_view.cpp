@@ -6,6 +6,7 @@
 #include "link/station_link.h"
 #include "monitor/station_view_window.h"
 #include "support/station_process.h"
+#include "support/x_server.h"
 #include "ui/alarm_sound.h"
 #include "ui/operator_message.h"
 
@@ -34,11 +35,16 @@ struct Desk {
     StationViewWindow window;
 };
 
-// The real desk program, started beside the station.
+// The real desk program, started beside the station (on display, when named).
 struct DeskProgram {
-    DeskProgram(const StationProcess& station, const QStringList& arguments)
+    DeskProgram(const StationProcess& station, const QStringList& arguments, const QString& display = {})
     {
-        process.setProcessEnvironment(station.environment());
+        QProcessEnvironment env = station.environment();
+        if (!display.isEmpty()) {
+            env.insert("DISPLAY", display);
+            env.insert("QT_QPA_PLATFORM", "xcb");
+        }
+        process.setProcessEnvironment(env);
         process.start(KESTRAVO_BINARY, arguments);
         process.waitForStarted(10000);
     }
@@ -71,6 +77,7 @@ private Q_SLOTS:
     void deskProgramBesideARunningStationIsADeskOfIt_data();
     void deskProgramBesideARunningStationIsADeskOfIt();
     void deskKilledWhileAnAlarmsSmsWaitChangesNothing();
+    void displayGoneWhileTheStationIsAServiceSendsEverySms();
 
 private:
     QStringList asked;
@@ -173,6 +180,28 @@ void TestDeskView::deskKilledWhileAnAlarmsSmsWaitChangesNothing()
     // A desk that comes afterwards finds the alarm still waiting.
     Desk again(station);
     QTRY_VERIFY_WITH_TIMEOUT(again.label("Label_alarm_list").contains("3108 Somchai Jaidee"), 10000);
+}
+
+void TestDeskView::displayGoneWhileTheStationIsAServiceSendsEverySms()
+{
+    XServer x;
+    QVERIFY2(x.start(), "Xvfb did not start (tools/dev.sh test installs it)");
+    StationProcess station;
+    station.modem.behaviour.answers = false;
+    StationLink up(station.socketPath);
+    up.open();
+    QTRY_VERIFY_WITH_TIMEOUT(up.isConnected(), 10000);
+    DeskProgram desk(station, {"--station", "link"}, x.display);
+    QTRY_VERIFY2_WITH_TIMEOUT(desk.saysItIsADesk(), desk.errors.constData(), 10000);
+    station.alarm.sendReport(3108);
+    QTRY_COMPARE_WITH_TIMEOUT(up.alarms().size(), 1, 10000);
+
+    // The display server goes, as at a crash or a logout, and the desk with it.
+    x.xvfb.kill();
+    QVERIFY(desk.process.waitForFinished(10000));
+    station.modem.behaviour.answers = true;
+    QTRY_VERIFY_WITH_TIMEOUT(station.modem.textsByNumber().value("0812345678").contains("Alarm 3108"), 60000);
+    QCOMPARE(station.process.state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestDeskView)

@@ -1217,5 +1217,50 @@ Do you want to save it?</translation>
         <source>สถานีนี้ไม่ได้ใช้ฐานข้อมูลร่วมบนเซิร์ฟเวอร์ จึงไม่เห็นสถานีอื่น</source>
         <translation>This station does not share a database on a server, so it sees no other station</translation>
     </message>
+    <message>
+        <source>Kestravo - สถานี %1</source>
+        <translation>Kestravo - station %1</translation>
+    </message>
+    <message>
+        <source>เชื่อมต่อกับสถานี %1</source>
+        <translation>Connected to station %1</translation>
+    </message>
+    <message>
+        <source>ขาดการเชื่อมต่อกับสถานี %1: แสดงข้อมูลล่าสุดที่ได้รับ และกำลังเชื่อมต่อใหม่</source>
+        <translation>Lost the connection to station %1: showing what it last said, connecting again</translation>
+    </message>
+    <message numerus="yes">
+        <source>ได้ยินจากสถานีล่าสุด %n วินาทีที่แล้ว</source>
+        <translation>
+            <numerusform>Station last heard %n second ago</numerusform>
+            <numerusform>Station last heard %n seconds ago</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ยังไม่ได้ยินจากสถานี</source>
+        <translation>Nothing heard from the station yet</translation>
+    </message>
+    <message>
+        <source>ขาดการเชื่อมต่อกับสถานี %1 จึงยังทำไม่ได้ หน้าจอนี้จะเชื่อมต่อใหม่เอง</source>
+        <translation>The connection to station %1 is lost, so this cannot be done yet. This desk connects again by itself.</translation>
+    </message>
+    <message>
+        <source>สถานีไม่รับคำสั่ง: %1</source>
+        <translation>The station refused the command: %1</translation>
+    </message>
+    <message>
+        <source>ยังไม่ทราบสถานะโมเด็ม</source>
+        <translation>The modem's state is not known yet</translation>
+    </message>
+    <message>
+        <source>ยังมีสัญญาณเตือนที่ยังไม่รับทราบ: %1
+สถานียังเฝ้าระวังและแจ้งเตือนต่อ ปิดหน้าจอนี้หรือไม่</source>
+        <translation>Alarms not yet acknowledged: %1
+The station goes on watching and alerting. Close this desk?</translation>
+    </message>
+    <message>
+        <source>&amp;ปิดหน้าจอ</source>
+        <translation>&amp;Close this desk</translation>
+    </message>
 </context>
 </TS>

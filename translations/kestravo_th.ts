@@ -1205,5 +1205,48 @@
         <source>สถานีนี้ไม่ได้ใช้ฐานข้อมูลร่วมบนเซิร์ฟเวอร์ จึงไม่เห็นสถานีอื่น</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Kestravo - สถานี %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>เชื่อมต่อกับสถานี %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ขาดการเชื่อมต่อกับสถานี %1: แสดงข้อมูลล่าสุดที่ได้รับ และกำลังเชื่อมต่อใหม่</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>ได้ยินจากสถานีล่าสุด %n วินาทีที่แล้ว</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ยังไม่ได้ยินจากสถานี</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ขาดการเชื่อมต่อกับสถานี %1 จึงยังทำไม่ได้ หน้าจอนี้จะเชื่อมต่อใหม่เอง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>สถานีไม่รับคำสั่ง: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ยังไม่ทราบสถานะโมเด็ม</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ยังมีสัญญาณเตือนที่ยังไม่รับทราบ: %1
+สถานียังเฝ้าระวังและแจ้งเตือนต่อ ปิดหน้าจอนี้หรือไม่</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;ปิดหน้าจอ</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

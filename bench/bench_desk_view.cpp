@@ -1,0 +1,104 @@
+// The desk's share of an alarm's way: from the station's event to a desk
+// window's waiting list (the link's model applied and the window's list
+// set), with 1 and with 5 desks on one station. Not a test: see README.
+#include "bench_samples.h"
+#include "link/station_link.h"
+#include "monitor/station_view_window.h"
+#include "support/served_station.h"
+#include "ui/alarm_sound.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QLabel>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A desk's window on the station, noting when each bench alarm reached its list.
+struct TimedWindow {
+    TimedWindow(const QString& path, QElapsedTimer& clock) : link(path), window(link, "bench", sound)
+    {
+        sound.setEnabled(false);
+        list = window.findChild<QLabel*>(QStringLiteral("Label_alarm_list"));
+        // After the window's own handling of the same signal: its list is set.
+        QObject::connect(&link, &StationLink::alarmsChanged, [this, &clock] {
+            if (!waitedFor.isEmpty() && list->text().contains(waitedFor))
+                shownNs = clock.nsecsElapsed();
+        });
+        link.open();
+        window.show();
+    }
+    StationLink link;
+    AlarmSound sound;
+    StationViewWindow window;
+    QLabel* list = nullptr;
+    QString waitedFor;
+    qint64 shownNs = -1;
+};
+
+// Waits in an event loop that runs each event as it comes.
+bool waitFor(const std::function<bool()>& done, int limitMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(0);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+bool eventToWindows(int deskCount, int samples)
+{
+    ServedStation served(QStringLiteral("bench"));
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<TimedWindow>> desks;
+    for (int i = 0; i < deskCount; ++i)
+        desks.push_back(std::make_unique<TimedWindow>(served.path, clock));
+    const auto all = [&](const std::function<bool(TimedWindow&)>& each) {
+        return std::all_of(desks.begin(), desks.end(), [&](auto& desk) { return each(*desk); });
+    };
+    waitFor([&] { return all([](TimedWindow& d) { return d.link.isConnected(); }); }, 10000);
+    QVector<double> latencies;
+    for (int n = 0; n < samples; ++n) {
+        const QString key = QStringLiteral("bench-%1").arg(n);
+        const QString caption = QStringLiteral("9%1 Bench").arg(n, 3, 10, QLatin1Char('0'));
+        for (auto& desk : desks) {
+            desk->waitedFor = caption;
+            desk->shownNs = -1;
+        }
+        const qint64 sentNs = clock.nsecsElapsed();
+        served.station->events().publish(QStringLiteral("alarm"),
+                                         {{"key", key}, {"room", caption.left(4)}, {"caption", caption}});
+        if (!waitFor([&] { return all([](TimedWindow& d) { return d.shownNs >= 0; }); }, 2000))
+            break;
+        for (auto& desk : desks)
+            latencies.append((desk->shownNs - sentNs) / 1e6);
+        served.station->events().publish(QStringLiteral("acknowledged"),
+                                         {{"keys", QJsonArray{key}}, {"by", QStringLiteral("bench")}});
+        if (!waitFor([&] { return all([](TimedWindow& d) { return d.window.shownAlarmKeys().isEmpty(); }); }, 2000))
+            break;
+    }
+    const QByteArray what = QStringLiteral("event to %1 desk window(s)").arg(deskCount).toUtf8();
+    return reportSamples(what.constData(), latencies, samples * deskCount, 50, "ms");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kestravo-bench-desk-view"));
+    bool within = eventToWindows(1, 300);
+    within &= eventToWindows(5, 300);
+    return within ? 0 : 1;
+}
