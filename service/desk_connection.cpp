@@ -1,12 +1,14 @@
 #include "service/desk_connection.h"
 
 #include "core/recipient_check.h"
+#include "service/desk_store_commands.h"
 #include "service/event_bodies.h"
 #include "service/station.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTimer>
 #include <grp.h>
 #include <pwd.h>
@@ -54,7 +56,9 @@ QJsonObject result(const QJsonValue& id, const QString& error = {})
 } // namespace
 
 DeskConnection::DeskConnection(QLocalSocket* socket, Station& station, EventJournal& events, QObject* parent)
-    : QObject(parent), m_socket(socket), m_station(station), m_events(events)
+    : QObject(parent), m_socket(socket), m_station(station), m_events(events),
+      // Outlives the connection while the database works on its command.
+      m_answers(new QObject, [](QObject* anchor) { anchor->deleteLater(); })
 {
     m_socket->setParent(this);
     // Qt reads no more than this ahead of the lines taken: a desk that
@@ -212,9 +216,31 @@ void DeskConnection::command(const QJsonObject& message)
     } else if (type == QLatin1String("snapshot")) {
         sendSnapshot();
         send(result(id));
+    } else if (DeskStoreCommands::isOne(type)) {
+        answerFromDatabase(message, id);
     } else {
         send(result(id, QStringLiteral("unknown command: %1").arg(type)));
     }
+}
+
+void DeskConnection::answerFromDatabase(const QJsonObject& command, const QJsonValue& id)
+{
+    // The answer comes from the database thread, maybe after this desk left.
+    QPointer<DeskConnection> self(this);
+    const std::shared_ptr<QObject> answers = m_answers;
+    DeskStoreCommands::run(m_station, command, who(), [self, answers, id](const QJsonObject& fields, const QString& error) {
+        QMetaObject::invokeMethod(
+            answers.get(),
+            [self, id, fields, error] {
+                if (!self)
+                    return;
+                QJsonObject message = result(id, error);
+                for (auto field = fields.begin(); field != fields.end(); ++field)
+                    message.insert(field.key(), field.value());
+                self->send(message);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DeskConnection::send(const QJsonObject& message)

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QLocalSocket;
 struct Station;
@@ -52,6 +53,7 @@ private:
     void command(const QJsonObject& message);
     void replayMore();
     void sendSnapshot();
+    void answerFromDatabase(const QJsonObject& command, const QJsonValue& id);
     void send(const QJsonObject& message);
     void sendEvent(const EventJournal::Event& event);
     void refuse(const QString& why); // says why and ends the connection
@@ -65,4 +67,5 @@ private:
     bool m_caughtUp = false;
     bool m_replaying = false;
     qint64 m_lastSent = 0; // the latest event number sent
+    std::shared_ptr<QObject> m_answers; // on this connection's thread
 };

@@ -123,6 +123,23 @@ public:
         return m_thread.runWithin(limitMs, [this, fn]() mutable { return fn(*m_history); });
     }
 
+    // The same without waiting, for a caller that must not be held (the
+    // desks' thread): fn runs on the database thread, in its turn, and
+    // hands its result on by itself.
+    template <typename F>
+    void postMemberWork(F fn)
+    {
+        m_thread.post([this, fn]() mutable {
+            fn(*m_store);
+            afterMemberWork();
+        });
+    }
+    template <typename F>
+    void postHistoryWork(F fn)
+    {
+        m_thread.post([this, fn]() mutable { fn(*m_history); });
+    }
+
     // Reads the members now and waits at most limitMs for them; none when
     // they cannot be read (the state says why) or did not come in time.
     // membersRead() brings them too.

@@ -63,6 +63,23 @@ struct Desk {
         return found;
     }
     bool caughtUp() const { return !ofType("caught-up").isEmpty(); }
+    // Sends a command and waits for its result.
+    QJsonObject ask(QJsonObject command)
+    {
+        const QString id = QStringLiteral("c%1").arg(++asked);
+        command.insert("id", id);
+        send(command);
+        QJsonObject answer;
+        (void)QTest::qWaitFor([&] {
+            for (const QJsonObject& result : ofType("result")) {
+                if (result.value("id").toString() == id)
+                    answer = result;
+            }
+            return !answer.isEmpty();
+        }, 10000);
+        return answer;
+    }
+    int asked = 0;
 
     QLocalSocket socket;
     QByteArray buffer;
@@ -90,6 +107,10 @@ private Q_SLOTS:
     void deskThatNeverReadsIsDropped();
     void fiftyDesksAtOnceAndTheAlarmPathGoesOn();
     void socatIsADesk();
+    void membersAreBrowsedAndChangedByCommand();
+    void memberCommandsRefuseBadInput_data();
+    void memberCommandsRefuseBadInput();
+    void historyByCommand();
 };
 
 void TestDeskProtocol::everyEventOnceInOrderAcrossAReconnect()
@@ -270,6 +291,120 @@ void TestDeskProtocol::socatIsADesk()
     QVERIFY(lines.first().contains(R"("type":"welcome")"));
     QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray& line) { return line.contains(R"("id":"s","ok":true)"); }));
     QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray& line) { return line.contains(R"("kind":"alarm")"); }));
+}
+
+namespace {
+QJsonObject member(const QString& room, const QString& name, const QString& phone)
+{
+    return {{"room", room}, {"name", name}, {"surname", "Test"}, {"phone1", phone},
+            {"phone2", "--"}, {"phone3", "--"}, {"message", "Alarm " + room}};
+}
+} // namespace
+
+void TestDeskProtocol::membersAreBrowsedAndChangedByCommand()
+{
+    ServedStation served;
+    Desk guard(served.path), office(served.path);
+    guard.send({{"type", "hello"}});
+    office.send({{"type", "hello"}});
+    QTRY_VERIFY(guard.caughtUp() && office.caughtUp());
+
+    QJsonObject answer = guard.ask({{"type", "members"}});
+    QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
+    QCOMPARE(answer.value("members").toArray().size(), 2);
+    const QJsonObject first = answer.value("members").toArray().first().toObject();
+    QCOMPARE(first.value("room").toString(), QStringLiteral("3108"));
+
+    // Added: stored, told to the other desk with who did it, and alerted from.
+    answer = guard.ask({{"type", "member-add"}, {"member", member("4104", "Mali", "0844444444")}});
+    QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
+    const qint64 added = answer.value("rowId").toVariant().toLongLong();
+    QVERIFY(added > 0);
+    QTRY_COMPARE(office.events("member").size(), 1);
+    QCOMPARE(office.events("member").first().value("change").toString(), QStringLiteral("added"));
+    QVERIFY(office.events("member").first().value("by").toString().contains(" at desk "));
+    QCOMPARE(guard.ask({{"type", "room"}, {"room", "4104"}}).value("member").toObject().value("name").toString(),
+             QStringLiteral("Mali"));
+    served.alarm.sendReport(4104);
+    QTRY_VERIFY_WITH_TIMEOUT(served.modem.textsByNumber().value("0844444444").contains("Alarm 4104"), 15000);
+
+    // Changed as the desk read it; a change over what another desk changed since is refused.
+    QJsonObject was = member("4104", "Mali", "0844444444");
+    answer = office.ask({{"type", "member-change"}, {"rowId", added}, {"was", was},
+                         {"member", member("4104", "Malee", "0844444444")}});
+    QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
+    answer = guard.ask({{"type", "member-change"}, {"rowId", added}, {"was", was},
+                        {"member", member("4104", "Mala", "0844444444")}});
+    QCOMPARE(answer.value("ok").toBool(), false);
+    QCOMPARE(answer.value("error").toString(), QStringLiteral("changed elsewhere"));
+
+    answer = guard.ask({{"type", "member-delete"}, {"rowId", added}});
+    QVERIFY(answer.value("ok").toBool());
+    QTRY_COMPARE(office.events("member").size(), 3);
+    QCOMPARE(office.events("member").last().value("change").toString(), QStringLiteral("deleted"));
+    QCOMPARE(guard.ask({{"type", "members"}}).value("members").toArray().size(), 2);
+    QVERIFY(!guard.ask({{"type", "room"}, {"room", "4104"}}).contains("member"));
+}
+
+void TestDeskProtocol::memberCommandsRefuseBadInput_data()
+{
+    QTest::addColumn<QJsonObject>("command");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a room with letters") << QJsonObject{{"type", "member-add"}, {"member", member("41a4", "X", "--")}}
+                                         << "member: the room is digits only";
+    QTest::newRow("an empty room") << QJsonObject{{"type", "member-add"}, {"member", member("", "X", "--")}}
+                                   << "member: the room is empty";
+    QJsonObject partial = member("4105", "X", "--");
+    partial.remove("message");
+    QTest::newRow("a field missing") << QJsonObject{{"type", "member-add"}, {"member", partial}}
+                                     << "member: every field, as text";
+    QTest::newRow("no row to change") << QJsonObject{{"type", "member-change"}, {"member", member("4105", "X", "--")}}
+                                      << "rowId: a stored member's";
+    QTest::newRow("a row that is not there") << QJsonObject{{"type", "member-change"}, {"rowId", 999},
+                                                            {"was", member("4105", "X", "--")},
+                                                            {"member", member("4105", "Y", "--")}}
+                                             << "gone";
+    QTest::newRow("a history day that is none") << QJsonObject{{"type", "history"}, {"from", "2027-13-01"}}
+                                                << "from: a day, YYYY-MM-DD";
+}
+
+void TestDeskProtocol::memberCommandsRefuseBadInput()
+{
+    QFETCH(QJsonObject, command);
+    QFETCH(QString, error);
+    ServedStation served;
+    Desk desk(served.path);
+    desk.send({{"type", "hello"}});
+    QTRY_VERIFY(desk.caughtUp());
+    const QJsonObject answer = desk.ask(command);
+    QCOMPARE(answer.value("ok").toBool(), false);
+    QCOMPARE(answer.value("error").toString(), error);
+    QCOMPARE(desk.ask({{"type", "members"}}).value("members").toArray().size(), 2);
+    QVERIFY(desk.events("member").isEmpty());
+}
+
+void TestDeskProtocol::historyByCommand()
+{
+    ServedStation served;
+    Desk desk(served.path);
+    desk.send({{"type", "hello"}});
+    QTRY_VERIFY(desk.caughtUp());
+    served.alarm.sendReport(3108);
+    served.alarm.sendReport(3109);
+    QTRY_VERIFY_WITH_TIMEOUT(served.modem.textsByNumber().size() == 2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.ask({{"type", "history"}}).value("count").toInt() == 2, 10000);
+
+    const QJsonObject one = desk.ask({{"type", "history"}, {"room", "3109"}, {"from", QDate::currentDate().toString(Qt::ISODate)}});
+    QCOMPARE(one.value("alarms").toArray().size(), 1);
+    QCOMPARE(one.value("alarms").toArray().first().toObject().value("room").toString(), QStringLiteral("3109"));
+    const QJsonObject csv = desk.ask({{"type", "history"}, {"format", "csv"}});
+    QVERIFY(csv.value("ok").toBool());
+    QVERIFY(!csv.value("csv").toString().startsWith(QChar(0xFEFF)));
+    QCOMPARE(csv.value("count").toInt(), 2);
+    QVERIFY(csv.value("csv").toString().contains("3108"));
+    QVERIFY(csv.value("csv").toString().contains("0822222222"));
+    const QJsonObject none = desk.ask({{"type", "history"}, {"to", "2000-01-01"}});
+    QCOMPARE(none.value("count").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDeskProtocol)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+
+struct Station;
+
+// The desks' commands on what the database holds (docs/protocol.md,
+// "Members" and "History"): browse, find a room, add, change and delete
+// members; the history's alarms as JSON or as CSV. Each runs on the database
+// thread in its turn, never on the desks' thread, so that a long history
+// holds no desk. A change to the members, once stored, is told to every
+// desk as a "member" event, with who made it.
+namespace DeskStoreCommands {
+
+bool isOne(const QString& type);
+
+// answer gets the result's fields ({} for a plain success) or the error
+// (non-empty), on the database thread.
+using Answer = std::function<void(const QJsonObject& fields, const QString& error)>;
+void run(Station& station, const QJsonObject& command, const QString& who, const Answer& answer);
+
+// A history answer larger than this is refused: the desk narrows it.
+constexpr qint64 kMostHistoryBytes = 4 * 1024 * 1024;
+
+} // namespace DeskStoreCommands
