@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QEventLoop>
 #include <QTimer>
 
 StationLink::StationLink(const QString& socketPath, QObject* parent) : QObject(parent), m_path(socketPath)
@@ -110,6 +111,7 @@ void StationLink::handle(const QJsonObject& message)
     } else if (type == QLatin1String("result")) {
         Q_EMIT resultArrived(message.value("id").toString(), message.value("ok").toBool(),
                              message.value("error").toString());
+        Q_EMIT answered(message.value("id").toString(), message);
     }
 }
 
@@ -199,4 +201,26 @@ QString StationLink::send(const QString& type, const QJsonObject& arguments)
 QString StationLink::acknowledge(const QStringList& alarmKeys)
 {
     return send(QStringLiteral("acknowledge"), {{"keys", QJsonArray::fromStringList(alarmKeys)}});
+}
+
+std::optional<QJsonObject> StationLink::askAndWait(const QString& type, const QJsonObject& arguments, int limitMs)
+{
+    const QString id = send(type, arguments);
+    if (id.isEmpty())
+        return std::nullopt;
+    std::optional<QJsonObject> answer;
+    QEventLoop loop;
+    const QMetaObject::Connection answers = connect(this, &StationLink::answered, &loop,
+                                                    [&](const QString& answeredId, const QJsonObject& result) {
+                                                        if (answeredId == id) {
+                                                            answer = result;
+                                                            loop.quit();
+                                                        }
+                                                    });
+    const QMetaObject::Connection losses = connect(this, &StationLink::connectionChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(answers);
+    disconnect(losses);
+    return answer;
 }

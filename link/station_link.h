@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QLocalSocket;
 class QTimer;
@@ -46,6 +47,10 @@ public:
     // with nothing sent, while the link is down.
     QString send(const QString& type, const QJsonObject& arguments = {});
     QString acknowledge(const QStringList& alarmKeys);
+    // Sends a command and waits for its result at most limitMs: the events
+    // that come meanwhile are handled, the operator's input waits. None when
+    // the link is down, goes down, or no result came in time.
+    std::optional<QJsonObject> askAndWait(const QString& type, const QJsonObject& arguments, int limitMs);
 
     static constexpr int kSilenceMs = 2000;
     static constexpr int kReconnectMs = 500;
@@ -61,6 +66,8 @@ Q_SIGNALS:
     // phone's reply (its number); rooms as the alarms named them.
     void acknowledged(const QStringList& rooms, const QString& by, bool byReply, const QDateTime& at);
     void resultArrived(const QString& id, bool ok, const QString& error);
+    // The same result whole, with the fields a command answers with.
+    void answered(const QString& id, const QJsonObject& result);
 
 private:
     void connectNow();

@@ -129,3 +129,31 @@ ModemStatus::State ModemStatus::fromSendError(const QString& words)
     const std::optional<ModemErrors::Error> error = ModemErrors::read(words);
     return error ? error->state : State::Ready;
 }
+
+namespace {
+const std::pair<ModemStatus::State, const char*> kStateNames[] = {
+    {ModemStatus::State::Unknown, "unknown"},         {ModemStatus::State::Ready, "ready"},
+    {ModemStatus::State::NoAnswer, "no answer"},      {ModemStatus::State::NoSim, "no sim"},
+    {ModemStatus::State::PinNeeded, "pin needed"},    {ModemStatus::State::NotRegistered, "not registered"},
+    {ModemStatus::State::Searching, "searching"},     {ModemStatus::State::Denied, "denied"},
+    {ModemStatus::State::NoSignal, "no signal"},      {ModemStatus::State::Failed, "failed"},
+};
+} // namespace
+
+QString ModemStatus::nameOf(State state)
+{
+    for (const auto& [each, name] : kStateNames) {
+        if (each == state)
+            return QLatin1String(name);
+    }
+    return QStringLiteral("unknown");
+}
+
+ModemStatus::State ModemStatus::stateNamed(const QString& name)
+{
+    for (const auto& [each, known] : kStateNames) {
+        if (name == QLatin1String(known))
+            return each;
+    }
+    return State::Unknown;
+}

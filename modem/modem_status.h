@@ -42,6 +42,10 @@ struct ModemStatus {
     static constexpr int kWeakForSecs = 10 * 60;
 
     bool isReady() const { return state == State::Ready; }
+    // The state's name on the desks' socket ("ready", "no answer", ...),
+    // and back; Unknown for a name it does not know.
+    static QString nameOf(State state);
+    static State stateNamed(const QString& name);
     // Ready, and nothing the operator should look at: green.
     bool isGood(const QDateTime& now = QDateTime::currentDateTime()) const;
     // The operator's words for it, in Thai: as the history, an SMS and the

@@ -5,6 +5,8 @@
 #include "settings/autostart_entry.h"
 
 #include "alarm/alarm_services.h"
+#include "registry/database_member_source.h"
+#include "registry/followed_rows.h"
 #include "ui/alarm_sound.h"
 #include "alarm/alarm_watch.h"
 #include "monitor/test_sms_dialog.h"
@@ -96,7 +98,7 @@ constexpr int kFollowRetryMs = 500;
 } // namespace
 
 MainWindow::MainWindow(const AlarmServices& services, Navigator& navigator, QWidget* parent)
-    : QMainWindow(parent), m_database(services.database),
+    : QMainWindow(parent), m_database(services.database), m_memberSource(services.database),
       m_watch(services.watch), m_desk(services.desk),
       m_sender(services.sender), m_sound(services.sound),
       m_stationName(services.stationName), m_stationArguments(services.stationArguments),
@@ -114,7 +116,7 @@ MainWindow::MainWindow(const AlarmServices& services, Navigator& navigator, QWid
     qApp->installEventFilter(this); // F12, whichever window has the keyboard
     setCentralWidget(central);
 
-    m_table = new MemberTable(m_database, this);
+    m_table = new MemberTable(m_memberSource, this);
     m_cursor = new MemberCursor(*m_table, this);
     m_panel = new MemberPanel(*m_table, *m_cursor, central);
     m_grid = new MemberGrid(*m_table, *m_cursor, central);
@@ -260,22 +262,7 @@ void MainWindow::followChangesElsewhere()
         showProblems();
         return;
     }
-    const std::optional<qint64> current =
-        m_cursor->isOnRecord() ? std::optional<qint64>(m_table->rowIdAt(m_cursor->position()))
-                               : std::nullopt;
-    const int position = m_cursor->position();
-    const bool wasEmpty = m_table->count() == 0;
-    m_table->setRows(std::move(rows));
-    if (wasEmpty) {
-        m_cursor->moveFirst(); // the first members, as at start
-        return;
-    }
-    // The same record when it is still there, otherwise the same place.
-    if (!current) {
-        m_cursor->moveTo(position);
-        return;
-    }
-    m_cursor->moveTo(m_table->rowOfId(*current).value_or(std::min(position, m_table->count() - 1)));
+    followRows(*m_table, *m_cursor, std::move(rows));
 }
 
 void MainWindow::showLineState()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/member_record.h"
+#include "registry/database_member_source.h"
 
 #include <QMainWindow>
 #include <QVector>
@@ -100,6 +101,7 @@ private:
     void showTestVerdict(const QString& number, bool sent, const QString& modemWords);
 
     DatabaseThread& m_database;
+    DatabaseMemberSource m_memberSource;
     AlarmWatch& m_watch;
     AlertDesk& m_desk;
     SmsSender& m_sender;

@@ -2,7 +2,14 @@
 
 #include "core/shown_text.h"
 #include "link/station_link.h"
+#include "modem/modem_status.h"
 #include "monitor/waiting_line.h"
+#include "registry/followed_rows.h"
+#include "registry/member_cursor.h"
+#include "registry/member_grid.h"
+#include "registry/member_panel.h"
+#include "registry/member_table.h"
+#include "registry/station_member_source.h"
 #include "ui/alarm_sound.h"
 #include "ui/desk_texts.h"
 #include "ui/operator_message.h"
@@ -10,8 +17,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QTableView>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
@@ -64,16 +73,24 @@ StationViewWindow::StationViewWindow(StationLink& link, const QString& stationNa
 {
     setObjectName(QStringLiteral("frmStationView"));
     setCentralWidget(new QWidget(this));
-    auto* layout = new QVBoxLayout(centralWidget());
+    // The member panel on the left, as on the station's own desk; the
+    // situation at the top right, where it is in sight, the grid under it.
+    auto* layout = new QGridLayout(centralWidget());
     m_connection = namedLabel(centralWidget(), "Label_connection");
     m_connection->setFont(ThaiFonts::sansSerif(12, true));
-    layout->addWidget(m_connection);
-    buildSituationFrame();
-    layout->addWidget(findChild<QGroupBox*>(QStringLiteral("Frame11")), 1);
+    layout->addWidget(m_connection, 0, 0);
     m_modem = namedLabel(centralWidget(), "Label_modem");
-    layout->addWidget(m_modem);
+    layout->addWidget(m_modem, 0, 1);
+    buildMembers();
+    layout->addWidget(m_panelPlace, 1, 0, 2, 1, Qt::AlignTop);
+    buildSituationFrame();
+    layout->addWidget(findChild<QGroupBox*>(QStringLiteral("Frame11")), 1, 1);
+    layout->addWidget(m_grid, 2, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(2, 1);
     buildMenus();
     m_age = namedLabel(this, "Label_last_heard");
+    m_age->setWordWrap(false);
     statusBar()->addPermanentWidget(m_age);
 
     m_blink = new QTimer(this);
@@ -90,6 +107,16 @@ StationViewWindow::StationViewWindow(StationLink& link, const QString& stationNa
     connect(&m_link, &StationLink::alarmLineChanged, this, &StationViewWindow::showAlarmLine);
     connect(&m_link, &StationLink::acknowledged, this, &StationViewWindow::showAcknowledged);
     connect(&m_link, &StationLink::resultArrived, this, &StationViewWindow::showResult);
+    // The members as the station holds them: read at each connection and
+    // after each change that any desk made.
+    connect(&m_link, &StationLink::connectionChanged, this, [this](bool connected) {
+        if (connected)
+            QTimer::singleShot(0, this, &StationViewWindow::followMembers);
+    });
+    connect(&m_link, &StationLink::eventArrived, this, [this](const QJsonObject& event) {
+        if (event.value("kind").toString() == QLatin1String("member"))
+            QTimer::singleShot(0, this, &StationViewWindow::followMembers);
+    });
     qApp->installEventFilter(this); // F12, whichever window has the keyboard
 
     showConnection();
@@ -97,13 +124,59 @@ StationViewWindow::StationViewWindow(StationLink& link, const QString& stationNa
     showAlarmLine();
     showAlarms();
     showAge();
-    resize(1000, 560);
+    resize(1000, 700);
 }
 
 StationViewWindow::~StationViewWindow()
 {
     qApp->removeEventFilter(this);
     m_sound.setAlarmed(false);
+}
+
+void StationViewWindow::buildMembers()
+{
+    m_memberSource = std::make_unique<StationMemberSource>(m_link);
+    m_table = new MemberTable(*m_memberSource, this);
+    m_cursor = new MemberCursor(*m_table, this);
+    m_panelPlace = new QWidget(centralWidget());
+    m_panel = new MemberPanel(*m_table, *m_cursor, m_panelPlace);
+    // The panel is drawn at its own place; the place around it is its size.
+    m_panelPlace->setFixedSize(m_panel->geometry().bottomRight().x() + 1, m_panel->geometry().bottomRight().y() + 1);
+    m_grid = new MemberGrid(*m_table, *m_cursor, centralWidget());
+    connect(m_panel, &MemberPanel::editingChanged, m_grid->view(), [this](bool editing) {
+        m_grid->setBrowsingEnabled(!editing);
+        if (!editing)
+            followMembers();
+    });
+    m_followRetry = new QTimer(this);
+    m_followRetry->setSingleShot(true);
+    m_followRetry->setInterval(1000);
+    connect(m_followRetry, &QTimer::timeout, this, &StationViewWindow::followMembers);
+}
+
+void StationViewWindow::followMembers()
+{
+    // The record the operator edits or is asked about stays where it is.
+    if (m_panel->isEditing() || OperatorMessage::isAnyOpen()) {
+        m_followRetry->start();
+        return;
+    }
+    if (std::optional<QVector<StoredMember>> rows = m_memberSource->readAll()) {
+        followRows(*m_table, *m_cursor, std::move(*rows));
+        // An alarm that came before the members: its member now.
+        if (!m_foundRoom.isEmpty())
+            showFoundRecord(std::exchange(m_foundRoom, {}));
+    }
+}
+
+void StationViewWindow::showFoundRecord(const QString& room)
+{
+    // Never under the operator's hands, as on the station's own desk.
+    if (m_panel->isEditing() || OperatorMessage::isAnyOpen())
+        return;
+    if (m_table->count() == 0)
+        m_foundRoom = room;
+    m_cursor->moveTo(m_table->rowMatching(room).value_or(m_table->count()));
 }
 
 void StationViewWindow::buildMenus()
@@ -141,10 +214,19 @@ void StationViewWindow::buildSituationFrame()
     m_intrusionCaption = namedLabel(frame, "Label1");
     m_intrusionCaption->setText(kIntrusion);
     m_intrusionRoom = namedLabel(frame, "Label2");
-    for (QLabel* label : {m_situation, m_intrusionCaption, m_intrusionRoom})
+    for (QLabel* label : {m_intrusionCaption, m_intrusionRoom}) {
         label->setFont(ThaiFonts::sansSerif(14.25, true));
+        label->setWordWrap(false);
+    }
+    m_situation->setFont(ThaiFonts::sansSerif(14.25, true)); // an acknowledgement's note wraps whole
+    // The alarm's heading blinks in place: nothing beside or under it jumps.
+    for (QLabel* label : {m_imageError, m_intrusionCaption, m_intrusionRoom}) {
+        QSizePolicy keptPlace = label->sizePolicy();
+        keptPlace.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(keptPlace);
+    }
     ThaiFonts::setTextColour(m_situation, DeskTexts::kGoodColour);
-    for (QWidget* part : {static_cast<QWidget*>(m_imageOk), static_cast<QWidget*>(m_imageError),
+    for (QWidget* part : {static_cast<QWidget*>(m_imageError), static_cast<QWidget*>(m_imageOk),
                           static_cast<QWidget*>(m_situation), static_cast<QWidget*>(m_intrusionCaption),
                           static_cast<QWidget*>(m_intrusionRoom)})
         heading->addWidget(part);
@@ -159,6 +241,7 @@ void StationViewWindow::buildSituationFrame()
     m_alarmList->setFont(ThaiFonts::sansSerif(10));
     m_alarmList->setWordWrap(false); // one line a room; the layout gives it the height there is
     m_alarmList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    m_alarmList->setMinimumHeight(3 * m_alarmList->fontMetrics().lineSpacing());
     m_lineProblem = namedLabel(frame, "Label_line_problem");
     m_lineProblem->setFont(ThaiFonts::sansSerif(10));
     texts->addWidget(m_alarmList, 1);
@@ -204,6 +287,7 @@ void StationViewWindow::showAlarms()
             m_blink->start();
         }
         if (anyNew) {
+            showFoundRecord(alarms.last().value("room").toString());
             // In front of whatever the operator has open, as the station's own desk does.
             showMaximized();
             raise();
@@ -251,7 +335,14 @@ void StationViewWindow::showConnection()
 void StationViewWindow::showModem()
 {
     const QJsonObject modem = m_link.modem();
-    m_modem->setText(modem.isEmpty() ? QString(kModemUnknown) : modem.value("text").toString());
+    // Worded here, in the desk's language, from what the station found.
+    ModemStatus status;
+    status.state = ModemStatus::stateNamed(modem.value("state").toString());
+    status.signal = modem.value("signal").toInt(-1);
+    status.roaming = modem.value("roaming").toBool();
+    status.networkRefuses = modem.value("networkRefuses").toBool();
+    m_modem->setText(modem.isEmpty() ? QString(kModemUnknown) : status.shownText());
+    m_modem->setToolTip(modem.value("text").toString());
     ThaiFonts::setTextColour(m_modem, modem.value("ready").toBool() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
 }
 
@@ -329,6 +420,11 @@ bool StationViewWindow::eventFilter(QObject* watched, QEvent* event)
 
 void StationViewWindow::closeEvent(QCloseEvent* event)
 {
+    // A record being typed is saved or dropped first, as on the station's own desk.
+    if (m_panel->isEditing() && !m_panel->settleBeforeClose()) {
+        event->ignore();
+        return;
+    }
     QStringList rooms;
     for (const QJsonObject& alarm : m_link.alarms())
         rooms.append(alarm.value("room").toString());

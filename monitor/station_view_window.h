@@ -2,18 +2,25 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QTimer;
 class AlarmSound;
+class MemberCursor;
+class MemberGrid;
+class MemberPanel;
+class MemberTable;
 class StationLink;
+class StationMemberSource;
 
 // The desk of a station that runs in another process: the service, or the
 // station inside another desk. It shows what the station tells (the alarms
-// waiting, the modem, the alarm line), blinks and sounds while an alarm
-// waits, and acts only by the station's commands: the stop button (F12 from
-// any window of the desk) acknowledges the alarms shown. A station gone is
+// waiting, the modem, the alarm line, the members), blinks and sounds while
+// an alarm waits, and acts only by the station's commands: the stop button
+// (F12 from any window of the desk) acknowledges the alarms shown, and the
+// member panel adds, changes and deletes members at the station. A station gone is
 // said in red as soon as the link counts it gone; the window then keeps
 // what it last had and refuses to act until the link is back.
 class StationViewWindow : public QMainWindow {
@@ -25,6 +32,7 @@ public:
 
     // The alarms the stop button acknowledges, by key.
     QStringList shownAlarmKeys() const { return m_shownAlarmKeys; }
+    MemberPanel* memberPanel() const { return m_panel; }
 
 public Q_SLOTS:
     void acknowledgeAlarms();
@@ -37,6 +45,9 @@ protected:
 private:
     void buildMenus();
     void buildSituationFrame();
+    void buildMembers();
+    void followMembers();
+    void showFoundRecord(const QString& room);
     void showAlarms();
     void showConnection();
     void showModem();
@@ -52,6 +63,13 @@ private:
     StationLink& m_link;
     QString m_stationName;
     AlarmSound& m_sound;
+    std::unique_ptr<StationMemberSource> m_memberSource;
+    MemberTable* m_table = nullptr;
+    MemberCursor* m_cursor = nullptr;
+    MemberPanel* m_panel = nullptr;
+    MemberGrid* m_grid = nullptr;
+    QWidget* m_panelPlace = nullptr;
+    QTimer* m_followRetry = nullptr;
     QLabel* m_connection = nullptr;
     QLabel* m_imageOk = nullptr;
     QLabel* m_imageError = nullptr;
@@ -67,6 +85,7 @@ private:
     QTimer* m_ageTimer = nullptr;
     QStringList m_shownAlarmKeys;
     QStringList m_alarmLines;
+    QString m_foundRoom; // an alarm's room, while no members are read yet
     QStringList m_pendingCommands; // ids sent, whose result the operator hears of
     bool m_blinkOn = false;
 };

@@ -122,11 +122,17 @@ void MemberPanel::checkDigits(QLineEdit* box)
     box->setFocus(); // where the operator types the number again
 }
 
+QString MemberPanel::awayText() const
+{
+    const QString reason = m_table.awayReason();
+    return reason.isEmpty() ? QString(kServerAway) : reason;
+}
+
 bool MemberPanel::refusedWhileAway()
 {
     if (!m_table.isAway())
         return false;
-    OperatorMessage::error(window(), OperatorMessage::kErrorTitle, kServerAway);
+    OperatorMessage::error(window(), OperatorMessage::kErrorTitle, awayText());
     return true;
 }
 
@@ -301,7 +307,7 @@ void MemberPanel::showNext()
 void MemberPanel::reportWriteFailure()
 {
     OperatorMessage::error(window(), OperatorMessage::kErrorTitle,
-                           m_table.isAway() ? kServerAway
+                           m_table.isAway() ? awayText()
                                             : kWriteRefused + QLatin1Char('\n') + m_table.lastError());
 }
 

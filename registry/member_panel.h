@@ -51,6 +51,7 @@ private:
     bool keepsUnsendableNumbers();
     bool replaceRecord(int row, const MemberRecord& record);
     bool refusedWhileAway();
+    QString awayText() const;
     std::optional<qint64> currentId() const;
     void reportWriteFailure();
     QString roomText() const;

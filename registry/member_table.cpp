@@ -3,13 +3,7 @@
 
 #include "core/room_key.h"
 
-#include "station/database_thread.h"
-
-
-MemberTable::MemberTable(DatabaseThread& database, QObject* parent)
-    : QAbstractTableModel(parent), m_database(database)
-{
-}
+MemberTable::MemberTable(MemberSource& source, QObject* parent) : QAbstractTableModel(parent), m_source(source) {}
 
 QStringList MemberTable::headers()
 {
@@ -25,11 +19,9 @@ QStringList MemberTable::headers()
 
 bool MemberTable::reload()
 {
-    auto rows = m_database.readMembers();
-    if (!rows) {
-        m_lastError = m_database.state().lastError;
+    auto rows = m_source.readAll();
+    if (!rows)
         return false;
-    }
     setRows(std::move(*rows));
     return true;
 }
@@ -49,7 +41,7 @@ void MemberTable::showLastRead()
 {
     if (!m_rows.isEmpty())
         return;
-    QVector<StoredMember> lastRead = m_database.lastRead();
+    QVector<StoredMember> lastRead = m_source.lastRead();
     if (lastRead.isEmpty())
         return;
     beginResetModel();
@@ -126,12 +118,12 @@ std::optional<int> MemberTable::rowOfId(qint64 rowId) const
 
 std::optional<int> MemberTable::append(const MemberRecord& record)
 {
-    const auto rowId = write([record](MemberStore& store) { return store.insert(record); });
-    if (!rowId || !*rowId)
+    const std::optional<qint64> rowId = m_source.insert(record);
+    if (!rowId)
         return std::nullopt;
     const int row = m_rows.size();
     beginInsertRows({}, row, row);
-    m_rows.append({**rowId, record});
+    m_rows.append({*rowId, record});
     endInsertRows();
     return row;
 }
@@ -139,21 +131,16 @@ std::optional<int> MemberTable::append(const MemberRecord& record)
 MemberStore::WriteResult MemberTable::replace(int row, const MemberRecord& record)
 {
     const StoredMember shown = m_rows.at(row);
-    const auto result = write([shown, record](MemberStore& store) {
-        return store.update(shown.rowId, shown.record, record);
-    });
-    if (!result)
-        return MemberStore::WriteResult::Failed;
-    if (*result == MemberStore::WriteResult::Stored)
+    const MemberStore::WriteResult result = m_source.update(shown.rowId, shown.record, record);
+    if (result == MemberStore::WriteResult::Stored)
         setRecord(shown.rowId, record);
-    return *result;
+    return result;
 }
 
 bool MemberTable::overwrite(int row, const MemberRecord& record)
 {
     const qint64 rowId = m_rows.at(row).rowId;
-    const auto stored = write([rowId, record](MemberStore& store) { return store.overwrite(rowId, record); });
-    if (!stored || !*stored)
+    if (!m_source.overwrite(rowId, record))
         return false;
     setRecord(rowId, record);
     return true;
@@ -171,8 +158,7 @@ void MemberTable::setRecord(qint64 rowId, const MemberRecord& record)
 bool MemberTable::erase(int row)
 {
     const qint64 rowId = m_rows.at(row).rowId;
-    const auto removed = write([rowId](MemberStore& store) { return store.remove(rowId); });
-    if (!removed || !*removed)
+    if (!m_source.remove(rowId))
         return false;
     if (const std::optional<int> now = rowOfId(rowId)) {
         beginRemoveRows({}, *now, *now);
@@ -182,6 +168,6 @@ bool MemberTable::erase(int row)
     return true;
 }
 
-bool MemberTable::isAway() const { return m_database.state().away; }
+bool MemberTable::isAway() const { return m_source.isAway(); }
 
-QString MemberTable::lastError() const { return m_lastError; }
+QString MemberTable::lastError() const { return m_source.lastError(); }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/member_record.h"
-#include "station/database_thread.h"
-#include "members/member_store.h"
+#include "registry/member_source.h"
 
 #include <QAbstractTableModel>
 #include <QVector>
@@ -12,12 +11,12 @@
 // Changes go to the store first and reach the model only once stored.
 // Changes made elsewhere (another station, another program) come in by
 // reload() or setRows(), which leave the model alone when nothing changed.
-// The store lives on the database thread: a write waits for it at most
-// DatabaseThread::kWindowWaitMs, and the window keeps painting meanwhile.
+// The rows come from a MemberSource: a write waits for it at most a
+// window's while, and the window keeps painting meanwhile.
 class MemberTable : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit MemberTable(DatabaseThread& database, QObject* parent = nullptr);
+    explicit MemberTable(MemberSource& source, QObject* parent = nullptr);
 
     // False when the table cannot be read now.
     bool reload();
@@ -53,33 +52,14 @@ public:
 
     // The members are on a server that cannot be reached now.
     bool isAway() const;
+    QString awayReason() const { return m_source.awayReason(); }
     QString lastError() const;
 
     static QStringList headers(); // in the desk's language
 
 private:
     void setRecord(qint64 rowId, const MemberRecord& record);
-    // Runs a write on the database thread; none when it did not answer in time.
-    template <typename F>
-    auto write(F fn) -> std::optional<std::invoke_result_t<F, MemberStore&>>
-    {
-        const auto result = m_database.withMembers(DatabaseThread::kWindowWaitMs,
-                                                   [fn](MemberStore& store) {
-                                                       auto written = fn(store);
-                                                       return std::make_pair(written, store.lastError());
-                                                   });
-        if (!result) {
-            m_lastError = kNoAnswer;
-            return std::nullopt;
-        }
-        m_lastError = result->second;
-        return result->first;
-    }
 
-    static inline const QString kNoAnswer =
-        QStringLiteral("the database did not answer in time; the change may be stored later");
-
-    DatabaseThread& m_database;
-    QString m_lastError;
+    MemberSource& m_source;
     QVector<StoredMember> m_rows;
 };

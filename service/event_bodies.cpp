@@ -115,8 +115,9 @@ QJsonObject reply(const HandledReply& reply)
 
 QJsonObject modem(const ModemStatus& status)
 {
-    return {{"ready", status.isReady()}, {"text", status.text()}, {"signal", status.signal},
-            {"checkedAt", time(status.checkedAt)}, {"networkRefuses", status.networkRefuses}};
+    return {{"ready", status.isReady()}, {"state", ModemStatus::nameOf(status.state)}, {"text", status.text()},
+            {"signal", status.signal}, {"roaming", status.roaming}, {"checkedAt", time(status.checkedAt)},
+            {"networkRefuses", status.networkRefuses}};
 }
 
 QJsonObject alarmLine(bool open, const QString& error) { return {{"open", open}, {"error", error}}; }

@@ -11,7 +11,13 @@
 #include "roomprog/room_number_window.h"
 
 #include <QAction>
+#include "link/station_link.h"
+#include "monitor/station_view_window.h"
+#include "service/desk_server.h"
+#include "ui/alarm_sound.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QDir>
 
 using namespace AlertFixture;
@@ -53,6 +59,24 @@ int main(int argc, char* argv[])
     main->resize(kScreen);
     ok &= save(main, folder, "intrusion.png");
     ok &= save(program.windows->loadedSmsWindow(), folder, "sms-window.png");
+    {
+        // Another desk of the same station, as a second screen shows it.
+        QTemporaryDir runtime;
+        DeskServer desks(*program.station);
+        QString error;
+        const QString path = DeskServer::socketPathFor(runtime.path(), program.station->name);
+        desks.listen(path, &error);
+        StationLink link(path);
+        AlarmSound sound;
+        sound.setEnabled(false);
+        StationViewWindow view(link, program.station->name, sound);
+        link.open();
+        view.show();
+        (void)QTest::qWaitFor([&] { return view.shownAlarmKeys().size() == 2 && !link.modem().isEmpty(); }, 5000);
+        view.resize(kScreen);
+        (void)QTest::qWaitFor([&] { return view.findChild<QLabel*>("Image_error")->isVisible(); }, 2000);
+        ok &= save(&view, folder, "desk-of-a-station.png");
+    }
     (void)QTest::qWaitFor([&] { return !program.sender().isBusy(); }, 30000);
 
     Program::child<QAction>(main, "History")->trigger();

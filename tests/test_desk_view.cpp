@@ -5,13 +5,18 @@
 // changes nothing for the alerts.
 #include "link/station_link.h"
 #include "monitor/station_view_window.h"
+#include "registry/member_panel.h"
 #include "support/station_process.h"
 #include "support/x_server.h"
 #include "ui/alarm_sound.h"
 #include "ui/operator_message.h"
 
 #include <QApplication>
+#include <QAbstractItemModel>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStatusBar>
@@ -28,6 +33,9 @@ struct Desk {
         window.show();
     }
     QString label(const char* name) const { return window.findChild<QLabel*>(name)->text(); }
+    QLineEdit* box(const char* name) const { return window.findChild<QLineEdit*>(name); }
+    void click(const char* name) const { QTest::mouseClick(window.findChild<QAbstractButton*>(name), Qt::LeftButton); }
+    int rows() const { return window.findChild<QTableView*>("DataGrid1")->model()->rowCount(); }
     QPushButton* stop() const { return window.findChild<QPushButton*>("Command_Stop"); }
 
     StationLink link;
@@ -67,13 +75,21 @@ struct DeskProgram {
 class TestDeskView : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { OperatorMessage::setAnswerer([this](const OperatorMessage::Request& r) {
-        asked.append(r.text);
-        return false;
-    }); }
-    void init() { asked.clear(); }
+    void initTestCase()
+    {
+        OperatorMessage::setAnswerer([this](const OperatorMessage::Request& r) {
+            asked.append(r.text);
+            return answer;
+        });
+    }
+    void init()
+    {
+        asked.clear();
+        answer = false;
+    }
     void alarmShowsAtEveryDeskAndAnAcknowledgementAtOneShowsAtAll();
     void stationGoneIsSaidInRedAndTheDeskRefusesToAct();
+    void membersAreKeptAtTheStationFromAnyDesk();
     void deskProgramBesideARunningStationIsADeskOfIt_data();
     void deskProgramBesideARunningStationIsADeskOfIt();
     void deskKilledWhileAnAlarmsSmsWaitChangesNothing();
@@ -81,6 +97,7 @@ private Q_SLOTS:
 
 private:
     QStringList asked;
+    bool answer = false; // what every question is answered
 };
 
 void TestDeskView::alarmShowsAtEveryDeskAndAnAcknowledgementAtOneShowsAtAll()
@@ -131,6 +148,40 @@ void TestDeskView::stationGoneIsSaidInRedAndTheDeskRefusesToAct()
     QTRY_VERIFY_WITH_TIMEOUT(desk.label("Label_connection").startsWith("เชื่อมต่อกับสถานี link"), 15000);
     QVERIFY(desk.label("Label_alarm_list").contains("3109 Suda"));
     QVERIFY(desk.label("Label_last_heard").contains("วินาที"));
+}
+
+void TestDeskView::membersAreKeptAtTheStationFromAnyDesk()
+{
+    StationProcess station;
+    Desk guard(station), office(station);
+    QTRY_COMPARE_WITH_TIMEOUT(guard.rows(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(office.rows(), 2, 10000);
+    QCOMPARE(guard.box("Text_Room")->text(), QStringLiteral("3108"));
+
+    // Added at one desk: stored by the station, shown at the other, alerted from.
+    answer = true;
+    guard.click("CommandAdd");
+    QTest::keyClicks(guard.box("Text_Room"), "4104");
+    QTest::keyClicks(guard.box("Text_Name"), "Mali");
+    QTest::keyClicks(guard.box("Text_Phone_1"), "0844444444");
+    guard.click("CommandAddData");
+    QVERIFY(!guard.window.memberPanel()->isEditing());
+    QTRY_COMPARE_WITH_TIMEOUT(office.rows(), 3, 5000);
+    QCOMPARE(guard.rows(), 3);
+    station.alarm.sendReport(4104);
+    QTRY_VERIFY_WITH_TIMEOUT(office.label("Label_alarm_list").contains("4104 Mali"), 10000);
+    QCOMPARE(office.box("Text_Room")->text(), QStringLiteral("4104")); // the alarm's member in the panel
+    QTRY_VERIFY_WITH_TIMEOUT(station.modem.textsByNumber().value("0844444444").contains("Emergency"), 15000);
+
+    // With the station gone, a change is refused plainly and nothing is lost.
+    station.kill();
+    QTRY_VERIFY_WITH_TIMEOUT(!office.link.isConnected(), 3000);
+    asked.clear();
+    office.click("CommandAdd");
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith("ขาดการเชื่อมต่อกับสถานี"), qPrintable(asked.first()));
+    QVERIFY(!office.window.memberPanel()->isEditing());
+    QCOMPARE(office.rows(), 3);
 }
 
 void TestDeskView::deskProgramBesideARunningStationIsADeskOfIt_data()

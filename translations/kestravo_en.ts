@@ -1250,7 +1250,7 @@ Do you want to save it?</translation>
     </message>
     <message>
         <source>ยังไม่ทราบสถานะโมเด็ม</source>
-        <translation>The modem's state is not known yet</translation>
+        <translation>The modem&apos;s state is not known yet</translation>
     </message>
     <message>
         <source>ยังมีสัญญาณเตือนที่ยังไม่รับทราบ: %1
@@ -1261,6 +1261,16 @@ The station goes on watching and alerting. Close this desk?</translation>
     <message>
         <source>&amp;ปิดหน้าจอ</source>
         <translation>&amp;Close this desk</translation>
+    </message>
+    <message>
+        <source>ขาดการเชื่อมต่อกับสถานี จึงยังแก้ไขข้อมูลสมาชิกไม่ได้ในขณะนี้
+หน้าจอนี้จะเชื่อมต่อใหม่เอง แล้วลองใหม่อีกครั้ง</source>
+        <translation>The connection to the station is lost, so the members cannot be changed now.
+This desk connects again by itself; then try again.</translation>
+    </message>
+    <message>
+        <source>สถานีไม่ตอบภายใน %1 วินาที</source>
+        <translation>The station did not answer within %1 seconds</translation>
     </message>
 </context>
 </TS>

@@ -1248,5 +1248,14 @@
         <source>&amp;ปิดหน้าจอ</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ขาดการเชื่อมต่อกับสถานี จึงยังแก้ไขข้อมูลสมาชิกไม่ได้ในขณะนี้
+หน้าจอนี้จะเชื่อมต่อใหม่เอง แล้วลองใหม่อีกครั้ง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>สถานีไม่ตอบภายใน %1 วินาที</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
