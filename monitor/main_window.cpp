@@ -84,8 +84,6 @@ const ShownText kJournalWaiting =
 const ShownText kResumed = QT_TRANSLATE_NOOP(
     "Kestravo", "ทำงานต่อจากก่อนปิดโปรแกรม: สัญญาณเตือน %1 รายการ ข้อความ SMS ที่ยังไม่ได้ส่ง %2 หมายเลข");
 const ShownText kTestTitle = DeskTexts::kTestSmsTitle;
-const ShownText kTestSent = QT_TRANSLATE_NOOP("Kestravo", "ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ");
-const ShownText kTestNotSent = QT_TRANSLATE_NOOP("Kestravo", "ส่ง SMS ทดสอบไปยังหมายเลข %1 ไม่สำเร็จ");
 const ShownText kServerAway =
     QT_TRANSLATE_NOOP("Kestravo", "ติดต่อฐานข้อมูลกลางไม่ได้ แจ้งเตือนด้วยข้อมูลสมาชิกที่อ่านไว้ล่าสุด "
                                   "และยังแก้ไขข้อมูลสมาชิกไม่ได้ กำลังลองใหม่ (%1)");
@@ -475,7 +473,8 @@ void MainWindow::showStations()
 
 void MainWindow::openTestSmsDialog()
 {
-    auto* dialog = new TestSmsDialog(m_sender, m_stationName, this);
+    auto* dialog = new TestSmsDialog(
+        [this](const QString& number, const QString& text) { m_sender.enqueueTest(number, text); }, m_stationName, this);
     dialog->show();
 }
 
@@ -498,7 +497,7 @@ void MainWindow::showModem(const ModemStatus& status)
 
 void MainWindow::showTestVerdict(const QString& number, bool sent, const QString& modemWords)
 {
-    const QString text = (sent ? kTestSent : kTestNotSent).arg(number);
+    const QString text = (sent ? DeskTexts::kTestSent : DeskTexts::kTestNotSent).arg(number);
     OperatorMessage::inform(this, kTestTitle,
                             modemWords.isEmpty() ? text : text + QLatin1Char('\n') + modemWords);
 }

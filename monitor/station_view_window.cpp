@@ -3,6 +3,8 @@
 #include "core/shown_text.h"
 #include "link/station_link.h"
 #include "modem/modem_status.h"
+#include "monitor/station_history_window.h"
+#include "monitor/test_sms_dialog.h"
 #include "monitor/waiting_line.h"
 #include "registry/followed_rows.h"
 #include "registry/member_cursor.h"
@@ -114,8 +116,11 @@ StationViewWindow::StationViewWindow(StationLink& link, const QString& stationNa
             QTimer::singleShot(0, this, &StationViewWindow::followMembers);
     });
     connect(&m_link, &StationLink::eventArrived, this, [this](const QJsonObject& event) {
-        if (event.value("kind").toString() == QLatin1String("member"))
+        const QString kind = event.value("kind").toString();
+        if (kind == QLatin1String("member"))
             QTimer::singleShot(0, this, &StationViewWindow::followMembers);
+        else if (kind == QLatin1String("attempt"))
+            showTestVerdict(event.value("body").toObject());
     });
     qApp->installEventFilter(this); // F12, whichever window has the keyboard
 
@@ -129,6 +134,7 @@ StationViewWindow::StationViewWindow(StationLink& link, const QString& stationNa
 
 StationViewWindow::~StationViewWindow()
 {
+    delete m_history.data();
     qApp->removeEventFilter(this);
     m_sound.setAlarmed(false);
 }
@@ -186,6 +192,12 @@ void StationViewWindow::buildMenus()
     QAction* check = tools->addAction(QCoreApplication::translate("Kestravo", "ตรวจสอบโมเด็ม"));
     check->setObjectName(QStringLiteral("CheckModem"));
     connect(check, &QAction::triggered, this, &StationViewWindow::checkModem);
+    QAction* history = menuBar()->addAction(DeskTexts::kHistoryTitle);
+    history->setObjectName(QStringLiteral("History"));
+    connect(history, &QAction::triggered, this, &StationViewWindow::openHistoryWindow);
+    QAction* testSms = tools->addAction(DeskTexts::kTestSmsTitle);
+    testSms->setObjectName(QStringLiteral("TestSms"));
+    connect(testSms, &QAction::triggered, this, &StationViewWindow::openTestSmsDialog);
     QAction* sound = tools->addAction(QCoreApplication::translate("Kestravo", "เสียงเตือน"));
     sound->setObjectName(QStringLiteral("AlarmSound"));
     sound->setCheckable(true);
@@ -392,6 +404,38 @@ void StationViewWindow::acknowledgeAlarms()
     m_pendingCommands.append(m_link.acknowledge(m_shownAlarmKeys));
 }
 
+void StationViewWindow::openHistoryWindow()
+{
+    // A window of its own, which an alarm's desk comes in front of.
+    if (!m_history)
+        m_history = new StationHistoryWindow(m_link);
+    m_history->show();
+    m_history->raise();
+}
+
+void StationViewWindow::openTestSmsDialog()
+{
+    if (refusedWhileAway())
+        return;
+    auto* dialog = new TestSmsDialog(
+        [this](const QString& number, const QString& text) {
+            m_pendingCommands.append(m_link.send(QStringLiteral("test-sms"), {{"number", number}, {"text", text}}));
+        },
+        stationName(), this);
+    dialog->show();
+}
+
+void StationViewWindow::showTestVerdict(const QJsonObject& attempt)
+{
+    // A test's end, sent or not: a test still under way says nothing yet.
+    static const QStringList kEnds{"sent", "not sent", "no number", "wrong number", "withdrawn"};
+    const QString state = attempt.value("state").toString();
+    if (attempt.value("kind").toString() != QLatin1String("test") || !kEnds.contains(state))
+        return;
+    const bool sent = state == QLatin1String("sent");
+    statusBar()->showMessage((sent ? DeskTexts::kTestSent : DeskTexts::kTestNotSent).arg(attempt.value("number").toString()));
+}
+
 void StationViewWindow::checkModem()
 {
     if (!refusedWhileAway())
@@ -434,4 +478,6 @@ void StationViewWindow::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    if (m_history)
+        m_history->close(); // the desk ends with its main window
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -14,6 +15,7 @@ class MemberPanel;
 class MemberTable;
 class StationLink;
 class StationMemberSource;
+class StationHistoryWindow;
 
 // The desk of a station that runs in another process: the service, or the
 // station inside another desk. It shows what the station tells (the alarms
@@ -37,6 +39,8 @@ public:
 public Q_SLOTS:
     void acknowledgeAlarms();
     void checkModem();
+    void openTestSmsDialog();
+    void openHistoryWindow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +59,7 @@ private:
     void showAge();
     void showAcknowledged(const QStringList& rooms, const QString& by, bool byReply, const QDateTime& at);
     void showResult(const QString& id, bool ok, const QString& error);
+    void showTestVerdict(const QJsonObject& attempt);
     bool refusedWhileAway();
     QString stationName() const;
     void blink();
@@ -70,6 +75,7 @@ private:
     MemberGrid* m_grid = nullptr;
     QWidget* m_panelPlace = nullptr;
     QTimer* m_followRetry = nullptr;
+    QPointer<StationHistoryWindow> m_history;
     QLabel* m_connection = nullptr;
     QLabel* m_imageOk = nullptr;
     QLabel* m_imageError = nullptr;

@@ -5,7 +5,6 @@
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
 #include "core/recipient_check.h"
-#include "modem/sms_sender.h"
 
 #include <QDateTime>
 #include <QFormLayout>
@@ -24,8 +23,8 @@ constexpr int kMostText = 300;
 constexpr int kWidestText = 900; // fits a 1024-pixel screen with the labels
 } // namespace
 
-TestSmsDialog::TestSmsDialog(SmsSender& sender, const QString& station, QWidget* parent)
-    : QDialog(parent), m_sender(sender)
+TestSmsDialog::TestSmsDialog(Send sendMessage, const QString& station, QWidget* parent)
+    : QDialog(parent), m_send(std::move(sendMessage))
 {
     setObjectName(QStringLiteral("FormTestSms"));
     setWindowTitle(kTitle);
@@ -68,6 +67,6 @@ void TestSmsDialog::sendTestSms()
         m_number->setFocus();
         return;
     }
-    m_sender.enqueueTest(m_number->text(), m_text->text());
+    m_send(m_number->text(), m_text->text());
     accept();
 }

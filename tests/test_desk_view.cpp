@@ -5,7 +5,9 @@
 // changes nothing for the alerts.
 #include "link/station_link.h"
 #include "monitor/station_view_window.h"
+#include "monitor/station_history_window.h"
 #include "registry/member_panel.h"
+#include "support/program.h"
 #include "support/station_process.h"
 #include "support/x_server.h"
 #include "ui/alarm_sound.h"
@@ -14,9 +16,12 @@
 #include <QApplication>
 #include <QAbstractItemModel>
 #include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStatusBar>
@@ -90,6 +95,8 @@ private Q_SLOTS:
     void alarmShowsAtEveryDeskAndAnAcknowledgementAtOneShowsAtAll();
     void stationGoneIsSaidInRedAndTheDeskRefusesToAct();
     void membersAreKeptAtTheStationFromAnyDesk();
+    void testSmsFromADeskGoesThroughTheStation();
+    void historyIsReadAndWrittenOutThroughTheStation();
     void deskProgramBesideARunningStationIsADeskOfIt_data();
     void deskProgramBesideARunningStationIsADeskOfIt();
     void deskKilledWhileAnAlarmsSmsWaitChangesNothing();
@@ -182,6 +189,61 @@ void TestDeskView::membersAreKeptAtTheStationFromAnyDesk()
     QVERIFY2(asked.first().startsWith("ขาดการเชื่อมต่อกับสถานี"), qPrintable(asked.first()));
     QVERIFY(!office.window.memberPanel()->isEditing());
     QCOMPARE(office.rows(), 3);
+}
+
+void TestDeskView::testSmsFromADeskGoesThroughTheStation()
+{
+    StationProcess station;
+    Desk desk(station);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.link.isConnected(), 10000);
+    desk.window.findChild<QAction*>("TestSms")->trigger();
+    auto* dialog = desk.window.findChild<QDialog*>("FormTestSms");
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("Text_test_number"), "0855555555");
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>("Command_test_send"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(station.modem.textsByNumber().contains("0855555555"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(desk.window.statusBar()->currentMessage(),
+                              QStringLiteral("ส่ง SMS ทดสอบไปยังหมายเลข 0855555555 สำเร็จ"), 5000);
+    QVERIFY(asked.isEmpty());
+}
+
+void TestDeskView::historyIsReadAndWrittenOutThroughTheStation()
+{
+    StationProcess station;
+    Desk desk(station);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.link.isConnected(), 10000);
+    station.alarm.sendReport(3108);
+    QTRY_VERIFY_WITH_TIMEOUT(station.modem.textsByNumber().contains("0812345678"), 15000);
+    QTest::mouseClick(desk.stop(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!desk.stop()->isVisible(), 5000);
+
+    desk.window.findChild<QAction*>("History")->trigger();
+    auto* history = Program::topLevel<StationHistoryWindow>();
+    QVERIFY(history);
+    auto* grid = history->findChild<QTableWidget*>("Grid_history");
+    // The history is written behind the alarm: asked again until it holds the acknowledgement.
+    const auto acknowledgedRow = [&] {
+        return grid->rowCount() == 1 && grid->item(0, 4)->text() != QStringLiteral("ยังไม่รับทราบ");
+    };
+    for (int tries = 0; tries < 50 && !acknowledgedRow(); ++tries) {
+        QTest::qWait(200);
+        if (!acknowledgedRow())
+            history->showAlarms();
+    }
+    QVERIFY(acknowledgedRow());
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("3108"));
+    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("1/1"));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("history.csv");
+    history->exportTo(path);
+    QTRY_VERIFY_WITH_TIMEOUT(asked.size() == 1, 10000);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray csv = file.readAll();
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(csv.contains("0812345678"));
+    history->close();
 }
 
 void TestDeskView::deskProgramBesideARunningStationIsADeskOfIt_data()

@@ -12,6 +12,8 @@ namespace DeskTexts {
 
 inline const ShownText kHistoryTitle = QT_TRANSLATE_NOOP("Kestravo", "ประวัติการแจ้งเตือน");
 inline const ShownText kTestSmsTitle = QT_TRANSLATE_NOOP("Kestravo", "ส่ง SMS ทดสอบ");
+inline const ShownText kTestSent = QT_TRANSLATE_NOOP("Kestravo", "ส่ง SMS ทดสอบไปยังหมายเลข %1 สำเร็จ");
+inline const ShownText kTestNotSent = QT_TRANSLATE_NOOP("Kestravo", "ส่ง SMS ทดสอบไปยังหมายเลข %1 ไม่สำเร็จ");
 inline const ShownText kDutySettingsTitle = QT_TRANSLATE_NOOP("Kestravo", "ตั้งค่าการแจ้งผู้ดูแล");
 inline const ShownText kCancel = QT_TRANSLATE_NOOP("Kestravo", "ยกเลิก");
 inline const ShownText kClose = QT_TRANSLATE_NOOP("Kestravo", "ปิด");
