@@ -14,6 +14,7 @@
 namespace {
 
 enum Field { Room, Name, Surname, Phone1, Phone2, Phone3, Message };
+const ShownText kNumberTooLong = QT_TRANSLATE_NOOP("Kestravo", "หมายเลขโทรศัพท์มีได้ไม่เกิน %1 หลัก");
 
 const QColor kLockedBackground(255, 255, 192);
 const QColor kEditingBackground(255, 255, 255);
@@ -89,7 +90,7 @@ void MemberPanel::showRecord(const MemberRecord& record)
     // written by other means is shown, and saved again, whole.
     for (int i = 0; i < MemberRecord::kFieldCount; ++i) {
         const QString value = record.field(i);
-        m_boxes[i]->setMaxLength(std::max(MemberRecord::kMaxLengths[i], int(value.size())));
+        m_boxes[i]->setMaxLength(std::max(typedLimit(i), int(value.size())));
         m_boxes[i]->setText(value);
     }
 }
@@ -113,13 +114,35 @@ void MemberPanel::setEditing(bool editing)
     }
 }
 
+int MemberPanel::typedLimit(int field)
+{
+    // A key past a phone number's tenth digit is seen and refused, never
+    // dropped without a word.
+    const bool phone = field == Phone1 || field == Phone2 || field == Phone3;
+    return MemberRecord::kMaxLengths[field] + (phone ? 1 : 0);
+}
+
 void MemberPanel::checkDigits(QLineEdit* box)
 {
-    if (lastCharacterPassesDigitCheck(box->text()))
+    const bool phone = box == m_boxes[Phone1] || box == m_boxes[Phone2] || box == m_boxes[Phone3];
+    QString text = box->text();
+    int cursor = box->cursorPosition();
+    const bool wrongCharacter = !lastCharacterPassesDigitCheck(text);
+    const bool tooLong = phone && text.size() > MemberRecord::kMaxLengths[Phone1];
+    if (!wrongCharacter && !tooLong)
         return;
-    OperatorMessage::error(window(), OperatorMessage::kErrorTitle, kDigitsOnlyMessage);
-    box->clear();
-    box->setFocus(); // where the operator types the number again
+    // Only what was refused goes: the rest of the field, and what the
+    // operator types next, stay.
+    if (wrongCharacter) {
+        text.chop(1);
+        cursor = std::min(cursor, int(text.size()));
+    }
+    while (phone && text.size() > MemberRecord::kMaxLengths[Phone1] && cursor > 0)
+        text.remove(--cursor, 1);
+    box->setText(text);
+    box->setCursorPosition(cursor);
+    OperatorMessage::errorBeside(window(), OperatorMessage::kErrorTitle,
+                                 wrongCharacter ? QString(kDigitsOnlyMessage) : kNumberTooLong.arg(MemberRecord::kMaxLengths[Phone1]));
 }
 
 QString MemberPanel::awayText() const

@@ -52,6 +52,7 @@ private:
     bool replaceRecord(int row, const MemberRecord& record);
     bool refusedWhileAway();
     QString awayText() const;
+    static int typedLimit(int field);
     std::optional<qint64> currentId() const;
     void reportWriteFailure();
     QString roomText() const;

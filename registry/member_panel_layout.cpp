@@ -87,7 +87,7 @@ void MemberPanel::buildLayout()
         auto* box = new QLineEdit(frame);
         box->setObjectName(QLatin1String(place.boxName));
         box->setGeometry(boxPlaceIn(frame, place.width > 3000 ? 4695 : 2175));
-        box->setMaxLength(MemberRecord::kMaxLengths[i]);
+        box->setMaxLength(typedLimit(i));
         box->setAlignment(Qt::AlignCenter);
         box->setFont(ThaiFonts::sansSerif(9));
         ThaiFonts::setTextColour(box, Qt::black);

@@ -201,10 +201,14 @@ void TestMemberPanel::digitCheck_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left");
     QTest::addColumn<int>("messages");
-    QTest::newRow("letter last in room") << "Text_Room" << "31a" << "" << 1;
-    QTest::newRow("colon in phone 1") << "Text_Phone_1" << "081:" << "" << 1;
-    QTest::newRow("Thai in phone 2") << "Text_Phone_2" << "08ก" << "" << 1;
+    // A wrong key is refused by itself: the rest of the field and the keys after it stay.
+    QTest::newRow("letter last in room") << "Text_Room" << "31a" << "31" << 1;
+    QTest::newRow("colon in phone 1") << "Text_Phone_1" << "081:" << "081" << 1;
+    QTest::newRow("Thai in phone 2") << "Text_Phone_2" << "08ก" << "08" << 1;
     QTest::newRow("letter then digits in phone 3") << "Text_Phone_3" << "x12" << "12" << 1;
+    QTest::newRow("letter amid digits") << "Text_Phone_1" << "08x1234567" << "081234567" << 1;
+    // A number too long is refused key by key, never cut without a word.
+    QTest::newRow("twelve digits in phone 1") << "Text_Phone_1" << "081234567890" << "0812345678" << 2;
     QTest::newRow("placeholder") << "Text_Phone_1" << "--" << "--" << 0;
     QTest::newRow("blanks minus plus") << "Text_Phone_3" << "+66 81-2" << "+66 81-2" << 0;
     QTest::newRow("name takes anything") << "Text_Name" << "สมชาย A" << "สมชาย A" << 0;
@@ -224,7 +228,8 @@ void TestMemberPanel::digitCheck()
     QCOMPARE(panel.text(qPrintable(box)), left);
     QCOMPARE(panel.program.messages.count(), messages);
     if (messages) {
-        QCOMPARE(panel.program.messages.last().text, QStringLiteral("กรุณาใส่ข้อความตัวเลข"));
+        QCOMPARE(panel.program.messages.last().text, QString(typed.size() > 10 ? "หมายเลขโทรศัพท์มีได้ไม่เกิน 10 หลัก"
+                                                                              : "กรุณาใส่ข้อความตัวเลข"));
         QCOMPARE(panel.program.messages.last().title, QStringLiteral("Erorr : Kestravo "));
     }
 }
@@ -292,8 +297,8 @@ void TestMemberPanel::focusGoesWhereTheOperatorTypes()
     QCOMPARE(panel.form->focusWidget(), panel.box("Text_Room"));
     panel.box("Text_Phone_2")->setFocus();
     typeText(panel.box("Text_Phone_2"), "08a");
-    QCOMPARE(panel.text("Text_Phone_2"), QString());
-    QCOMPARE(panel.form->focusWidget(), panel.box("Text_Phone_2"));
+    QCOMPARE(panel.text("Text_Phone_2"), QStringLiteral("08"));
+    QCOMPARE(panel.form->focusWidget(), panel.box("Text_Phone_2")); // typing goes on there
     typeText(panel.box("Text_Room"), "7");
     panel.click("CommandAddData");
     panel.click("CommandAddUP");

@@ -1319,5 +1319,9 @@ This desk connects again by itself; then try again.</translation>
         <source>รับทราบ</source>
         <translation>Acknowledged</translation>
     </message>
+    <message>
+        <source>หมายเลขโทรศัพท์มีได้ไม่เกิน %1 หลัก</source>
+        <translation>A phone number has at most %1 digits</translation>
+    </message>
 </context>
 </TS>

@@ -1303,5 +1303,9 @@
         <source>รับทราบ</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>หมายเลขโทรศัพท์มีได้ไม่เกิน %1 หลัก</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

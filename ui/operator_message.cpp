@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 
 namespace OperatorMessage {
@@ -90,6 +91,24 @@ void error(QWidget* parent, const QString& title, const QString& text)
 void inform(QWidget* parent, const QString& title, const QString& text)
 {
     show(parent, {Kind::Information, title, text});
+}
+
+void errorBeside(QWidget* parent, const QString& title, const QString& text)
+{
+    if (answerer()) {
+        answerer()({Kind::Error, title, text});
+        return;
+    }
+    static QPointer<QMessageBox> shown;
+    delete shown.data();
+    shown = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->setAttribute(Qt::WA_ShowWithoutActivating);
+    shown->setWindowModality(Qt::NonModal);
+    shown->button(QMessageBox::Ok)->setText(kOk);
+    shown->button(QMessageBox::Ok)->setFocusPolicy(Qt::NoFocus);
+    keepTitleWhole(*shown);
+    shown->show();
 }
 
 bool isAnyOpen() { return openBoxes > 0; }

@@ -37,6 +37,10 @@ inline const ShownText kErrorTitle = QT_TRANSLATE_NOOP("Kestravo", "Erorr : Kest
 bool ask(QWidget* parent, const QString& text, Default byDefault = Default::Yes);
 // OK only, stop icon.
 void error(QWidget* parent, const QString& title, const QString& text);
+// The same, without taking the keyboard: the box stays beside the field,
+// and what the operator types next still goes to the field. One such box at
+// a time; a later one takes its place.
+void errorBeside(QWidget* parent, const QString& title, const QString& text);
 // OK only, no icon.
 void inform(QWidget* parent, const QString& title, const QString& text);
 
