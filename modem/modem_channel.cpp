@@ -92,6 +92,7 @@ void ModemChannel::worked()
         return;
     ModemStatus recovered = m_status;
     recovered.recovery.clear();
+    recovered.shownRecovery.clear();
     setStatus(recovered);
 }
 

@@ -1,5 +1,7 @@
 #include "modem/modem_recovery.h"
 
+#include <QCoreApplication>
+
 #include "modem/offered_values.h"
 
 #include <algorithm>
@@ -45,10 +47,14 @@ bool ModemRecovery::worthRecording(qint64 nowMs)
     return true;
 }
 
-QString ModemRecovery::text(Step step) const
+QString ModemRecovery::text(Step step, bool shown) const
 {
-    const QString how = step == Step::Restart ? QStringLiteral("AT+CFUN=1,1") : QStringLiteral("เปิดพอร์ตใหม่");
-    return QStringLiteral("รีเซ็ตโมเด็ม ครั้งที่ %1 (%2)").arg(m_steps).arg(how);
+    const auto inLanguage = [shown](const char* thai) {
+        return shown ? QCoreApplication::translate("Kestravo", thai) : QString::fromUtf8(thai);
+    };
+    const QString how = step == Step::Restart ? QStringLiteral("AT+CFUN=1,1")
+                                              : inLanguage(QT_TRANSLATE_NOOP("Kestravo", "เปิดพอร์ตใหม่"));
+    return inLanguage(QT_TRANSLATE_NOOP("Kestravo", "รีเซ็ตโมเด็ม ครั้งที่ %1 (%2)")).arg(m_steps).arg(how);
 }
 
 bool ModemRecovery::restartOffered(const QString& offered)

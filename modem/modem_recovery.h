@@ -31,8 +31,9 @@ public:
 
     // Steps taken since the modem last worked, this one included.
     int steps() const { return m_steps; }
-    // For the status bar and the history: "รีเซ็ตโมเด็ม ครั้งที่ 2 (เปิดพอร์ตใหม่)".
-    QString text(Step step) const;
+    // For the history, in Thai: "รีเซ็ตโมเด็ม ครั้งที่ 2 (เปิดพอร์ตใหม่)";
+    // shown: in the desk's language, for the status bar.
+    QString text(Step step, bool shown = false) const;
 
     // From the answer to "AT+CFUN=?": the modem offers a restart
     // (its second parameter may be 1).

@@ -17,10 +17,11 @@ void ModemReset::enter(State state)
     Q_EMIT stateChanged();
 }
 
-void ModemReset::show(const QString& step)
+void ModemReset::show(const QString& step, const QString& shownStep)
 {
     ModemStatus status = m_channel.status();
     status.recovery = step;
+    status.shownRecovery = shownStep;
     m_channel.setStatus(status);
 }
 
@@ -30,7 +31,7 @@ bool ModemReset::start()
     if (step == ModemRecovery::Step::None)
         return false;
     const QString text = m_channel.recovery().text(step);
-    show(text);
+    show(text, m_channel.recovery().text(step, true));
     m_channel.setWakeUpNeeded(true);
     Q_EMIT checkWanted();
     m_channel.close();

@@ -41,7 +41,7 @@ Q_SIGNALS:
 private:
     enum class State { Idle, RestartOffered, Restart, AwaitRegistration, RegistrationPoll };
     void enter(State state);
-    void show(const QString& step);
+    void show(const QString& step, const QString& shownStep);
     void pollRegistration();
     void finish();
 

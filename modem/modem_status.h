@@ -37,6 +37,7 @@ struct ModemStatus {
     QString serviceCentre; // from AT+CSCA?, as the modem gave it
     // The latest step of a reset, while the modem has not worked since.
     QString recovery;
+    QString shownRecovery; // the same in the desk's language
 
     static constexpr int kWeakSignal = 9;
     static constexpr int kWeakForSecs = 10 * 60;

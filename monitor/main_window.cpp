@@ -481,8 +481,8 @@ void MainWindow::openTestSmsDialog()
 void MainWindow::showModem(const ModemStatus& status)
 {
     QString text = status.shownText();
-    if (!status.recovery.isEmpty())
-        text += QStringLiteral(" | ") + status.recovery;
+    if (!status.shownRecovery.isEmpty())
+        text += QStringLiteral(" | ") + status.shownRecovery;
     if (status.checkedAt.isValid())
         text += kCheckedAt.arg(status.checkedAt.toString(QStringLiteral("HH:mm:ss")));
     const int waiting = m_sender.waitingForModem();

@@ -78,6 +78,7 @@ const ShownText kModemAway =
 const ShownText kReadingReports = QT_TRANSLATE_NOOP("Kestravo", "กำลังอ่านผลการส่งถึงผู้รับ");
 const ShownText kQueue = QT_TRANSLATE_NOOP("Kestravo", "รอส่งต่อ %1 รายการ: ห้อง %2");
 const ShownText kNoQueue = QT_TRANSLATE_NOOP("Kestravo", "ไม่มีรายการรอส่ง");
+const ShownText kQueuedDuty = QT_TRANSLATE_NOOP("Kestravo", "%1 แจ้งผู้ดูแล");
 
 constexpr int kCountdownMs = 500;
 
@@ -185,10 +186,13 @@ void SmsWindow::showReports()
     for (int i = 0; i < 3; ++i) {
         QLineEdit* box = reportBox(i);
         if (auto* frame = qobject_cast<QGroupBox*>(box->parentWidget())) {
-            const bool single = run && i == 0 && run->alert.isSingle();
-            frame->setTitle(!single                     ? kNumberTitles[i]
+            const bool single = run && run->alert.isSingle();
+            frame->setTitle(!single || i > 0            ? kNumberTitles[i]
                             : run->alert.isEscalation() ? kDutyNumberTitle
                                                       : kOwnNumberTitle);
+            // A duty SMS or a notice has one number: the member's other two
+            // frames would only read as numbers left empty.
+            frame->setVisible(!single || i == 0);
         }
         if (!run) {
             box->clear();
@@ -287,9 +291,26 @@ void SmsWindow::showActivity()
                                 ? modem.words
                                 : modem.words + QLatin1Char('\n') + ModemStatus::reportsNote(true));
     const QList<Alert> waiting = m_sender.waitingAlerts();
+    // Each entry by what it is; the same one queued again in a row is counted,
+    // not repeated ("4104 แจ้งผู้ดูแล ×2", not "4104, 4104").
     QStringList rooms;
-    for (const Alert& alert : waiting)
-        rooms.append(alert.reportedRoom);
+    QString last;
+    int times = 0;
+    const auto flush = [&] {
+        if (times > 0)
+            rooms.append(times > 1 ? last + QStringLiteral(" ×%1").arg(times) : last);
+    };
+    for (const Alert& alert : waiting) {
+        const QString entry = alert.isEscalation() ? kQueuedDuty.arg(alert.reportedRoom) : alert.reportedRoom;
+        if (entry == last) {
+            ++times;
+            continue;
+        }
+        flush();
+        last = entry;
+        times = 1;
+    }
+    flush();
     m_queue->setText(waiting.isEmpty() ? kNoQueue
                                        : kQueue.arg(waiting.size()).arg(rooms.join(QStringLiteral(", "))));
     m_queue->setToolTip(rooms.join(QLatin1Char('\n')));

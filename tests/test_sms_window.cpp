@@ -125,8 +125,15 @@ void TestSmsWindow::dutyAndOwnMessagesAreNamedForWhatTheyAre()
     QVERIFY(form);
     auto* caption = Program::child<QLabel>(form, "Label_alert");
     auto* firstFrame = Program::child<QGroupBox>(form, "Frame3");
+    auto* queue = Program::child<QLabel>(form, "Label_queue");
+    // Both duty SMS of room 5 queued read as what they are, once.
+    QTRY_VERIFY_WITH_TIMEOUT(caption->text().startsWith(QStringLiteral("ผู้ดูแล 0899990001")), 30000);
+    QCOMPARE(queue->text(), QStringLiteral("รอส่งต่อ 1 รายการ: ห้อง 5 แจ้งผู้ดูแล"));
     QTRY_COMPARE_WITH_TIMEOUT(caption->text(), QStringLiteral("ผู้ดูแล 0899990002 (ห้อง 5)"), 30000);
     QCOMPARE(firstFrame->title(), QStringLiteral("ผู้ดูแล"));
+    // One number: the member's two other frames are not shown empty.
+    QVERIFY(!Program::child<QGroupBox>(form, "Frame6")->isVisible());
+    QVERIFY(!Program::child<QGroupBox>(form, "Frame7")->isVisible());
     program.station->desk.acknowledgeAll();
 
     program.sender().enqueueTest("0811111111", "test");

@@ -2,6 +2,7 @@
 // loaded as the program loads them, over the real windows and the simulator.
 #include "alert_fixture.h"
 #include "core/digit_check.h"
+#include "modem/modem_recovery.h"
 #include "ui/desk_texts.h"
 #include "app/desk_language.h"
 #include "app/start_screen.h"
@@ -169,6 +170,10 @@ void TestTranslations::englishCountsInPluralForms()
     QCOMPARE(DeskTexts::kMoreRooms.counted(count), shown);
     // A text of the core's, shown in a box, speaks English too.
     QCOMPARE(QString(kDigitsOnlyMessage), QStringLiteral("Please enter digits only"));
+    // A modem's reset, as the status bar shows it; the history keeps its Thai.
+    const ModemRecovery recovery;
+    QCOMPARE(recovery.text(ModemRecovery::Step::Reopen, true), QStringLiteral("Modem reset 0 (port opened again)"));
+    QCOMPARE(recovery.text(ModemRecovery::Step::Reopen), QStringLiteral("รีเซ็ตโมเด็ม ครั้งที่ 0 (เปิดพอร์ตใหม่)"));
 }
 
 void TestTranslations::thaiLeavesNoEnglishButton()

@@ -1323,5 +1323,17 @@ This desk connects again by itself; then try again.</translation>
         <source>หมายเลขโทรศัพท์มีได้ไม่เกิน %1 หลัก</source>
         <translation>A phone number has at most %1 digits</translation>
     </message>
+    <message>
+        <source>เปิดพอร์ตใหม่</source>
+        <translation>port opened again</translation>
+    </message>
+    <message>
+        <source>รีเซ็ตโมเด็ม ครั้งที่ %1 (%2)</source>
+        <translation>Modem reset %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 แจ้งผู้ดูแล</source>
+        <translation>%1 to the duty numbers</translation>
+    </message>
 </context>
 </TS>

@@ -1307,5 +1307,17 @@
         <source>หมายเลขโทรศัพท์มีได้ไม่เกิน %1 หลัก</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>เปิดพอร์ตใหม่</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>รีเซ็ตโมเด็ม ครั้งที่ %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 แจ้งผู้ดูแล</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
