@@ -45,6 +45,7 @@ const ShownText kDelivered = QT_TRANSLATE_NOOP("Kestravo", "ถึงผู้�
 const ShownText kDeliveryFailed = QT_TRANSLATE_NOOP("Kestravo", "ส่งแล้วแต่ไม่ถึงผู้รับ หมายเลข");
 const ShownText kNoValidNumber = QT_TRANSLATE_NOOP("Kestravo", "ไม่มีหมายเลขที่ส่งได้");
 
+QFont reportFont() { return ThaiFonts::sansSerif(8.25); } // as each box was drawn
 const ShownText kAlertCaption = QT_TRANSLATE_NOOP("Kestravo", "ห้อง %1");
 const ShownText kDutyCaption = QT_TRANSLATE_NOOP("Kestravo", "ผู้ดูแล %1 (ห้อง %2)");
 // What each number's frame is called: an alert's three, or the one number
@@ -201,9 +202,9 @@ void SmsWindow::showReports()
         }
         const SmsSender::NumberReport& n = run->numbers[i];
         const QString text = reportText(n);
-        box->setText(text);
-        // Its beginning always shows: "ไม่สามารถ…" must never read as "สามารถ…".
-        box->setCursorPosition(0);
+        // Whole where a smaller font lets it be; its beginning always shows:
+        // "ไม่สามารถ…" must never read as "สามารถ…".
+        ThaiFonts::setFittedText(box, text, reportFont());
         const QString words = n.modemWords.isEmpty() ? n.lineError : n.modemWords;
         box->setToolTip(words.isEmpty() ? text : text + QLatin1Char('\n') + words);
         ThaiFonts::setBackground(box, reportBackground(n));

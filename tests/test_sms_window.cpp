@@ -253,6 +253,9 @@ void TestSmsWindow::modemFailures()
     for (int i = 1; i <= 3; ++i) {
         QCOMPARE(report(form, i)->text(), kNotSent + numbers[i - 1] + " ครั้งที่ 3");
         QCOMPARE(background(report(form, i)), kOrangeBox);
+        // The reason whole in its box, a smaller font where it needs one.
+        QLineEdit* box = report(form, i);
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= box->width() - 10, qPrintable(box->text()));
     }
     // Finished, but not green: nobody may read it as a success.
     QCOMPARE(status(form)->text(), QStringLiteral("ส่งไม่ได้ 3 หมายเลข: ส่งไม่สำเร็จ 3 (การส่งข้อความ SMS จบแล้ว)"));

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -30,14 +31,29 @@ QFont sansSerif(qreal points, bool bold)
     return withFamilies({"MS Sans Serif", "Tahoma", "Loma", "Garuda"}, points, bold);
 }
 
-void setFittedText(QLabel* label, const QString& text, const QFont& designFont)
+namespace {
+QFont fittedFont(const QString& text, const QFont& designFont, int room)
 {
     QFont font = designFont;
-    const int room = label->width() - 4;
     while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
         font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
+    return font;
+}
+} // namespace
+
+void setFittedText(QLabel* label, const QString& text, const QFont& designFont)
+{
+    label->setFont(fittedFont(text, designFont, label->width() - 4));
     label->setText(text);
+}
+
+void setFittedText(QLineEdit* box, const QString& text, const QFont& designFont)
+{
+    // The frame and the text margins of a line edit.
+    constexpr int kMargins = 10;
+    box->setFont(fittedFont(text, designFont, box->width() - kMargins));
+    box->setText(text);
+    box->setCursorPosition(0); // what does not fit even so is cut at its end, never at its start
 }
 
 int lineCapacity(const QLabel* label)

@@ -6,6 +6,7 @@
 #include <QFont>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 // Fonts of the windows by their Windows names, falling back to the Thai fonts
@@ -20,6 +21,7 @@ void setTextColour(QWidget* widget, const QColor& colour);
 // Sets the label's text, its font made smaller where a fallback font is wider
 // than the one the window was drawn with and the text would be cut.
 void setFittedText(QLabel* label, const QString& text, const QFont& designFont);
+void setFittedText(QLineEdit* box, const QString& text, const QFont& designFont);
 
 // How many whole lines of its font the label holds.
 int lineCapacity(const QLabel* label);
