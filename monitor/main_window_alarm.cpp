@@ -98,7 +98,7 @@ void MainWindow::showUnacknowledged()
         if (!replyNote.isEmpty()) {
             // The last alarm was acknowledged from a phone: the desk says by whom.
             // Whole, with its room: it wraps in the frame rather than being cut.
-            m_situation->setText(replyNote);
+            ThaiFonts::setFittedWrappedText(m_situation, replyNote, ThaiFonts::sansSerif(14.25, true));
             m_situation->setToolTip(replyNote);
             statusBar()->showMessage(replyNote);
         }

@@ -377,7 +377,7 @@ void StationViewWindow::showAcknowledged(const QStringList& rooms, const QString
     const QString note = acknowledgedNote(rooms.join(QStringLiteral(", ")), by, at);
     statusBar()->showMessage(note);
     if (m_shownAlarmKeys.isEmpty()) {
-        m_situation->setText(note);
+        ThaiFonts::setFittedWrappedText(m_situation, note, ThaiFonts::sansSerif(14.25, true));
         m_situation->setToolTip(note);
     }
 }

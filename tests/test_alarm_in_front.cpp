@@ -3,6 +3,7 @@
 // and says that an alarm waits; F12 stops from anywhere, a question's box
 // included; the waiting list names the rooms that wait before any note.
 #include "alert_fixture.h"
+#include "app/desk_language.h"
 #include "support/desk_windows.h"
 #include "history/history_store.h"
 #include "ui/alarm_waiting_strip.h"
@@ -13,6 +14,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QStatusBar>
 
 using namespace AlertFixture;
@@ -28,6 +32,8 @@ private Q_SLOTS:
     void detailAndStationsCloseWithoutAWindowManager_data();
     void detailAndStationsCloseWithoutAWindowManager();
     void waitingListNamesTheRoomsBeforeTheNote();
+    void replyNoteIsWholeAt1024x768_data();
+    void replyNoteIsWholeAt1024x768();
 };
 
 void TestAlarmInFront::windowGivesWay_data()
@@ -148,6 +154,45 @@ void TestAlarmInFront::waitingListNamesTheRoomsBeforeTheNote()
     QVERIFY2(lines.size() >= 2 && lines[0].startsWith("4107 ") && lines[1].startsWith("4108 "), qPrintable(lines.join('|')));
     QVERIFY2(main->statusBar()->currentMessage().startsWith(QStringLiteral("3108 รับทราบโดย 0811111111 เวลา ")),
              qPrintable(main->statusBar()->currentMessage()));
+}
+
+void TestAlarmInFront::replyNoteIsWholeAt1024x768_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Thai") << "th";
+    QTest::newRow("English") << "en";
+}
+
+// The last alarm acknowledged from the longest form of a number: the note
+// says room, number and time whole where the situation was.
+void TestAlarmInFront::replyNoteIsWholeAt1024x768()
+{
+    QFETCH(QString, language);
+    QVERIFY(DeskLanguage::install(*qApp, language));
+    const auto untranslate = qScopeGuard([] {
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    });
+    Program program({named("3108", "0812345678")});
+    program.modem.behaviour.reports = FakeModem::Reports::Direct;
+    program.sender().checkModem();
+    MainWindow* main = program.startMainWindow();
+    main->resize(1024, 768);
+    program.alarm.sendReport(3108);
+    QTRY_VERIFY(!program.station->desk.unacknowledged().isEmpty());
+    QVERIFY(waitUntilIdle(program, 30000));
+    program.modem.receiveSms("+66812345678", replyCodeSentTo(program, "0812345678"));
+    QTRY_VERIFY_WITH_TIMEOUT(program.station->desk.unacknowledged().isEmpty(), 10000);
+    auto* note = Program::child<QLabel>(main, "Label3");
+    QTRY_VERIFY(note->text().contains("+66812345678"));
+    QVERIFY2(note->text().startsWith("3108 ") && QRegularExpression("\\d\\d:\\d\\d$").match(note->text()).hasMatch(),
+             qPrintable(note->text()));
+    QVERIFY(note->isVisible());
+    // Every line of it within the label, and the label within its frame.
+    QVERIFY2(note->heightForWidth(note->width()) <= note->height(), qPrintable(note->text()));
+    QVERIFY(note->parentWidget()->rect().contains(note->geometry()));
 }
 
 QTEST_MAIN(TestAlarmInFront)

@@ -56,6 +56,17 @@ void setFittedText(QLineEdit* box, const QString& text, const QFont& designFont)
     box->setCursorPosition(0); // what does not fit even so is cut at its end, never at its start
 }
 
+void setFittedWrappedText(QLabel* label, const QString& text, const QFont& designFont)
+{
+    label->setText(text);
+    QFont font = designFont;
+    label->setFont(font);
+    while (font.pointSizeF() > 6 && label->heightForWidth(label->width()) > label->height()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+}
+
 int lineCapacity(const QLabel* label)
 {
     return std::max(1, label->height() / QFontMetrics(label->font()).lineSpacing());

@@ -22,6 +22,9 @@ void setTextColour(QWidget* widget, const QColor& colour);
 // than the one the window was drawn with and the text would be cut.
 void setFittedText(QLabel* label, const QString& text, const QFont& designFont);
 void setFittedText(QLineEdit* box, const QString& text, const QFont& designFont);
+// For a label that wraps: its font made smaller until every line of the
+// text shows within the label's height.
+void setFittedWrappedText(QLabel* label, const QString& text, const QFont& designFont);
 
 // How many whole lines of its font the label holds.
 int lineCapacity(const QLabel* label);
