@@ -50,8 +50,10 @@ int runView(const QString& socketPath, const QString& stationName)
 int runStation(const StartOptions& options)
 {
     installLanguage(options);
-    // A station named on the command line that runs already: this desk shows it.
-    if (!options.station.isEmpty()) {
+    // A station named on the command line, and nothing of its own, that runs
+    // already: this desk shows it. Given its own member file or ports, it is
+    // a station, refused when those or its name are another's.
+    if (!options.station.isEmpty() && !options.thingsGiven) {
         const QString socket = StationSockets::ofStation(options.station);
         if (!socket.isEmpty())
             return runView(socket, options.station);

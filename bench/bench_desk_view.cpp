@@ -2,6 +2,7 @@
 // window's waiting list (the link's model applied and the window's list
 // set), with 1 and with 5 desks on one station. Not a test: see README.
 #include "bench_samples.h"
+#include "bench_wait.h"
 #include "link/station_link.h"
 #include "monitor/station_view_window.h"
 #include "support/served_station.h"
@@ -39,22 +40,6 @@ struct TimedWindow {
     QString waitedFor;
     qint64 shownNs = -1;
 };
-
-// Waits in an event loop that runs each event as it comes.
-bool waitFor(const std::function<bool()>& done, int limitMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(0);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 bool eventToWindows(int deskCount, int samples)
 {

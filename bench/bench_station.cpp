@@ -2,6 +2,7 @@
 // desks, a desk's catch-up of 10,000 events, and the real kestravo-station's
 // peak memory and idle processor use with no desk. Not a test: see README.
 #include "bench_samples.h"
+#include "bench_wait.h"
 #include "fake_alarm_device.h"
 #include "core/alarm_trace.h"
 #include "fake_modem.h"
@@ -69,23 +70,6 @@ struct TimedDesk {
     int events = 0;
     QElapsedTimer& m_clock;
 };
-
-// Waits in an event loop that runs each event as it comes (QTest's waits
-// look only every 10 ms, which would be the figure).
-bool waitFor(const std::function<bool()>& done, int limitMs)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(0);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
 
 void eventToDesks(int deskCount, int samples)
 {

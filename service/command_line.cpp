@@ -121,6 +121,7 @@ CommandLine parseCommandLine(const QStringList& givenArguments)
     StartOptions options;
     options.databasePath = parser.value(database);
     options.ports = {parser.value(alarmPort), parser.value(modemPort)};
+    options.thingsGiven = parser.isSet(database) || parser.isSet(alarmPort) || parser.isSet(modemPort);
     for (const QString& value : {options.databasePath, options.ports.alarmDevice,
                                  options.ports.modemDevice}) {
         if (value.isEmpty()) {

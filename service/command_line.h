@@ -11,6 +11,9 @@ struct StartOptions {
     QString databasePath;
     PortMap ports;
     QString station; // empty: the host name
+    // --database, --alarm-port or --modem-port was given: this station's own
+    // things, not only a name to find a running station by.
+    bool thingsGiven = false;
     // --history: print or export the history instead of opening a window.
     bool history = false;
     HistoryStore::Filter historyFilter;

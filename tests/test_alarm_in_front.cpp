@@ -3,7 +3,7 @@
 // and says that an alarm waits; F12 stops from anywhere, a question's box
 // included; the waiting list names the rooms that wait before any note.
 #include "alert_fixture.h"
-#include "app/desk_language.h"
+#include "support/desk_in_language.h"
 #include "support/desk_windows.h"
 #include "history/history_store.h"
 #include "ui/alarm_waiting_strip.h"
@@ -15,8 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QTranslator>
 #include <QStatusBar>
 
 using namespace AlertFixture;
@@ -168,13 +166,8 @@ void TestAlarmInFront::replyNoteIsWholeAt1024x768_data()
 void TestAlarmInFront::replyNoteIsWholeAt1024x768()
 {
     QFETCH(QString, language);
-    QVERIFY(DeskLanguage::install(*qApp, language));
-    const auto untranslate = qScopeGuard([] {
-        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
-    });
+    const DeskInLanguage inLanguage(language);
+    QVERIFY(inLanguage.loaded);
     Program program({named("3108", "0812345678")});
     program.modem.behaviour.reports = FakeModem::Reports::Direct;
     program.sender().checkModem();

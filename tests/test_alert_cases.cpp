@@ -100,8 +100,8 @@ void TestAlertCases::alarmWhileDigitMessageIsOpen()
     phone->clear();
     typeText(phone, "08x");
     QCOMPARE(program.messages.last().text, QStringLiteral("กรุณาใส่ข้อความตัวเลข"));
-    // The check emptied the operator's box, in the record being edited.
-    QCOMPARE(phone->text(), QString());
+    // The check took the wrong key back, in the record being edited.
+    QCOMPARE(phone->text(), QStringLiteral("08"));
     QCOMPARE(main->shownMember().room, QStringLiteral("1"));
     QVERIFY(main->memberPanel()->isEditing());
     expectAlarmNumbersOnly(program);

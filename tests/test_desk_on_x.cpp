@@ -5,15 +5,14 @@
 // come from the X server (xwininfo, xdotool), not from Qt's idea of them.
 #include "alert_fixture.h"
 #include "support/desk_windows.h"
+#include "support/desk_in_language.h"
 #include "support/x_server.h"
-#include "app/desk_language.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTranslator>
 #include <cstdio>
 
 using namespace AlertFixture;
@@ -107,13 +106,8 @@ void TestDeskOnX::stopButtonIsReachable()
     WindowManager manager;
     if (windowManager)
         QVERIFY2(manager.start(), "openbox did not start");
-    QVERIFY(DeskLanguage::install(*qApp, language));
-    const auto untranslate = qScopeGuard([] {
-        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
-    });
+    const DeskInLanguage inLanguage(language);
+    QVERIFY(inLanguage.loaded);
 
     Program program({named("3108")});
     MainWindow* main = program.startMainWindow();
