@@ -111,8 +111,43 @@ void AlertDesk::raise(const QString& room)
         AlarmTrace::finish(alert.key, 0, false);
     }
     m_escalationTimer->start();
+    watchForAShowing(alarm);
     Q_EMIT alarmRaised(alarm);
     Q_EMIT changed();
+}
+
+void AlertDesk::watchForAShowing(const Alarm& alarm)
+{
+    // A station whose desks are all away alerts all the same; the duty
+    // numbers hear that nobody at a screen has seen it.
+    QTimer::singleShot(m_shownWithinMs, this, [this, key = alarm.key()] {
+        if (m_shown.contains(key))
+            return;
+        for (const Alarm& waiting : unacknowledged()) {
+            if (waiting.key() == key)
+                Q_EMIT alarmUnseen(waiting);
+        }
+    });
+}
+
+void AlertDesk::noteShown(const QStringList& alarmKeys, const QString& desk)
+{
+    if (postToOwnThread(this, [this, alarmKeys, desk] { noteShown(alarmKeys, desk); }))
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString& key : alarmKeys) {
+        if (!m_shown.contains(key)) {
+            m_shown.insert(key);
+            Q_EMIT alarmShown(key, now, desk);
+        }
+    }
+}
+
+void AlertDesk::setShownWithin(int ms)
+{
+    if (postToOwnThread(this, [this, ms] { setShownWithin(ms); }))
+        return;
+    m_shownWithinMs = ms;
 }
 
 void AlertDesk::escalateDue()

@@ -57,6 +57,13 @@ public:
     // by: who, for the desks ("guard at desk 4242").
     void acknowledge(const QStringList& alarmKeys, const QString& by = {});
     void acknowledgeAll();
+    // A desk shows these alarms (its screen's name, or "guard at desk 4242"):
+    // the first showing of each is kept. Any thread.
+    void noteShown(const QStringList& alarmKeys, const QString& desk);
+    // How long a new alarm may go unshown by any desk before the duty
+    // numbers hear of it (alarmUnseen); a test makes it shorter.
+    static constexpr int kShownWithinMs = 90 * 1000;
+    void setShownWithin(int ms);
     // A reply from a phone acknowledges these alarms: as the stop button
     // for them, and the display says who and when. The reply is kept with
     // the acknowledgement. False when none of them was still waiting. On
@@ -100,6 +107,10 @@ Q_SIGNALS:
     void alarmRepeated(const Alarm& alarm, const QDateTime& at);
     // Before the duty numbers' alerts go to the sender.
     void alarmEscalated(const Alarm& alarm, const QList<Alert>& duties);
+    // The first desk to show the alarm, when.
+    void alarmShown(const QString& alarmKey, const QDateTime& at, const QString& desk);
+    // Still waiting, and no desk showed it within kShownWithinMs.
+    void alarmUnseen(const Alarm& alarm);
     void changed();
 
 private:
@@ -117,6 +128,9 @@ private:
     int m_lastId = 0; // alarm thread only
     QString m_station;                   // alarm thread only
     int m_minuteMs = 60 * 1000;          // alarm thread only
+    int m_shownWithinMs = kShownWithinMs; // alarm thread only
+    QSet<QString> m_shown;               // alarm thread only: the alarms a desk showed
+    void watchForAShowing(const Alarm& alarm);
     QTimer* m_escalationTimer = nullptr; // alarm thread only
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_readAtMs; // alarm key to when it was read, on m_clock; alarm thread only

@@ -25,6 +25,7 @@ StationNotices::StationNotices(AlertDesk& desk, SmsSender& sender, DatabaseThrea
     connect(&m_database, &DatabaseThread::stationSilent, this, &StationNotices::tellSilent);
     connect(&m_database, &DatabaseThread::stationBack, this, &StationNotices::tellBack);
     connect(&m_sender, &SmsSender::attemptRecorded, this, &StationNotices::noticeAttempted);
+    connect(&desk, &AlertDesk::alarmUnseen, this, &StationNotices::alarmUnseen);
 }
 
 void StationNotices::setStationName(const QString& name) { m_station = name; }
@@ -87,6 +88,11 @@ void StationNotices::stopCleanly()
 {
     m_beatTimer->stop();
     keep({{kBeatName, m_now().toUTC().toString(Qt::ISODate)}, {kCleanStopName, QStringLiteral("1")}});
+}
+
+void StationNotices::alarmUnseen(const Alarm& alarm)
+{
+    tell(QStringLiteral("สถานี %1: สัญญาณเตือนห้อง %2 ยังไม่มีจอใดแสดง").arg(m_station, alarm.alert.reportedRoom));
 }
 
 void StationNotices::journalRemade()

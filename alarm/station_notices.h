@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/alarm.h"
 #include "modem/modem_status.h"
 #include "modem/sms_sender.h"
 #include "station/station_roll.h"
@@ -59,6 +60,8 @@ public:
     // again: whatever it held before the last commits may be missing, and
     // the duty numbers hear of it.
     void journalRemade();
+    // No desk showed a waiting alarm in time: nobody at a screen knows of it.
+    void alarmUnseen(const Alarm& alarm);
 
     // What the sender learnt of the modem.
     void modemChecked(const ModemStatus& status, const ModemStatus& previous);

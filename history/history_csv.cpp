@@ -1,5 +1,7 @@
 #include "history/history_csv.h"
 
+#include "history/alarm_stages.h"
+
 #include "core/alert.h"
 #include "history/history_store.h"
 
@@ -115,9 +117,17 @@ QStringList header()
             QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "สถานีตำรวจ")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "รับทราบเมื่อ")), QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "สถานี"))};
 }
 
+// The alarm's way, after its attempt's columns: times in ISO 8601, as
+// --history --json gives them.
+const QStringList kStageHeader = {
+    QStringLiteral("journaled_at"),  QStringLiteral("shown_at"),           QStringLiteral("shown_on"),
+    QStringLiteral("first_byte_at"), QStringLiteral("first_sent_at"),      QStringLiteral("first_delivered_at"),
+    QStringLiteral("acknowledged_at"), QStringLiteral("acknowledged_by"), QStringLiteral("acknowledged_how")};
+
 QStringList exportHeader()
 {
-    return header() << QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "เวลาแจ้งเตือน (ISO 8601)")) << kAttemptHeader;
+    return header() << QString::fromUtf8(QT_TRANSLATE_NOOP("Kestravo", "เวลาแจ้งเตือน (ISO 8601)")) << kAttemptHeader
+                    << kStageHeader;
 }
 
 QString spreadsheetSafe(const QString& field)
@@ -152,11 +162,15 @@ QString line(const QStringList& fields)
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
-QString alarmLines(const QVariantList& alarm, const QVector<QVariantList>& attempts)
+QString alarmLines(const QVariantList& alarm, const QVector<QVariantList>& attempts, const AlarmStages& stages)
 {
     const QStringList alarmFields = rowOf(alarm);
+    const QStringList stageFields{stages.journaledAt, stages.shownAt, spreadsheetSafe(stages.shownOn),
+                                  stages.firstByteAt, stages.firstSentAt, stages.firstDeliveredAt,
+                                  stages.acknowledgedAt, spreadsheetSafe(stages.acknowledgedBy),
+                                  stages.acknowledgedHow};
     if (attempts.isEmpty())
-        return line(alarmFields + QStringList(kAttemptHeader.size()));
+        return line(alarmFields + QStringList(kAttemptHeader.size()) + stageFields);
     QString lines;
     for (const QVariantList& attempt : attempts) {
         auto text = [&](int column) { return attempt.value(column).toString(); };
@@ -168,9 +182,22 @@ QString alarmLines(const QVariantList& alarm, const QVector<QVariantList>& attem
                                                 readableTime(text(AttemptEnded)),
                                                 verdictText(text(AttemptVerdict)),
                                                 spreadsheetSafe(text(AttemptWords)),
-                                                deliveryText(text(AttemptDelivery))});
+                                                deliveryText(text(AttemptDelivery))} +
+                      stageFields);
     }
     return lines;
+}
+
+std::optional<QString> alarmLinesOf(const HistoryStore& history, const QVariantList& alarm, QString* error)
+{
+    const QString key = alarm.value(Key).toString();
+    const HistoryStore::Page attempts = history.attemptsOf(key);
+    if (!attempts.error.isEmpty()) {
+        *error = attempts.error;
+        return std::nullopt;
+    }
+    return alarmLines(alarm, attempts.rows,
+                      AlarmStages::of(history, key, alarm.value(Acknowledged).toString(), attempts.rows));
 }
 
 int write(const HistoryStore& history, const HistoryStore::Filter& filter, QIODevice& out,
@@ -189,12 +216,10 @@ int write(const HistoryStore& history, const HistoryStore::Filter& filter, QIODe
             return -1;
         }
         for (const QVariantList& alarm : page.rows) {
-            const HistoryStore::Page attempts = history.attemptsOf(alarm.value(Key).toString());
-            if (!attempts.error.isEmpty()) {
-                *error = attempts.error;
+            const std::optional<QString> lines = alarmLinesOf(history, alarm, error);
+            if (!lines)
                 return -1;
-            }
-            if (!put(alarmLines(alarm, attempts.rows).toUtf8())) {
+            if (!put(lines->toUtf8())) {
                 *error = out.errorString();
                 return -1;
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "history/history_store.h"
 
 #include <QString>
@@ -12,6 +14,8 @@ class QIODevice;
 // The history as text: Thai names of what the history stores as codes, and
 // CSV that spreadsheet programs open with Thai intact (UTF-8, fields quoted
 // where they hold a comma, a quote or a line end).
+struct AlarmStages;
+
 namespace HistoryCsv {
 
 QString verdictText(const QString& verdict);
@@ -38,8 +42,12 @@ QString line(const QStringList& fields);
 
 // An alarm's lines of the CSV: one for each of its send attempts (in the
 // columns of HistoryStore::attemptsQuery()), the alarm's fields repeated
-// first; one with the attempt's fields empty when it has none.
-QString alarmLines(const QVariantList& alarm, const QVector<QVariantList>& attempts);
+// first and its stages last; one with the attempt's fields empty when it
+// has none.
+QString alarmLines(const QVariantList& alarm, const QVector<QVariantList>& attempts, const AlarmStages& stages);
+// The same, its attempts and stages read from the history (on its thread);
+// none with error set when they cannot be read.
+std::optional<QString> alarmLinesOf(const HistoryStore& history, const QVariantList& alarm, QString* error);
 
 // Writes the header and every alarm the filter lets through, with its
 // attempts, reading the history a page at a time. Returns the alarms

@@ -1,5 +1,7 @@
 #include "history/history_json.h"
 
+#include "history/alarm_stages.h"
+
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,7 +64,7 @@ QJsonObject attemptOf(const QVariantList& row)
     return attempt;
 }
 
-QJsonObject alarmOf(const QVariantList& row, const QJsonArray& attempts, const QString& acknowledgedBy)
+QJsonObject alarmOf(const QVariantList& row, const QJsonArray& attempts, const AlarmStages& stages)
 {
     QJsonObject alarm;
     alarm.insert(QStringLiteral("read_at"), row.value(ReadAt).toString());
@@ -77,7 +79,14 @@ QJsonObject alarmOf(const QVariantList& row, const QJsonArray& attempts, const Q
     }
     alarm.insert(QStringLiteral("station"), row.value(Station).toString());
     alarm.insert(QStringLiteral("acknowledged_at"), textOrNull(row.value(Acknowledged)));
-    alarm.insert(QStringLiteral("acknowledged_by"), textOrNull(acknowledgedBy));
+    alarm.insert(QStringLiteral("acknowledged_by"), textOrNull(stages.acknowledgedBy));
+    alarm.insert(QStringLiteral("acknowledged_how"), textOrNull(stages.acknowledgedHow));
+    alarm.insert(QStringLiteral("journaled_at"), textOrNull(stages.journaledAt));
+    alarm.insert(QStringLiteral("shown_at"), textOrNull(stages.shownAt));
+    alarm.insert(QStringLiteral("shown_on"), textOrNull(stages.shownOn));
+    alarm.insert(QStringLiteral("first_byte_at"), textOrNull(stages.firstByteAt));
+    alarm.insert(QStringLiteral("first_sent_at"), textOrNull(stages.firstSentAt));
+    alarm.insert(QStringLiteral("first_delivered_at"), textOrNull(stages.firstDeliveredAt));
     alarm.insert(QStringLiteral("repeats"), row.value(Repeats).toInt());
     alarm.insert(QStringLiteral("escalated_at"), textOrNull(row.value(EscalatedAt)));
     alarm.insert(QStringLiteral("attempts"), attempts);
@@ -110,8 +119,9 @@ int write(const HistoryStore& history, const HistoryStore::Filter& filter, QIODe
             for (const QVariantList& attempt : attemptRows.rows)
                 attempts.append(attemptOf(attempt));
             const QString key = row.value(Key).toString();
-            const QByteArray text =
-                QJsonDocument(alarmOf(row, attempts, history.acknowledgedBy(key))).toJson(QJsonDocument::Compact);
+            const AlarmStages stages =
+                AlarmStages::of(history, key, row.value(Acknowledged).toString(), attemptRows.rows);
+            const QByteArray text = QJsonDocument(alarmOf(row, attempts, stages)).toJson(QJsonDocument::Compact);
             if (out.write(written == 0 ? "\n" : ",\n") < 0 || out.write(text) < 0) {
                 *error = out.errorString();
                 return -1;

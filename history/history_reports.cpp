@@ -172,6 +172,32 @@ HistoryStore::Page HistoryStore::repliesOf(const QString& alarmKey) const
     return readAll(query);
 }
 
+HistoryStore::Page HistoryStore::stagesOf(const QString& alarmKey) const
+{
+    // An earlier version's history keeps no stages.
+    if (m_noTables || !m_hasStages)
+        return {};
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT stage, at, by_whom FROM kestravo_alarm_stage WHERE alarm_key = ? "
+                                 "ORDER BY at_utc"));
+    query.addBindValue(alarmKey);
+    query.exec();
+    return readAll(query);
+}
+
+QString HistoryStore::firstDeliveryReportOf(const QString& alarmKey) const
+{
+    if (m_noTables)
+        return {};
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("SELECT reported_at FROM kestravo_delivery WHERE alarm_key = ? AND delivery = ? "
+                                 "AND reported_at IS NOT NULL ORDER BY reported_at LIMIT 1"));
+    query.addBindValue(alarmKey);
+    query.addBindValue(kDelivered);
+    return query.exec() && query.next() ? query.value(0).toString() : QString();
+}
+
 HistoryStore::Page HistoryStore::attemptsOf(const QString& alarmKey) const
 {
     if (m_noTables)

@@ -42,6 +42,9 @@ const QHash<QString, Kind>& kinds()
         {kRepeat,
          {QStringLiteral("INSERT INTO kestravo_alarm_repeat (alarm_key, at, at_utc) VALUES (?, ?, ?)"),
           {"alarm_key", "at", "at_utc"}}},
+        {kStage,
+         {QStringLiteral("INSERT INTO kestravo_alarm_stage (alarm_key, stage, at, at_utc, by_whom) VALUES (?, ?, ?, ?, ?)"),
+          {"alarm_key", "stage", "at", "at_utc", "by_whom"}}},
         {kEscalation,
          {QStringLiteral("INSERT INTO kestravo_escalation (alarm_key, at, at_utc, numbers) VALUES (?, ?, ?, ?)"),
           {"alarm_key", "at", "at_utc", "numbers"}}},
@@ -64,7 +67,7 @@ QString kindOf(const QString& verb, const QString& table)
         {"kestravo_alarm", kAlarm},         {"kestravo_sms_attempt", kAttempt},
         {"kestravo_delivery", kDeliveryAwaited}, {"kestravo_alarm_repeat", kRepeat},
         {"kestravo_escalation", kEscalation}, {"kestravo_received", kReceived},
-        {"kestravo_event", kEvent}};
+        {"kestravo_event", kEvent}, {"kestravo_alarm_stage", kStage}};
     static const QHash<QString, QString> updates = {{"kestravo_alarm", kAcknowledged},
                                                     {"kestravo_delivery", kDeliveryReported}};
     return (verb == QLatin1String("INSERT") ? inserts : updates).value(table);

@@ -16,6 +16,7 @@ inline const QString kAttempt = QStringLiteral("attempt");
 inline const QString kDeliveryAwaited = QStringLiteral("delivery awaited");
 inline const QString kDeliveryReported = QStringLiteral("delivery reported");
 inline const QString kRepeat = QStringLiteral("repeat");
+inline const QString kStage = QStringLiteral("stage");
 inline const QString kEscalation = QStringLiteral("escalation");
 inline const QString kReceived = QStringLiteral("received");
 inline const QString kEvent = QStringLiteral("event");

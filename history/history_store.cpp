@@ -61,6 +61,10 @@ const QString kCreateEscalations = QStringLiteral(
 const QString kCreateReceived = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS kestravo_received (station TEXT, received_at TEXT, received_at_utc TEXT, "
     "originator TEXT, centre_time TEXT, text TEXT, outcome TEXT, alarm_key TEXT)");
+// When an alarm reached a stage of its way that no other table keeps: its
+// journal's commit, the first desk that showed it (by_whom: that desk).
+const QString kCreateStages = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS kestravo_alarm_stage (alarm_key TEXT, stage TEXT, at TEXT, at_utc TEXT, by_whom TEXT)");
 const QStringList kDeliveryColumns = {"alarm_key", "position", "attempt", "part", "number", "number_key",
                                       "reference", "delivery", "status", "delivered_at", "reported_at"};
 
@@ -260,6 +264,7 @@ bool HistoryStore::openForReading(const QString& location, bool asItLies)
     }
     const QStringList tables = db.tables();
     m_hasReceived = tables.contains(QStringLiteral("kestravo_received"));
+    m_hasStages = tables.contains(QStringLiteral("kestravo_alarm_stage"));
     m_noTables = !tables.contains(QStringLiteral("kestravo_alarm")) ||
                  !tables.contains(QStringLiteral("kestravo_sms_attempt"));
     if (!m_noTables && (!hasColumns(db, QStringLiteral("kestravo_alarm"), kAlarmColumns) ||
@@ -340,6 +345,7 @@ bool HistoryStore::ensureTables(QString* error)
           std::pair{QStringLiteral("kestravo_alarm_repeat"), kCreateRepeats},
           std::pair{QStringLiteral("kestravo_escalation"), kCreateEscalations},
           std::pair{QStringLiteral("kestravo_received"), kCreateReceived},
+          std::pair{QStringLiteral("kestravo_alarm_stage"), kCreateStages},
           std::pair{QStringLiteral("kestravo_history_applied"), kCreateApplied}}) {
         if (!existing.contains(table) && !query.exec(create)) {
             *error = query.lastError().text();
@@ -347,6 +353,7 @@ bool HistoryStore::ensureTables(QString* error)
         }
     }
     m_hasReceived = true;
+    m_hasStages = true;
     if (!nameAppliedDays(error))
         return false;
     const QStringList order = m_server ? QStringList{QStringLiteral("entry_id")} : QStringList{};
@@ -434,6 +441,18 @@ HistoryWrite HistoryStore::deliveryWrite(const DeliveryEntry& e)
                              {"position", e.position},
                              {"attempt", e.attempt},
                              {"part", e.part}});
+}
+
+HistoryWrite HistoryStore::stageWrite(const QString& alarmKey, const QString& stage, const QDateTime& at,
+                                      const QString& by)
+{
+    HistoryWrite write = HistoryWrite::of(HistoryRows::kStage, {{"alarm_key", alarmKey},
+                                                                {"stage", stage},
+                                                                {"at", timeText(at)},
+                                                                {"at_utc", utcText(at)},
+                                                                {"by_whom", by}});
+    write.key = alarmKey + QLatin1Char(':') + stage; // each stage once per alarm, whoever writes it again
+    return write;
 }
 
 HistoryWrite HistoryStore::repeatWrite(const QString& alarmKey, const QDateTime& at)

@@ -205,6 +205,12 @@ public:
     static HistoryWrite attemptWrite(const AttemptEntry& entry);
     static HistoryWrite deliveryWrite(const DeliveryEntry& entry); // empty for a report still pending
     static HistoryWrite repeatWrite(const QString& alarmKey, const QDateTime& at);
+    // A stage of the alarm's way (kJournaled, kShown), with who reached it.
+    static HistoryWrite stageWrite(const QString& alarmKey, const QString& stage, const QDateTime& at,
+                                   const QString& by = {});
+    static inline const QString kJournaled = QStringLiteral("journaled");
+    static inline const QString kShown = QStringLiteral("shown");
+    static inline const QString kFirstByte = QStringLiteral("first_byte");
     static HistoryWrite escalationWrite(const QString& alarmKey, const QDateTime& at, const QStringList& numbers);
     static HistoryWrite eventWrite(const EventEntry& entry);
     static HistoryWrite receivedWrite(const ReceivedEntry& entry);
@@ -246,6 +252,11 @@ public:
     // The phones' replies about the alarm, oldest first: received_at,
     // originator, text, outcome (tries that failed among them).
     Page repliesOf(const QString& alarmKey) const;
+    // The alarm's stages, earliest first: stage, at, by_whom.
+    Page stagesOf(const QString& alarmKey) const;
+    // When the station read the first report that one of the alarm's SMS
+    // was delivered (its own clock, as every stage); empty when none came.
+    QString firstDeliveryReportOf(const QString& alarmKey) const;
 
     static QString timeText(const QDateTime& time); // local time with its UTC offset
 
@@ -286,6 +297,7 @@ private:
     bool m_held = false; // entries wait in the journal: the database must not be written
     bool m_noTables = false; // opened for reading a database that has no history yet
     bool m_hasReceived = false; // the history keeps received messages
+    bool m_hasStages = false;   // the history keeps its alarms' stages
     DatabaseAddress m_address;
     bool m_available = false;
     QString m_problem;

@@ -26,6 +26,8 @@ public:
     bool refreshNewest();
     QString lastError() const { return m_lastError; }
     QString alarmKeyAt(int row) const;
+    // The row as HistoryStore::alarmPage() read it.
+    QVariantList alarmAt(int row) const { return m_rows.value(row); }
     // The view's columns that show times.
     static QList<int> timeColumns();
     // The key of an alarm in a row of HistoryStore::alarmPage().

@@ -4,6 +4,7 @@
 #include "ui/desk_texts.h"
 
 #include "monitor/history_model.h"
+#include "history/alarm_stages.h"
 #include "history/history_csv.h"
 #include "history/history_store.h"
 #include "database/private_files.h"
@@ -69,10 +70,19 @@ const QString kNoAnswer = DeskTexts::kDatabaseNoAnswer.arg(kWaitMs / 1000);
 // One alarm's attempts, read on the database thread. What runs there holds
 // the store, which outlives every window, never the window: one closed
 // while it waited is gone when the answer comes, and the answer is dropped.
-std::optional<HistoryStore::Page> attemptsWithin(HistoryStore& history, const QString& key)
+// An alarm's lines of the CSV, read on the database thread.
+struct CsvLines {
+    QString text;
+    QString error;
+};
+std::optional<CsvLines> linesWithin(HistoryStore& history, const QVariantList& alarm)
 {
     HistoryStore* store = &history;
-    return callWithin(store, kWaitMs, [store, key] { return store->attemptsOf(key); });
+    return callWithin(store, kWaitMs, [store, alarm] {
+        CsvLines lines;
+        lines.text = HistoryCsv::alarmLinesOf(*store, alarm, &lines.error).value_or(QString());
+        return lines;
+    });
 }
 
 // What an alarm's detail shows, read on the database thread in one go.
@@ -81,14 +91,55 @@ struct AlarmDetail {
     HistoryStore::Page replies;
     QString byReplyFrom;
     QString atDesk;
+    AlarmStages stages;
 };
-std::optional<AlarmDetail> detailWithin(HistoryStore& history, const QString& key)
+// alarm: its row of HistoryStore::alarmPage() (the key first, the
+// acknowledgement's time tenth).
+std::optional<AlarmDetail> detailWithin(HistoryStore& history, const QVariantList& alarm)
 {
     HistoryStore* store = &history;
-    return callWithin(store, kWaitMs, [store, key] {
-        return AlarmDetail{store->attemptsOf(key), store->repliesOf(key), store->acknowledgedBy(key),
-                           store->acknowledgedAtDesk(key)};
+    const QString key = HistoryModel::alarmKeyOf(alarm);
+    const QString acknowledgedAt = alarm.value(9).toString();
+    return callWithin(store, kWaitMs, [store, key, acknowledgedAt] {
+        AlarmDetail detail{store->attemptsOf(key), store->repliesOf(key), store->acknowledgedBy(key),
+                           store->acknowledgedAtDesk(key), {}};
+        detail.stages = AlarmStages::of(*store, key, acknowledgedAt, detail.attempts.rows);
+        return detail;
     });
+}
+
+// "+602 ms", "+1.3 วินาที", "+2 นาที 5 วินาที": how long after the alarm was read.
+QString sinceRead(const QDateTime& read, const QString& stored)
+{
+    const QDateTime at = QDateTime::fromString(stored, Qt::ISODateWithMs);
+    const qint64 ms = read.msecsTo(at);
+    if (ms < 1000)
+        return QCoreApplication::translate("Kestravo", "+%1 มิลลิวินาที").arg(ms);
+    if (ms < 60 * 1000)
+        return QCoreApplication::translate("Kestravo", "+%1 วินาที").arg(ms / 1000.0, 0, 'f', 1);
+    return QCoreApplication::translate("Kestravo", "+%1 นาที %2 วินาที").arg(ms / 60000).arg((ms / 1000) % 60);
+}
+
+// The alarm's way, a line a stage it reached: from the line to its acknowledgement.
+QString timeLineText(const QString& readAtText, const AlarmStages& stages)
+{
+    const QDateTime read = QDateTime::fromString(readAtText, Qt::ISODateWithMs);
+    QStringList lines{QCoreApplication::translate("Kestravo", "อ่านจากสาย %1").arg(read.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz")))};
+    const auto add = [&](const char* what, const QString& at, const QString& who = {}) {
+        if (at.isEmpty())
+            return;
+        QString line = QCoreApplication::translate("Kestravo", what) + QLatin1Char(' ') + sinceRead(read, at);
+        if (!who.isEmpty())
+            line += QStringLiteral(" (%1)").arg(who);
+        lines.append(line);
+    };
+    add(QT_TRANSLATE_NOOP("Kestravo", "บันทึกลงดิสก์ของสถานี"), stages.journaledAt);
+    add(QT_TRANSLATE_NOOP("Kestravo", "แสดงบนจอ"), stages.shownAt, stages.shownOn);
+    add(QT_TRANSLATE_NOOP("Kestravo", "ไบต์แรกถึงโมเด็ม"), stages.firstByteAt);
+    add(QT_TRANSLATE_NOOP("Kestravo", "ส่ง SMS แรกสำเร็จ"), stages.firstSentAt);
+    add(QT_TRANSLATE_NOOP("Kestravo", "ถึงผู้รับรายแรก"), stages.firstDeliveredAt);
+    add(QT_TRANSLATE_NOOP("Kestravo", "รับทราบ"), stages.acknowledgedAt, stages.acknowledgedBy);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // How the alarm was acknowledged: at which desk, or by which number's reply with its code.
@@ -324,14 +375,13 @@ bool HistoryWindow::exportTo(const QString& path)
         if (!page || !page->error.isEmpty())
             return refuse(page ? page->error : kNoAnswer);
         for (const QVariantList& row : page->rows) {
-            const QString key = HistoryModel::alarmKeyOf(row);
-            const auto attempts = attemptsWithin(m_history, key);
+            const auto lines = linesWithin(m_history, row);
             if (!window)
                 return false; // closed while it waited
-            if (!attempts || !attempts->error.isEmpty())
-                return refuse(attempts ? attempts->error : kNoAnswer);
-            const QByteArray lines = HistoryCsv::alarmLines(row, attempts->rows).toUtf8();
-            if (file.write(lines) != lines.size())
+            if (!lines || !lines->error.isEmpty())
+                return refuse(lines ? lines->error : kNoAnswer);
+            const QByteArray bytes = lines->text.toUtf8();
+            if (file.write(bytes) != bytes.size())
                 return refuse(file.errorString());
         }
         rows += page->rows.size();
@@ -354,9 +404,9 @@ bool HistoryWindow::exportTo(const QString& path)
 
 void HistoryWindow::showAttempts(int row)
 {
-    const QString key = m_model->alarmKeyAt(row);
+    const QVariantList alarm = m_model->alarmAt(row);
     const QPointer<HistoryWindow> window(this);
-    const auto detail = detailWithin(m_history, key);
+    const auto detail = detailWithin(m_history, alarm);
     if (!window)
         return; // closed while it waited: nothing of it may be touched
     // Made after the wait: a child made before it would have gone with the window.
@@ -387,6 +437,11 @@ void HistoryWindow::showAttempts(int row)
     auto* acknowledged = new QLabel(detail ? acknowledgementText(*detail) : kNoAnswer, dialog);
     acknowledged->setObjectName(QStringLiteral("Label_acknowledged"));
     layout->addWidget(acknowledged);
+    if (detail) {
+        auto* timeLine = new QLabel(timeLineText(alarm.value(1).toString(), detail->stages), dialog);
+        timeLine->setObjectName(QStringLiteral("Label_time_line"));
+        layout->addWidget(timeLine);
+    }
     if (detail && !detail->replies.rows.isEmpty()) {
         auto* replies = new QTableView(dialog);
         replies->setObjectName(QStringLiteral("Grid_replies"));

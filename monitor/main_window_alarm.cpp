@@ -76,6 +76,8 @@ void MainWindow::showUnacknowledged()
     m_shownAlarmKeys.clear();
     for (const Alarm& alarm : alarms)
         m_shownAlarmKeys.append(alarm.key());
+    if (!m_shownAlarmKeys.isEmpty())
+        m_desk.noteShown(m_shownAlarmKeys, ownScreen()); // the station keeps the first showing of each
     // The rooms that wait first; a reply's note only below them, when the
     // frame has a line to spare, and in the status bar: never in a room's place.
     const QString replyNote = latestReplyNote();

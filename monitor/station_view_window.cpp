@@ -286,6 +286,14 @@ void StationViewWindow::showAlarms()
     }
     m_shownAlarmKeys = keys;
     m_alarmLines = lines;
+    // The station keeps when a desk first showed each alarm, and which.
+    QStringList newlyShown;
+    for (const QString& key : keys) {
+        if (!m_toldShown.contains(key))
+            newlyShown.append(key);
+    }
+    if (!newlyShown.isEmpty() && !m_link.send(QStringLiteral("shown"), {{"keys", QJsonArray::fromStringList(newlyShown)}}).isEmpty())
+        m_toldShown.unite(QSet<QString>(newlyShown.begin(), newlyShown.end()));
     m_sound.setAlarmed(!alarms.isEmpty());
     const bool alarmed = !alarms.isEmpty();
     m_stop->setVisible(alarmed);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -91,6 +92,7 @@ private:
     QTimer* m_ageTimer = nullptr;
     QStringList m_shownAlarmKeys;
     QStringList m_alarmLines;
+    QSet<QString> m_toldShown; // the alarms the station heard this desk showed
     QString m_foundRoom; // an alarm's room, while no members are read yet
     QStringList m_pendingCommands; // ids sent, whose result the operator hears of
     bool m_blinkOn = false;

@@ -201,6 +201,15 @@ void DeskConnection::command(const QJsonObject& message)
             return send(result(id, "keys: a list of alarm keys"));
         m_station.desk.acknowledge(keys, who());
         send(result(id));
+    } else if (type == QLatin1String("shown")) {
+        QStringList keys;
+        for (const QJsonValue& key : message.value("keys").toArray())
+            keys.append(key.toString());
+        keys.removeAll(QString());
+        if (keys.isEmpty())
+            return send(result(id, "keys: a list of alarm keys"));
+        m_station.desk.noteShown(keys, who());
+        send(result(id));
     } else if (type == QLatin1String("test-sms")) {
         const QString number = message.value("number").toString();
         const QString text = message.value("text").toString();

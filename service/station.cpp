@@ -132,13 +132,31 @@ void Station::keepRecords()
     DatabaseThread* databaseThread = &database;
     journal->setOnWaiting([databaseThread](int waiting) { databaseThread->journalWaiting(waiting); });
     const auto direct = Qt::DirectConnection;
+    HistoryStore* historyStore = &history;
     QObject::connect(&desk, &AlertDesk::alarmRead, &desk, [=](const Alarm& alarm, bool queued) {
-        journal->hand([record = recorder->alarmRead(alarm, queued), key = alarm.key()]() mutable {
+        journal->hand([record = recorder->alarmRead(alarm, queued), key = alarm.key(), historyStore]() mutable {
             const bool kept = record();
-            if (kept)
+            if (kept) {
                 AlarmTrace::reached(key, AlarmTrace::Stage::Journaled);
+                historyStore->record(HistoryStore::stageWrite(key, HistoryStore::kJournaled, QDateTime::currentDateTime()));
+            }
             return kept;
         });
+    }, direct);
+    // Stages that no other record times, kept on the journal's thread: the
+    // alarm thread never waits for a disk. Each once per alarm, by its key.
+    const auto keepStage = [=](const QString& key, const QString& stage, const QDateTime& at, const QString& by) {
+        journal->hand([=] {
+            historyStore->record(HistoryStore::stageWrite(key, stage, at, by));
+            return true;
+        });
+    };
+    QObject::connect(&desk, &AlertDesk::alarmShown, &desk, [=](const QString& key, const QDateTime& at, const QString& by) {
+        keepStage(key, HistoryStore::kShown, at, by);
+    }, direct);
+    QObject::connect(&sender, &SmsSender::attemptStarting, &sender, [=](const Alert& alert, int, int) {
+        if (alert.isAboutAlarm()) // the first byte of the first of them is the alarm's
+            keepStage(alert.key, HistoryStore::kFirstByte, QDateTime::currentDateTime(), {});
     }, direct);
     QObject::connect(&desk, &AlertDesk::alarmRepeated, &desk, [=](const Alarm& alarm, const QDateTime& at) {
         journal->hand(recorder->repeated(alarm, at));

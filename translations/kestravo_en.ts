@@ -1335,5 +1335,41 @@ This desk connects again by itself; then try again.</translation>
         <source>%1 แจ้งผู้ดูแล</source>
         <translation>%1 to the duty numbers</translation>
     </message>
+    <message>
+        <source>+%1 มิลลิวินาที</source>
+        <translation>+%1 ms</translation>
+    </message>
+    <message>
+        <source>+%1 วินาที</source>
+        <translation>+%1 s</translation>
+    </message>
+    <message>
+        <source>+%1 นาที %2 วินาที</source>
+        <translation>+%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>อ่านจากสาย %1</source>
+        <translation>Read from the line %1</translation>
+    </message>
+    <message>
+        <source>บันทึกลงดิสก์ของสถานี</source>
+        <translation>On the station's disk</translation>
+    </message>
+    <message>
+        <source>แสดงบนจอ</source>
+        <translation>Shown on a screen</translation>
+    </message>
+    <message>
+        <source>ไบต์แรกถึงโมเด็ม</source>
+        <translation>First byte to the modem</translation>
+    </message>
+    <message>
+        <source>ส่ง SMS แรกสำเร็จ</source>
+        <translation>First SMS sent</translation>
+    </message>
+    <message>
+        <source>ถึงผู้รับรายแรก</source>
+        <translation>First delivered</translation>
+    </message>
 </context>
 </TS>

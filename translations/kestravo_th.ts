@@ -1319,5 +1319,41 @@
         <source>%1 แจ้งผู้ดูแล</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>+%1 มิลลิวินาที</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+%1 วินาที</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+%1 นาที %2 วินาที</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>อ่านจากสาย %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>บันทึกลงดิสก์ของสถานี</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>แสดงบนจอ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ไบต์แรกถึงโมเด็ม</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ส่ง SMS แรกสำเร็จ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ถึงผู้รับรายแรก</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

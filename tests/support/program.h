@@ -45,6 +45,9 @@ struct Program {
         const PortMap ports{alarmDevice.isEmpty() ? alarm.devicePath() : alarmDevice,
                             modemDevice.isEmpty() ? modem.devicePath() : modemDevice};
         station = std::make_unique<Station>(database, ports, stationName);
+        // No test here waits for the notice of an alarm no desk showed
+        // (test_stage_times does): it never comes unasked.
+        station->desk.setShownWithin(std::numeric_limits<int>::max());
         windows = std::make_unique<WindowDirectory>(*station);
         station->start();
         // The modem's first readiness check is over before a test begins, and
