@@ -1,6 +1,6 @@
 // The desk's share of an alarm's way: from the station's event to a desk
-// window's waiting list (the link's model applied and the window's list
-// set), with 1 and with 5 desks on one station. Not a test: see README.
+// window's waiting list painted with it, with 1 and with 5 desks on one
+// station. Not a test: see README.
 #include "bench_samples.h"
 #include "bench_wait.h"
 #include "link/station_link.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QLabel>
@@ -19,19 +20,22 @@
 
 namespace {
 
-// A desk's window on the station, noting when each bench alarm reached its list.
-struct TimedWindow {
-    TimedWindow(const QString& path, QElapsedTimer& clock) : link(path), window(link, "bench", sound)
+// A desk's window on the station, noting when each bench alarm's list was
+// painted with it.
+struct TimedWindow : QObject {
+    TimedWindow(const QString& path, QElapsedTimer& clock) : link(path), window(link, "bench", sound), m_clock(clock)
     {
         sound.setEnabled(false);
         list = window.findChild<QLabel*>(QStringLiteral("Label_alarm_list"));
-        // After the window's own handling of the same signal: its list is set.
-        QObject::connect(&link, &StationLink::alarmsChanged, [this, &clock] {
-            if (!waitedFor.isEmpty() && list->text().contains(waitedFor))
-                shownNs = clock.nsecsElapsed();
-        });
+        list->installEventFilter(this);
         link.open();
         window.show();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && shownNs < 0 && !waitedFor.isEmpty() && list->text().contains(waitedFor))
+            shownNs = m_clock.nsecsElapsed(); // its paint begins with the alarm in its text
+        return QObject::eventFilter(watched, event);
     }
     StationLink link;
     AlarmSound sound;
@@ -39,6 +43,7 @@ struct TimedWindow {
     QLabel* list = nullptr;
     QString waitedFor;
     qint64 shownNs = -1;
+    QElapsedTimer& m_clock;
 };
 
 bool eventToWindows(int deskCount, int samples)
@@ -73,7 +78,7 @@ bool eventToWindows(int deskCount, int samples)
         if (!waitFor([&] { return all([](TimedWindow& d) { return d.window.shownAlarmKeys().isEmpty(); }); }, 2000))
             break;
     }
-    const QByteArray what = QStringLiteral("event to %1 desk window(s)").arg(deskCount).toUtf8();
+    const QByteArray what = QStringLiteral("event to %1 desk window(s) painted").arg(deskCount).toUtf8();
     return reportSamples(what.constData(), latencies, samples * deskCount, 50, "ms");
 }
 
