@@ -2,7 +2,6 @@
 #include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
-#include "station/database_thread.h"
 #include "settings/duty_settings.h"
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
@@ -26,15 +25,15 @@ const ShownText kNotSaved = QT_TRANSLATE_NOOP("Kestravo", "ไม่สามา
 constexpr int kMostMinutes = 24 * 60;
 } // namespace
 
-DutySettingsWindow::DutySettingsWindow(DatabaseThread& database, QWidget* parent)
-    : QDialog(parent), m_database(database)
+DutySettingsWindow::DutySettingsWindow(const DutySettings& shown, Save store, QWidget* parent)
+    : QDialog(parent), m_save(std::move(store))
 {
     setObjectName(QStringLiteral("FormDutySettings"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     AlarmWaitingStrip::markGivesWay(this);
     setFont(ThaiFonts::sansSerif(9));
-    const DutySettings settings = database.dutySettings();
+    const DutySettings& settings = shown;
 
     auto* explanation = new QLabel(kExplanation, this);
     explanation->setWordWrap(true);
@@ -90,7 +89,7 @@ void DutySettingsWindow::saveSettings()
                                         {DutySettings::kMinutesName, QString::number(m_minutes->value())},
                                         {DutySettings::kCallName, m_call->isChecked() ? "1" : "0"},
                                         {DutySettings::kCallSecondsName, QString::number(m_callSeconds->value())}};
-    if (!m_database.saveDutySettings(values, &problem)) {
+    if (!m_save(values, &problem)) {
         OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNotSaved + QLatin1Char('\n') + problem);
         return;
     }

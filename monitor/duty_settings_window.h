@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "settings/duty_settings.h"
 
-class DatabaseThread;
+#include <QDialog>
+#include <QMap>
+#include <functional>
+
 class QLineEdit;
 class QCheckBox;
 class QSpinBox;
@@ -13,13 +16,16 @@ class QSpinBox;
 class DutySettingsWindow : public QDialog {
     Q_OBJECT
 public:
-    DutySettingsWindow(DatabaseThread& database, QWidget* parent = nullptr);
+    // save stores the values by name: in the station's own database, or by
+    // a command to a station that runs elsewhere; false with the reason.
+    using Save = std::function<bool(const QMap<QString, QString>& values, QString* problem)>;
+    DutySettingsWindow(const DutySettings& shown, Save save, QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void saveSettings();
 
 private:
-    DatabaseThread& m_database;
+    Save m_save;
     QLineEdit* m_numbers = nullptr;
     QSpinBox* m_minutes = nullptr;
     QCheckBox* m_call = nullptr;

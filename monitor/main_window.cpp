@@ -445,7 +445,13 @@ void MainWindow::setAutostart(bool on)
 
 void MainWindow::openDutySettings()
 {
-    showOwnWindow(new DutySettingsWindow(m_database, nullptr));
+    DatabaseThread* database = &m_database;
+    showOwnWindow(new DutySettingsWindow(
+        m_database.dutySettings(),
+        [database](const QMap<QString, QString>& values, QString* problem) {
+            return database->saveDutySettings(values, problem);
+        },
+        nullptr));
 }
 
 void MainWindow::openStationsWindow()

@@ -3,7 +3,9 @@
 #include "core/shown_text.h"
 #include "link/station_link.h"
 #include "modem/modem_status.h"
+#include "monitor/duty_settings_window.h"
 #include "monitor/station_history_window.h"
+#include "station/database_thread.h"
 #include "monitor/test_sms_dialog.h"
 #include "monitor/waiting_line.h"
 #include "registry/followed_rows.h"
@@ -43,6 +45,7 @@ const ShownText kNeverHeard = QT_TRANSLATE_NOOP("Kestravo", "ยังไม่�
 const ShownText kRefusedWhileAway = QT_TRANSLATE_NOOP(
     "Kestravo", "ขาดการเชื่อมต่อกับสถานี %1 จึงยังทำไม่ได้ หน้าจอนี้จะเชื่อมต่อใหม่เอง");
 const ShownText kCommandRefused = QT_TRANSLATE_NOOP("Kestravo", "สถานีไม่รับคำสั่ง: %1");
+const ShownText kNoAnswer = QT_TRANSLATE_NOOP("Kestravo", "สถานีไม่ตอบ");
 const ShownText kNormal = QT_TRANSLATE_NOOP("Kestravo", "สถานะการณ์ปกติ");
 const ShownText kIntrusion = QT_TRANSLATE_NOOP("Kestravo", "มีการบุกรุก ณ ห้องหมายเลข");
 const ShownText kModemUnknown = QT_TRANSLATE_NOOP("Kestravo", "ยังไม่ทราบสถานะโมเด็ม");
@@ -195,6 +198,9 @@ void StationViewWindow::buildMenus()
     QAction* history = menuBar()->addAction(DeskTexts::kHistoryTitle);
     history->setObjectName(QStringLiteral("History"));
     connect(history, &QAction::triggered, this, &StationViewWindow::openHistoryWindow);
+    QAction* duty = tools->addAction(DeskTexts::kDutySettingsTitle);
+    duty->setObjectName(QStringLiteral("DutySettings"));
+    connect(duty, &QAction::triggered, this, &StationViewWindow::openDutySettings);
     QAction* testSms = tools->addAction(DeskTexts::kTestSmsTitle);
     testSms->setObjectName(QStringLiteral("TestSms"));
     connect(testSms, &QAction::triggered, this, &StationViewWindow::openTestSmsDialog);
@@ -419,6 +425,54 @@ void StationViewWindow::openHistoryWindow()
         m_history = new StationHistoryWindow(m_link);
     m_history->show();
     m_history->raise();
+}
+
+namespace {
+DutySettings dutySettingsOf(const QJsonObject& settings)
+{
+    DutySettings shown;
+    for (const QJsonValue& number : settings.value(DutySettings::kNumbersName).toArray())
+        shown.numbers.append(number.toString());
+    shown.escalateMinutes = settings.value(DutySettings::kMinutesName).toInt(DutySettings::kDefaultEscalateMinutes);
+    shown.escalateCall = settings.value(DutySettings::kCallName).toBool();
+    shown.callSeconds = settings.value(DutySettings::kCallSecondsName).toInt(DutySettings::kDefaultCallSeconds);
+    return shown;
+}
+} // namespace
+
+void StationViewWindow::openDutySettings()
+{
+    if (refusedWhileAway())
+        return;
+    const std::optional<QJsonObject> read =
+        m_link.askAndWait(QStringLiteral("settings"), {}, DatabaseThread::kWindowWaitMs);
+    if (!read || !read->value("ok").toBool()) {
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle,
+                               kCommandRefused.arg(read ? read->value("error").toString() : QString(kNoAnswer)));
+        return;
+    }
+    StationLink* link = &m_link;
+    auto* window = new DutySettingsWindow(
+        dutySettingsOf(read->value("settings").toObject()),
+        [link](const QMap<QString, QString>& values, QString* problem) {
+            QJsonArray numbers;
+            for (const QString& number : values.value(DutySettings::kNumbersName).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                numbers.append(number);
+            const std::optional<QJsonObject> saved = link->askAndWait(
+                QStringLiteral("settings-save"),
+                {{DutySettings::kNumbersName, numbers},
+                 {DutySettings::kMinutesName, values.value(DutySettings::kMinutesName).toInt()},
+                 {DutySettings::kCallName, values.value(DutySettings::kCallName) == QLatin1String("1")},
+                 {DutySettings::kCallSecondsName, values.value(DutySettings::kCallSecondsName).toInt()}},
+                DatabaseThread::kWindowWaitMs);
+            if (saved && saved->value("ok").toBool())
+                return true;
+            *problem = saved ? saved->value("error").toString() : QString(kNoAnswer);
+            return false;
+        },
+        nullptr); // a window of its own, which the desk comes in front of at an alarm
+    connect(this, &QObject::destroyed, window, &QObject::deleteLater);
+    window->show();
 }
 
 void StationViewWindow::openTestSmsDialog()

@@ -42,6 +42,7 @@ public Q_SLOTS:
     void checkModem();
     void openTestSmsDialog();
     void openHistoryWindow();
+    void openDutySettings();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

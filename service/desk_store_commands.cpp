@@ -2,7 +2,9 @@
 
 #include "history/history_csv.h"
 #include "history/history_json.h"
+#include "core/duty_numbers.h"
 #include "link/member_json.h"
+#include "settings/duty_settings.h"
 #include "service/station.h"
 #include "station/database_thread.h"
 
@@ -18,6 +20,8 @@ const QString kAdd = QStringLiteral("member-add");
 const QString kChange = QStringLiteral("member-change");
 const QString kDelete = QStringLiteral("member-delete");
 const QString kHistory = QStringLiteral("history");
+const QString kSettings = QStringLiteral("settings");
+const QString kSaveSettings = QStringLiteral("settings-save");
 
 QJsonArray membersOf(const QVector<StoredMember>& rows)
 {
@@ -166,13 +170,65 @@ void history(Station& station, const QJsonObject& command, const DeskStoreComman
     });
 }
 
+QJsonObject settingsOf(const DutySettings& settings)
+{
+    return {{DutySettings::kNumbersName, QJsonArray::fromStringList(settings.numbers)},
+            {DutySettings::kMinutesName, settings.escalateMinutes},
+            {DutySettings::kCallName, settings.escalateCall},
+            {DutySettings::kCallSecondsName, settings.callSeconds}};
+}
+
+// The duty settings a desk may change, checked as the duty settings window
+// and --set check them; the codes stay with --set.
+std::optional<QMap<QString, QString>> settingsFrom(const QJsonObject& command, QString* error)
+{
+    QStringList given;
+    for (const QJsonValue& number : command.value(DutySettings::kNumbersName).toArray())
+        given.append(number.toString());
+    const std::optional<QStringList> numbers = DutyNumbers::parse(given.join(QLatin1Char(',')), error);
+    const int minutes = command.value(DutySettings::kMinutesName).toInt(-1);
+    const int seconds = command.value(DutySettings::kCallSecondsName).toInt(-1);
+    if (!numbers)
+        return std::nullopt;
+    if (!command.value(DutySettings::kNumbersName).isArray() || minutes < 1 || minutes > 24 * 60 ||
+        !command.value(DutySettings::kCallName).isBool() || seconds < 1 || seconds > DutySettings::kMostCallSeconds) {
+        *error = QStringLiteral("settings: duty_numbers (a list), escalate_minutes (1 to 1440), escalate_call "
+                                "(true or false), call_seconds (1 to %1)").arg(DutySettings::kMostCallSeconds);
+        return std::nullopt;
+    }
+    return QMap<QString, QString>{{DutySettings::kNumbersName, numbers->join(QLatin1Char(','))},
+                                  {DutySettings::kMinutesName, QString::number(minutes)},
+                                  {DutySettings::kCallName, command.value(DutySettings::kCallName).toBool() ? "1" : "0"},
+                                  {DutySettings::kCallSecondsName, QString::number(seconds)}};
+}
+
+void settings(Station& station, const QString& type, const QJsonObject& command, const QString& who,
+              const DeskStoreCommands::Answer& answer)
+{
+    DatabaseThread& database = station.database;
+    if (type == kSettings)
+        return answer({{"settings", settingsOf(database.dutySettings())}}, {});
+    QString error;
+    const std::optional<QMap<QString, QString>> values = settingsFrom(command, &error);
+    if (!values)
+        return answer({}, error);
+    database.postMemberWork([&station, &database, values = *values, who, answer](MemberStore&) {
+        QString problem;
+        if (!database.saveDutySettings(values, &problem))
+            return answer({}, problem);
+        station.events().publish(QStringLiteral("settings"), {{"settings", settingsOf(database.dutySettings())}, {"by", who}});
+        answer({{"settings", settingsOf(database.dutySettings())}}, {});
+    });
+}
+
 } // namespace
 
 namespace DeskStoreCommands {
 
 bool isOne(const QString& type)
 {
-    return type == kMembers || type == kRoom || type == kAdd || type == kChange || type == kDelete || type == kHistory;
+    return type == kMembers || type == kRoom || type == kAdd || type == kChange || type == kDelete ||
+           type == kHistory || type == kSettings || type == kSaveSettings;
 }
 
 void run(Station& station, const QJsonObject& command, const QString& who, const Answer& answer)
@@ -184,6 +240,8 @@ void run(Station& station, const QJsonObject& command, const QString& who, const
         findRoom(station, command, answer);
     else if (type == kHistory)
         history(station, command, answer);
+    else if (type == kSettings || type == kSaveSettings)
+        settings(station, type, command, who, answer);
     else
         change(station, type, command, who, answer);
 }

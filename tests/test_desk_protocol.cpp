@@ -366,6 +366,11 @@ void TestDeskProtocol::memberCommandsRefuseBadInput_data()
                                              << "gone";
     QTest::newRow("a history day that is none") << QJsonObject{{"type", "history"}, {"from", "2027-13-01"}}
                                                 << "from: a day, YYYY-MM-DD";
+    QTest::newRow("a duty minute that is none")
+        << QJsonObject{{"type", "settings-save"}, {"duty_numbers", QJsonArray{"0811111111"}}, {"escalate_minutes", 0},
+                       {"escalate_call", false}, {"call_seconds", 30}}
+        << "settings: duty_numbers (a list), escalate_minutes (1 to 1440), escalate_call (true or false), "
+           "call_seconds (1 to 120)";
 }
 
 void TestDeskProtocol::memberCommandsRefuseBadInput()

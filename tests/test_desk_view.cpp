@@ -5,6 +5,7 @@
 // changes nothing for the alerts.
 #include "link/station_link.h"
 #include "monitor/station_view_window.h"
+#include "monitor/duty_settings_window.h"
 #include "monitor/station_history_window.h"
 #include "registry/member_panel.h"
 #include "support/program.h"
@@ -18,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void membersAreKeptAtTheStationFromAnyDesk();
     void testSmsFromADeskGoesThroughTheStation();
     void historyIsReadAndWrittenOutThroughTheStation();
+    void dutySettingsAreSavedAtTheStation();
     void deskProgramBesideARunningStationIsADeskOfIt_data();
     void deskProgramBesideARunningStationIsADeskOfIt();
     void deskKilledWhileAnAlarmsSmsWaitChangesNothing();
@@ -244,6 +247,29 @@ void TestDeskView::historyIsReadAndWrittenOutThroughTheStation()
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
     QVERIFY(csv.contains("0812345678"));
     history->close();
+}
+
+void TestDeskView::dutySettingsAreSavedAtTheStation()
+{
+    StationProcess station;
+    Desk desk(station);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.link.isConnected(), 10000);
+    desk.window.findChild<QAction*>("DutySettings")->trigger();
+    auto* settings = Program::topLevel<DutySettingsWindow>();
+    QVERIFY(settings);
+    auto* numbers = settings->findChild<QLineEdit*>("Text_duty_numbers");
+    numbers->clear();
+    QTest::keyClicks(numbers, "0877777777, 0888888888");
+    QTest::mouseClick(settings->findChild<QAbstractButton*>("Command_duty_save"), Qt::LeftButton);
+    QVERIFY(asked.isEmpty());
+    // Another desk reads them from the station.
+    StationLink other(station.socketPath);
+    other.open();
+    QTRY_VERIFY_WITH_TIMEOUT(other.isConnected(), 10000);
+    const std::optional<QJsonObject> read = other.askAndWait("settings", {}, 5000);
+    QVERIFY(read && read->value("ok").toBool());
+    QCOMPARE(read->value("settings").toObject().value("duty_numbers").toArray(),
+             (QJsonArray{"0877777777", "0888888888"}));
 }
 
 void TestDeskView::deskProgramBesideARunningStationIsADeskOfIt_data()

@@ -1353,7 +1353,7 @@ This desk connects again by itself; then try again.</translation>
     </message>
     <message>
         <source>บันทึกลงดิสก์ของสถานี</source>
-        <translation>On the station's disk</translation>
+        <translation>On the station&apos;s disk</translation>
     </message>
     <message>
         <source>แสดงบนจอ</source>
@@ -1370,6 +1370,10 @@ This desk connects again by itself; then try again.</translation>
     <message>
         <source>ถึงผู้รับรายแรก</source>
         <translation>First delivered</translation>
+    </message>
+    <message>
+        <source>สถานีไม่ตอบ</source>
+        <translation>The station did not answer</translation>
     </message>
 </context>
 </TS>

@@ -1355,5 +1355,9 @@
         <source>ถึงผู้รับรายแรก</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>สถานีไม่ตอบ</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
