@@ -16,6 +16,8 @@
 AlertDesk::AlertDesk(DatabaseThread& database, SmsSender& sender, QObject* parent)
     : QObject(parent), m_database(database), m_sender(sender)
 {
+    // On a shared server every desk sees this station's waiting alarms.
+    connect(this, &AlertDesk::changed, this, &AlertDesk::shareOpenAlarms);
     m_escalationTimer = new QTimer(this);
     m_escalationTimer->setInterval(kEscalationCheckMs);
     connect(m_escalationTimer, &QTimer::timeout, this, &AlertDesk::escalateDue);
@@ -128,6 +130,17 @@ void AlertDesk::watchForAShowing(const Alarm& alarm)
                 Q_EMIT alarmUnseen(waiting);
         }
     });
+}
+
+void AlertDesk::shareOpenAlarms()
+{
+    QList<OpenAlarm> open;
+    for (const Alarm& alarm : unacknowledged()) {
+        open.append({alarm.key(), m_station, alarm.alert.reportedRoom, alarm.alert.caption(),
+                     alarm.alert.readAt.toString(Qt::ISODateWithMs),
+                     alarm.escalatedAt.isValid() ? OpenAlarm::kEscalated : OpenAlarm::kWaiting, {}, 0});
+    }
+    m_database.keepOpenAlarms(m_station, open);
 }
 
 void AlertDesk::noteShown(const QStringList& alarmKeys, const QString& desk)

@@ -64,6 +64,9 @@ public:
     // numbers hear of it (alarmUnseen); a test makes it shorter.
     static constexpr int kShownWithinMs = 90 * 1000;
     void setShownWithin(int ms);
+    // Puts this station's waiting alarms in the shared server's list, as
+    // they are now (each change does, and each beat, for a server that was away).
+    void shareOpenAlarms();
     // A reply from a phone acknowledges these alarms: as the stop button
     // for them, and the display says who and when. The reply is kept with
     // the acknowledgement. False when none of them was still waiting. On

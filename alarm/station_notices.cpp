@@ -124,6 +124,7 @@ void StationNotices::beat()
     // Only a station that can send claims to tell of another's outage: one
     // whose modem is away would keep the duty staff from hearing of it.
     giveUpClaimsNotTold();
+    m_desk.shareOpenAlarms();
     m_database.beatOnServer(own, !m_database.dutySettings().numbers.isEmpty() && own.modemReady,
                             m_givenUp.keys());
     sendDailyTestWhenDue();

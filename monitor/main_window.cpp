@@ -456,7 +456,7 @@ void MainWindow::openDutySettings()
 
 void MainWindow::openStationsWindow()
 {
-    showOwnWindow(new StationsWindow(m_database, nullptr));
+    showOwnWindow(new StationsWindow(m_database, QStringLiteral("%1, %2").arg(m_stationName, ownScreen()), nullptr));
 }
 
 // A window of its own, not one that the window manager keeps above this

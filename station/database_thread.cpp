@@ -150,6 +150,59 @@ void DatabaseThread::beatOnServer(const StationBeat& own, bool mayTell, const QS
     });
 }
 
+void DatabaseThread::keepOpenAlarms(const QString& station, const QList<OpenAlarm>& open)
+{
+    m_thread.post([this, station, open] {
+        if (!m_store->address().isServer())
+            return;
+        QString error;
+        // A server away: the next change or beat keeps them all again.
+        OpenAlarms::keep(QSqlDatabase::database(m_store->connectionName(), false), station, open, &error);
+    });
+}
+
+void DatabaseThread::readOpenAlarms()
+{
+    m_thread.post([this] {
+        if (!m_store->address().isServer())
+            return;
+        QString error;
+        const auto open = OpenAlarms::readAll(QSqlDatabase::database(m_store->connectionName(), false), &error);
+        if (!open)
+            return; // as last read, with the time of that reading
+        {
+            QMutexLocker lock(&m_mutex);
+            m_openAlarms = *open;
+            m_openAlarmsReadAt = QDateTime::currentDateTime();
+        }
+        Q_EMIT openAlarmsRead();
+    });
+}
+
+QList<OpenAlarm> DatabaseThread::openAlarms() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openAlarms;
+}
+
+QDateTime DatabaseThread::openAlarmsReadAt() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openAlarmsReadAt;
+}
+
+void DatabaseThread::takeOpenAlarm(const QString& alarmKey, const QString& desk)
+{
+    m_thread.post([this, alarmKey, desk] {
+        QString error;
+        const bool taken = m_store->address().isServer() &&
+                           OpenAlarms::take(QSqlDatabase::database(m_store->connectionName(), false), alarmKey, desk,
+                                            m_takeLeaseSecs, &error);
+        Q_EMIT takeAnswered(alarmKey, taken, error);
+    });
+    readOpenAlarms();
+}
+
 QList<StationBeat> DatabaseThread::otherStations() const
 {
     QMutexLocker lock(&m_mutex);

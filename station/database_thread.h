@@ -6,6 +6,7 @@
 #include "settings/duty_settings.h"
 #include "members/member_store.h"
 #include "members/room_search.h"
+#include "station/open_alarms.h"
 #include "station/station_roll.h"
 #include "core/worker_thread.h"
 
@@ -15,6 +16,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QVector>
+#include <atomic>
 #include <optional>
 
 class HistoryStore;
@@ -174,6 +176,18 @@ public:
     void beatOnServer(const StationBeat& own, bool mayTell, const QStringList& givenUp = {});
     // This station could not tell of silent's outage: another may.
     void giveUpOutageClaim(const StationBeat& silent, const QString& own);
+    // On a shared server, every station's waiting alarms in one list
+    // (OpenAlarms); nothing on a member file. Any thread; the work is the
+    // database thread's. keep: this station's alarms, as they are now.
+    void keepOpenAlarms(const QString& station, const QList<OpenAlarm>& open);
+    // Reads them again: openAlarmsRead() follows when the server answered.
+    void readOpenAlarms();
+    QList<OpenAlarm> openAlarms() const;
+    QDateTime openAlarmsReadAt() const; // invalid until a reading succeeded
+    // A desk takes an alarm, or renews its take: takeAnswered() follows.
+    void takeOpenAlarm(const QString& alarmKey, const QString& desk);
+    void setTakeLease(int secs) { m_takeLeaseSecs = secs; } // for tests
+
     // Any thread: the other stations as last read; empty on a member file.
     QList<StationBeat> otherStations() const;
     // For tests: how long a station may be silent before it is told of.
@@ -184,6 +198,8 @@ Q_SIGNALS:
     void membersRead(const QVector<StoredMember>& rows);
     void stateChanged();
     void stationsRead();
+    void openAlarmsRead();
+    void takeAnswered(const QString& alarmKey, bool taken, const QString& error);
     // This station won the claim to tell the duty numbers.
     void stationSilent(const StationBeat& station);
     void stationBack(const StationBeat& station);
@@ -248,4 +264,7 @@ private:
     QAtomicInt m_silentSecs = StationRoll::kSilentSecs;
     QAtomicInt m_journalWaiting = 0;
     QList<StationBeat> m_otherStations; // guarded by m_mutex
+    QList<OpenAlarm> m_openAlarms;      // guarded by m_mutex
+    QDateTime m_openAlarmsReadAt;       // guarded by m_mutex
+    std::atomic<int> m_takeLeaseSecs{OpenAlarms::kLeaseSecs};
 };

@@ -15,6 +15,9 @@
 #include "support/typing.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTableWidget>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void dutyStaffHearWhileTheServerIsAway();
     void twoStationsReportsStayTheirOwn();
     void stationsWatchEachOther();
+    void everyStationsAlarmsInOneListWithWhoTookThem();
     void stationNameIsOnePerServer();
     void outageIsToldByAStationThatCanSend_data();
     void outageIsToldByAStationThatCanSend();
@@ -616,6 +620,64 @@ bool sees(Program& station, const QString& name, bool silent)
 }
 
 } // namespace
+
+// An alarm at one station is in the other's list within 2 s; a take at one
+// desk is seen at the other; a take no desk renews lapses, and its
+// acknowledgement closes the alarm in every list.
+void TestSharedDatabase::everyStationsAlarmsInOneListWithWhoTookThem()
+{
+    const QString database = TestServer::newDatabase();
+    Station office(database, "office");
+    Station guard(database, "guard");
+    guard.program.station->database.setTakeLease(3);
+    office.program.messages.answers.enqueue(true);
+    office.click("CommandAdd");
+    typeText(office.box("Text_Room"), "305");
+    office.click("CommandAddData");
+    QTRY_COMPARE_WITH_TIMEOUT(guard.gridRows(), 1, 2000);
+
+    Program::child<QAction>(office.form, "Stations")->trigger();
+    auto* atOffice = Program::topLevel<StationsWindow>();
+    QVERIFY(atOffice);
+    auto* officeList = Program::child<QTableWidget>(atOffice, "Grid_open_alarms");
+    guard.program.alarm.sendReport(305);
+    QElapsedTimer seen;
+    seen.start();
+    QTRY_VERIFY_WITH_TIMEOUT(officeList->rowCount() == 1 && officeList->item(0, 0)->text() == "guard", 2000);
+    QVERIFY2(seen.elapsed() < 2000, qPrintable(QString::number(seen.elapsed())));
+    QVERIFY(officeList->item(0, 1)->text().startsWith("305"));
+    QVERIFY(officeList->item(0, 4)->text().isEmpty());
+    QVERIFY(Program::child<QLabel>(atOffice, "Label_read_at")->text().startsWith(QStringLiteral("อ่านล่าสุด ")));
+
+    // Taken at the guard's desk (a lease of 3 s here): the office sees who.
+    Program::child<QAction>(guard.form, "Stations")->trigger();
+    StationsWindow* atGuard = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* stations = qobject_cast<StationsWindow*>(window); stations && stations != atOffice)
+            atGuard = stations;
+    }
+    QVERIFY(atGuard);
+    auto* guardList = Program::child<QTableWidget>(atGuard, "Grid_open_alarms");
+    QTRY_COMPARE_WITH_TIMEOUT(guardList->rowCount(), 1, 2000);
+    atGuard->takeAlarm(0);
+    QTRY_VERIFY_WITH_TIMEOUT(officeList->item(0, 4)->text().startsWith("guard, "), 3000);
+    // The office cannot take it while the lease holds (the boxes of both
+    // stations reach the log made last).
+    MessageLog& boxes = guard.program.messages;
+    boxes.shown.clear();
+    atOffice->takeAlarm(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.shown.isEmpty() && boxes.shown.last().text == QStringLiteral("มีผู้รับเรื่องนี้แล้ว"),
+                             3000);
+    QVERIFY(officeList->item(0, 4)->text().startsWith("guard, "));
+    // The guard's desk goes without renewing: the take lapses.
+    delete atGuard;
+    QTRY_VERIFY_WITH_TIMEOUT(officeList->item(0, 4)->text().isEmpty(), 6000);
+
+    // Acknowledged at its own station: gone from every list.
+    Program::child<QAbstractButton>(guard.form, "Command_Stop")->click();
+    QTRY_VERIFY(guard.program.station->desk.unacknowledged().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(officeList->rowCount(), 0, 3000);
+}
 
 void TestSharedDatabase::stationNameIsOnePerServer()
 {

@@ -1375,5 +1375,45 @@ This desk connects again by itself; then try again.</translation>
         <source>สถานีไม่ตอบ</source>
         <translation>The station did not answer</translation>
     </message>
+    <message>
+        <source>ห้องและสมาชิก</source>
+        <translation>Room and member</translation>
+    </message>
+    <message>
+        <source>ขั้น</source>
+        <translation>Stage</translation>
+    </message>
+    <message>
+        <source>ผู้รับเรื่อง</source>
+        <translation>Taken by</translation>
+    </message>
+    <message>
+        <source>รับเรื่อง</source>
+        <translation>Take</translation>
+    </message>
+    <message>
+        <source>สัญญาณเตือนที่ยังรอทุกสถานี</source>
+        <translation>Alarms waiting at every station</translation>
+    </message>
+    <message>
+        <source>มีผู้รับเรื่องนี้แล้ว</source>
+        <translation>Another desk has taken this alarm</translation>
+    </message>
+    <message>
+        <source>อ่านล่าสุด %1</source>
+        <translation>Last read %1</translation>
+    </message>
+    <message>
+        <source>ยังอ่านไม่ได้</source>
+        <translation>Not read yet</translation>
+    </message>
+    <message>
+        <source>แจ้งผู้ดูแลแล้ว</source>
+        <translation>Duty numbers told</translation>
+    </message>
+    <message>
+        <source>รอรับทราบ</source>
+        <translation>Waiting</translation>
+    </message>
 </context>
 </TS>

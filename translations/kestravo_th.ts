@@ -1359,5 +1359,45 @@
         <source>สถานีไม่ตอบ</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ห้องและสมาชิก</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ขั้น</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ผู้รับเรื่อง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>รับเรื่อง</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>สัญญาณเตือนที่ยังรอทุกสถานี</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>มีผู้รับเรื่องนี้แล้ว</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>อ่านล่าสุด %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ยังอ่านไม่ได้</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>แจ้งผู้ดูแลแล้ว</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>รอรับทราบ</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
