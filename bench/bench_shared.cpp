@@ -152,6 +152,79 @@ bool measureChangeShown(QVector<DatabaseThread*>& stations, int members, const Q
 
 } // namespace
 
+// Every station keeps its waiting alarms on the server (10 each); 5 desks
+// read the list as the stations window does. A new alarm at one station,
+// until every desk's reading holds it.
+bool measureOpenAlarmsSeen(QVector<DatabaseThread*>& stations)
+{
+    constexpr int kPerStation = 10;
+    constexpr int kDesks = 5;
+    constexpr int kSamples = 40;
+    const auto alarmsOf = [](int station, int count) {
+        QList<OpenAlarm> open;
+        for (int i = 0; i < count; ++i)
+            open.append({QStringLiteral("s%1-a%2").arg(station).arg(i), QStringLiteral("station %1").arg(station),
+                         QString::number(1000 + i), QStringLiteral("%1 member").arg(1000 + i),
+                         QDateTime::currentDateTime().toString(Qt::ISODateWithMs), OpenAlarm::kWaiting, {}, 0});
+        return open;
+    };
+    for (int s = 0; s < stations.size(); ++s)
+        stations[s]->keepOpenAlarms(QStringLiteral("station %1").arg(s), alarmsOf(s, kPerStation));
+    QVector<QTimer*> readers;
+    for (int d = 0; d < kDesks; ++d) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, stations[d], &DatabaseThread::readOpenAlarms);
+        // Each desk's window opened at a moment of its own.
+        QTimer::singleShot(int(QRandomGenerator::global()->bounded(OpenAlarms::kReadEveryMs)), timer,
+                           [timer] { timer->start(OpenAlarms::kReadEveryMs); });
+        readers.append(timer);
+    }
+    const auto holds = [&](int desk, const QString& key) {
+        for (const OpenAlarm& alarm : stations[desk]->openAlarms()) {
+            if (alarm.key == key)
+                return true;
+        }
+        return false;
+    };
+    waitMs(2 * OpenAlarms::kReadEveryMs);
+    int listed = 0;
+    for (int d = 0; d < kDesks; ++d)
+        listed = std::max(listed, int(stations[d]->openAlarms().size()));
+    std::vector<double> ms;
+    for (int n = 0; n < kSamples; ++n) {
+        const int s = int(QRandomGenerator::global()->bounded(stations.size()));
+        QList<OpenAlarm> open = alarmsOf(s, kPerStation);
+        open.append(alarmsOf(s, kPerStation + 1).last());
+        open.last().key = QStringLiteral("s%1-new%2").arg(s).arg(n);
+        QElapsedTimer clock;
+        clock.start();
+        stations[s]->keepOpenAlarms(QStringLiteral("station %1").arg(s), open);
+        QVector<qint64> seenAt(kDesks, -1);
+        while (clock.elapsed() < 5000 && std::count(seenAt.begin(), seenAt.end(), -1) > 0) {
+            waitMs(2);
+            for (int d = 0; d < kDesks; ++d) {
+                if (seenAt[d] < 0 && holds(d, open.last().key))
+                    seenAt[d] = clock.elapsed();
+            }
+        }
+        for (qint64 at : seenAt) {
+            if (at >= 0)
+                ms.push_back(double(at));
+        }
+        stations[s]->keepOpenAlarms(QStringLiteral("station %1").arg(s), alarmsOf(s, kPerStation));
+    }
+    qDeleteAll(readers);
+    const bool allListed = precondition("alarms listed at a desk", listed, stations.size() * kPerStation);
+    const bool allSeen = precondition("changes seen by every desk", int(ms.size()), kSamples * kDesks);
+    if (!allListed || !allSeen) {
+        noFigure("open alarms' change seen at every desk, 99th percentile");
+        return false;
+    }
+    report("open alarms' change seen at every desk, median", percentile(ms, 0.5), "ms", 1000);
+    report("open alarms' change seen at every desk, 99th percentile", percentile(ms, 0.99), "ms", 1000);
+    return percentile(ms, 0.99) < 1000;
+}
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -198,7 +271,8 @@ int main(int argc, char* argv[])
     std::printf("%d stations on one server\n", stationCount);
     const bool searched = measureSearches(*stations[1], members);
     const bool changed = measureChangeShown(stations, members, database);
+    const bool openSeen = measureOpenAlarmsSeen(stations);
     for (DatabaseThread* station : stations)
         station->stop(5000);
-    return searched && changed ? 0 : 1;
+    return searched && changed && openSeen ? 0 : 1;
 }

@@ -98,7 +98,7 @@ StationsWindow::StationsWindow(DatabaseThread& database, const QString& desk, QW
     connect(&m_database, &DatabaseThread::openAlarmsRead, this, &StationsWindow::showOpenAlarms);
     auto* reading = new QTimer(this);
     connect(reading, &QTimer::timeout, &m_database, &DatabaseThread::readOpenAlarms);
-    reading->start(kReadEveryMs);
+    reading->start(OpenAlarms::kReadEveryMs);
     auto* renewing = new QTimer(this);
     connect(renewing, &QTimer::timeout, this, &StationsWindow::renewTakes);
     renewing->start(kRenewEveryMs);

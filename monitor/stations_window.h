@@ -12,7 +12,7 @@ class QLabel;
 class QTableWidget;
 
 // "สถานีอื่น": every station's waiting alarms in one list (station, room and
-// member, time, stage, who took it), read every second while the window is
+// member, time, stage, who took it), read every half second while the window is
 // open, with the time of the last reading; and the other stations that share
 // the server, each with its latest heartbeat: when, its modem and signal,
 // its alarms not acknowledged; a silent one in red. "รับเรื่อง" takes the
@@ -27,7 +27,6 @@ public:
 
     // Takes the alarm in row of the open alarms' list.
     void takeAlarm(int row);
-    static constexpr int kReadEveryMs = 1000;
     // Well inside the lease, so that a take held by an open window never lapses.
     static constexpr int kRenewEveryMs = 30 * 1000;
 

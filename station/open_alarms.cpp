@@ -25,15 +25,23 @@ bool run(QSqlQuery& query, const QString& sql, const QVariantList& binds, QStrin
     return false;
 }
 
+// Stations that start together may make the table at the same moment: the
+// server refuses all but one, and by the second try it is there.
+bool ensureTable(QSqlQuery& query, QString* error)
+{
+    if (query.exec(kCreate) || query.exec(kCreate))
+        return true;
+    *error = query.lastError().text();
+    return false;
+}
+
 } // namespace
 
 bool keep(QSqlDatabase db, const QString& station, const QList<OpenAlarm>& open, QString* error)
 {
     QSqlQuery query(db);
-    if (!query.exec(kCreate)) {
-        *error = query.lastError().text();
+    if (!ensureTable(query, error))
         return false;
-    }
     QStringList keys;
     for (const OpenAlarm& alarm : open)
         keys.append(alarm.key);
@@ -60,10 +68,8 @@ bool keep(QSqlDatabase db, const QString& station, const QList<OpenAlarm>& open,
 std::optional<QList<OpenAlarm>> readAll(QSqlDatabase db, QString* error)
 {
     QSqlQuery query(db);
-    if (!query.exec(kCreate)) {
-        *error = query.lastError().text();
+    if (!ensureTable(query, error))
         return std::nullopt;
-    }
     if (!run(query,
              QStringLiteral("SELECT alarm_key, station, room, member, read_at, stage, "
                             "CASE WHEN taken_until > %1 THEN taken_by END, "

@@ -26,6 +26,9 @@ struct OpenAlarm {
 namespace OpenAlarms {
 
 constexpr int kLeaseSecs = 2 * 60;
+// How often a desk that shows the list reads it again: a change at any
+// station is in sight within this and one reading.
+constexpr int kReadEveryMs = 500;
 
 // Makes the station's rows the alarms given: new ones added, gone ones
 // removed, a take left as it is. False with error when the server refused.
