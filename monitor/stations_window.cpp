@@ -80,6 +80,11 @@ StationsWindow::StationsWindow(DatabaseThread& database, const QString& desk, QW
     auto* take = new QPushButton(QCoreApplication::translate("Kestravo", "รับเรื่อง"), this);
     take->setObjectName(QStringLiteral("Command_take"));
     connect(take, &QPushButton::clicked, this, [this] { takeAlarm(m_openAlarms->currentRow()); });
+    // Without a shared server there is nothing to read or take: the label above says why.
+    if (!m_database.state().server) {
+        take->hide();
+        m_readAt->hide();
+    }
     auto* openCommands = new QHBoxLayout;
     openCommands->addWidget(m_readAt, 1);
     openCommands->addWidget(take);
