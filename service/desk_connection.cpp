@@ -237,7 +237,7 @@ void DeskConnection::answerFromDatabase(const QJsonObject& command, const QJsonV
     // The answer comes from the database thread, maybe after this desk left.
     QPointer<DeskConnection> self(this);
     const std::shared_ptr<QObject> answers = m_answers;
-    DeskStoreCommands::run(m_station, command, who(), [self, answers, id](const QJsonObject& fields, const QString& error) {
+    const auto answer = [self, answers, id](const QJsonObject& fields, const QString& error) {
         QMetaObject::invokeMethod(
             answers.get(),
             [self, id, fields, error] {
@@ -249,7 +249,21 @@ void DeskConnection::answerFromDatabase(const QJsonObject& command, const QJsonV
                 self->send(message);
             },
             Qt::QueuedConnection);
-    });
+    };
+    // Published on this thread, for the other desks even when this one has
+    // left: the desks' server still there means the station is (it goes first).
+    const QPointer<QObject> server(parent());
+    Station* station = &m_station;
+    const auto tell = [server, station, answers](const QString& kind, const QJsonObject& body) {
+        QMetaObject::invokeMethod(
+            answers.get(),
+            [server, station, kind, body] {
+                if (server)
+                    station->events().publish(kind, body);
+            },
+            Qt::QueuedConnection);
+    };
+    DeskStoreCommands::run(m_station, command, who(), answer, tell);
 }
 
 void DeskConnection::send(const QJsonObject& message)

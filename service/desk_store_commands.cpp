@@ -47,13 +47,13 @@ QString problemOf(const MemberRecord& record)
     return {};
 }
 
-void tellChange(Station& station, const QString& change, qint64 rowId, const QString& who,
+void tellChange(const DeskStoreCommands::Tell& tell, const QString& change, qint64 rowId, const QString& who,
                 const std::optional<MemberRecord>& record = std::nullopt)
 {
     QJsonObject body{{"change", change}, {"rowId", rowId}, {"by", who}};
     if (record)
         body.insert("member", MemberJson::of(*record));
-    station.events().publish(QStringLiteral("member"), body);
+    tell(QStringLiteral("member"), body);
 }
 
 void browse(Station& station, const DeskStoreCommands::Answer& answer)
@@ -82,7 +82,7 @@ void findRoom(Station& station, const QJsonObject& command, const DeskStoreComma
 }
 
 void change(Station& station, const QString& type, const QJsonObject& command, const QString& who,
-            const DeskStoreCommands::Answer& answer)
+            const DeskStoreCommands::Answer& answer, const DeskStoreCommands::Tell& tell)
 {
     const qint64 rowId = command.value("rowId").toVariant().toLongLong();
     if (type != kAdd && rowId <= 0)
@@ -100,18 +100,18 @@ void change(Station& station, const QString& type, const QJsonObject& command, c
         command.contains("was") ? MemberJson::recordOf(command.value("was").toObject()) : std::nullopt;
     if (command.contains("was") && !was)
         return answer({}, QStringLiteral("was: every field, as text"));
-    station.database.postMemberWork([&station, type, rowId, record, was, who, answer](MemberStore& store) {
+    station.database.postMemberWork([tell, type, rowId, record, was, who, answer](MemberStore& store) {
         if (type == kAdd) {
             const std::optional<qint64> added = store.insert(*record);
             if (!added || *added <= 0)
                 return answer({}, store.lastError());
-            tellChange(station, QStringLiteral("added"), *added, who, record);
+            tellChange(tell, QStringLiteral("added"), *added, who, record);
             return answer({{"rowId", *added}}, {});
         }
         if (type == kDelete) {
             if (!store.remove(rowId))
                 return answer({}, store.lastError());
-            tellChange(station, QStringLiteral("deleted"), rowId, who);
+            tellChange(tell, QStringLiteral("deleted"), rowId, who);
             return answer({}, {});
         }
         if (!was) {
@@ -125,7 +125,7 @@ void change(Station& station, const QString& type, const QJsonObject& command, c
             case MemberStore::WriteResult::Failed: return answer({}, store.lastError());
             }
         }
-        tellChange(station, QStringLiteral("changed"), rowId, who, record);
+        tellChange(tell, QStringLiteral("changed"), rowId, who, record);
         answer({}, {});
     });
 }
@@ -203,7 +203,7 @@ std::optional<QMap<QString, QString>> settingsFrom(const QJsonObject& command, Q
 }
 
 void settings(Station& station, const QString& type, const QJsonObject& command, const QString& who,
-              const DeskStoreCommands::Answer& answer)
+              const DeskStoreCommands::Answer& answer, const DeskStoreCommands::Tell& tell)
 {
     DatabaseThread& database = station.database;
     if (type == kSettings)
@@ -212,11 +212,11 @@ void settings(Station& station, const QString& type, const QJsonObject& command,
     const std::optional<QMap<QString, QString>> values = settingsFrom(command, &error);
     if (!values)
         return answer({}, error);
-    database.postMemberWork([&station, &database, values = *values, who, answer](MemberStore&) {
+    database.postMemberWork([&database, values = *values, who, answer, tell](MemberStore&) {
         QString problem;
         if (!database.saveDutySettings(values, &problem))
             return answer({}, problem);
-        station.events().publish(QStringLiteral("settings"), {{"settings", settingsOf(database.dutySettings())}, {"by", who}});
+        tell(QStringLiteral("settings"), {{"settings", settingsOf(database.dutySettings())}, {"by", who}});
         answer({{"settings", settingsOf(database.dutySettings())}}, {});
     });
 }
@@ -231,7 +231,7 @@ bool isOne(const QString& type)
            type == kHistory || type == kSettings || type == kSaveSettings;
 }
 
-void run(Station& station, const QJsonObject& command, const QString& who, const Answer& answer)
+void run(Station& station, const QJsonObject& command, const QString& who, const Answer& answer, const Tell& tell)
 {
     const QString type = command.value("type").toString();
     if (type == kMembers)
@@ -241,9 +241,9 @@ void run(Station& station, const QJsonObject& command, const QString& who, const
     else if (type == kHistory)
         history(station, command, answer);
     else if (type == kSettings || type == kSaveSettings)
-        settings(station, type, command, who, answer);
+        settings(station, type, command, who, answer, tell);
     else
-        change(station, type, command, who, answer);
+        change(station, type, command, who, answer, tell);
 }
 
 } // namespace DeskStoreCommands

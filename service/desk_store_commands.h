@@ -19,7 +19,11 @@ bool isOne(const QString& type);
 // answer gets the result's fields ({} for a plain success) or the error
 // (non-empty), on the database thread.
 using Answer = std::function<void(const QJsonObject& fields, const QString& error)>;
-void run(Station& station, const QJsonObject& command, const QString& who, const Answer& answer);
+// tell gets the event that every desk is to hear of a change (kind, body),
+// on the database thread, before the answer. The caller publishes it where
+// the station is sure to be there still: a command's work may outlast it.
+using Tell = std::function<void(const QString& kind, const QJsonObject& body)>;
+void run(Station& station, const QJsonObject& command, const QString& who, const Answer& answer, const Tell& tell);
 
 // A history answer larger than this is refused: the desk narrows it.
 constexpr qint64 kMostHistoryBytes = 4 * 1024 * 1024;
