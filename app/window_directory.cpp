@@ -7,6 +7,7 @@
 #include "monitor/main_window.h"
 #include "monitor/history_window.h"
 #include "roomprog/room_number_window.h"
+#include "roomprog/watched_programming_line.h"
 #include "sms/sms_window.h"
 
 #include <QApplication>
@@ -98,7 +99,8 @@ MainWindow* WindowDirectory::madeMainWindow()
 RoomNumberWindow* WindowDirectory::madeRoomNumberWindow()
 {
     if (!m_roomNumberWindow) {
-        m_roomNumberWindow = new RoomNumberWindow(m_station.watch, m_station.desk, *this);
+        m_roomNumberWindow = new RoomNumberWindow(new WatchedProgrammingLine(m_station.watch, m_station.desk),
+                                                  [this] { showMainWindow(); });
         watch(m_roomNumberWindow);
     }
     return m_roomNumberWindow;

@@ -5,6 +5,8 @@
 #include "modem/modem_status.h"
 #include "monitor/duty_settings_window.h"
 #include "monitor/station_history_window.h"
+#include "roomprog/room_number_window.h"
+#include "roomprog/station_programming_line.h"
 #include "station/database_thread.h"
 #include "monitor/test_sms_dialog.h"
 #include "monitor/waiting_line.h"
@@ -138,6 +140,7 @@ StationViewWindow::StationViewWindow(StationLink& link, const QString& stationNa
 StationViewWindow::~StationViewWindow()
 {
     delete m_history.data();
+    delete m_roomNumbers.data();
     qApp->removeEventFilter(this);
     m_sound.setAlarmed(false);
 }
@@ -190,6 +193,9 @@ void StationViewWindow::showFoundRecord(const QString& room)
 
 void StationViewWindow::buildMenus()
 {
+    QAction* roomNumbers = menuBar()->addAction(QCoreApplication::translate("Kestravo", "&บันทึกหมายเลขห้อง"));
+    roomNumbers->setObjectName(QStringLiteral("ID_ROOM"));
+    connect(roomNumbers, &QAction::triggered, this, &StationViewWindow::openRoomNumberWindow);
     QMenu* tools = menuBar()->addMenu(QCoreApplication::translate("Kestravo", "เครื่องมือ"));
     tools->setObjectName(QStringLiteral("Tools"));
     QAction* check = tools->addAction(QCoreApplication::translate("Kestravo", "ตรวจสอบโมเด็ม"));
@@ -416,6 +422,22 @@ void StationViewWindow::acknowledgeAlarms()
     // Only the alarms shown: one that came since waits for its own press.
     m_sound.setAlarmed(false);
     m_pendingCommands.append(m_link.acknowledge(m_shownAlarmKeys));
+}
+
+void StationViewWindow::openRoomNumberWindow()
+{
+    if (refusedWhileAway())
+        return;
+    // The station writes the frame on its alarm line; this desk's window
+    // gives way to an alarm as the history's does.
+    if (!m_roomNumbers)
+        m_roomNumbers = new RoomNumberWindow(new StationProgrammingLine(m_link), [this] {
+            show();
+            raise();
+            activateWindow();
+        });
+    m_roomNumbers->show();
+    m_roomNumbers->raise();
 }
 
 void StationViewWindow::openHistoryWindow()

@@ -17,6 +17,7 @@ class MemberTable;
 class StationLink;
 class StationMemberSource;
 class StationHistoryWindow;
+class RoomNumberWindow;
 
 // The desk of a station that runs in another process: the service, or the
 // station inside another desk. It shows what the station tells (the alarms
@@ -43,6 +44,7 @@ public Q_SLOTS:
     void openTestSmsDialog();
     void openHistoryWindow();
     void openDutySettings();
+    void openRoomNumberWindow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +80,7 @@ private:
     QWidget* m_panelPlace = nullptr;
     QTimer* m_followRetry = nullptr;
     QPointer<StationHistoryWindow> m_history;
+    QPointer<RoomNumberWindow> m_roomNumbers;
     QLabel* m_connection = nullptr;
     QLabel* m_imageOk = nullptr;
     QLabel* m_imageError = nullptr;

@@ -2,12 +2,10 @@
 #include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
-#include "alarm/alarm_watch.h"
-#include "alarm/alert_desk.h"
 #include "core/digit_check.h"
 #include "core/hex_text.h"
 #include "core/room_frame.h"
-#include "ui/navigator.h"
+#include "roomprog/room_programming_line.h"
 #include "ui/operator_message.h"
 
 #include <QCloseEvent>
@@ -19,7 +17,6 @@ namespace {
 const ShownText kFillInRoom = QT_TRANSLATE_NOOP("Kestravo", "กรุณากรอกหมายเลขห้อง");
 const ShownText kRecorded = QT_TRANSLATE_NOOP("Kestravo", "การบันทึกหมายเลขห้องสำเร็จ");
 const ShownText kNotRecorded = QT_TRANSLATE_NOOP("Kestravo", "การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่");
-const ShownText kLineClosed = DeskTexts::kAlarmLineClosed;
 const QString kSuccessTitle = QStringLiteral("Kestravo");
 const ShownText kEmptyFieldTitle = QT_TRANSLATE_NOOP("Kestravo", "Erorr : Kestravo");
 constexpr int kReplyWaitMs = 2000;
@@ -27,27 +24,28 @@ const ShownText kAlarmsWaiting = QT_TRANSLATE_N_NOOP("Kestravo", "มีสั�
 constexpr int kMaxRoomLength = 4;
 } // namespace
 
-RoomNumberWindow::RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator& navigator,
+RoomNumberWindow::RoomNumberWindow(RoomProgrammingLine* line, std::function<void()> showMainWindow,
                                    QWidget* parent)
-    : QWidget(parent), m_watch(watch), m_desk(desk), m_navigator(navigator) {
+    : QWidget(parent), m_line(line), m_showMainWindow(std::move(showMainWindow)) {
+    m_line->setParent(this);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QCoreApplication::translate("Kestravo", "บันทึกหมายเลขห้อง"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
-    connect(&m_watch, &AlarmWatch::programmingAnswered, this, &RoomNumberWindow::showAnswer);
-    connect(&m_desk, &AlertDesk::changed, this, &RoomNumberWindow::showWaitingAlarms);
+    connect(m_line, &RoomProgrammingLine::answered, this, &RoomNumberWindow::showAnswer);
+    connect(m_line, &RoomProgrammingLine::waitingRoomsChanged, this, &RoomNumberWindow::showWaitingAlarms);
     m_room->clear();
     showWaitingAlarms();
 }
 
 void RoomNumberWindow::showWaitingAlarms()
 {
-    const QList<Alarm> alarms = m_desk.unacknowledged();
+    const QList<RoomProgrammingLine::WaitingRoom> alarms = m_line->waitingRooms();
     QStringList rooms;
     QStringList captions;
-    for (const Alarm& alarm : alarms) {
-        rooms.append(alarm.alert.reportedRoom);
-        captions.append(alarm.alert.caption());
+    for (const RoomProgrammingLine::WaitingRoom& alarm : alarms) {
+        rooms.append(alarm.room);
+        captions.append(alarm.caption);
     }
     m_waitingHeading->setText(kAlarmsWaiting.counted(int(alarms.size())));
     // The rooms, oldest first, as many as the line holds; who they are under the pointer.
@@ -60,7 +58,7 @@ void RoomNumberWindow::showWaitingAlarms()
     adjustSize(); // the window grows by the strip, and shrinks back
 }
 
-RoomNumberWindow::~RoomNumberWindow() { m_watch.cancelRoomFrame(); }
+RoomNumberWindow::~RoomNumberWindow() { m_line->cancel(); }
 
 void RoomNumberWindow::Text_ID_Name_Change()
 {
@@ -108,7 +106,7 @@ void RoomNumberWindow::sendRoomFrame()
 {
     // The alarm thread writes the frame on the line it owns and goes on
     // reading alarms meanwhile.
-    m_watch.writeRoomFrame(RoomFrame::frameFor(m_text1->text().toInt() * 256 + m_text2->text().toInt()));
+    m_line->writeFrame(m_text1->text().toInt() * 256 + m_text2->text().toInt());
     m_replyTimer->start(kReplyWaitMs); // pressing OK again restarts the wait
 }
 
@@ -116,10 +114,10 @@ void RoomNumberWindow::askForDeviceAnswer()
 {
     m_replyTimer->stop();
     m_awaitingAnswer = true;
-    m_watch.answerRoomFrame(RoomFrame::kAcknowledge);
+    m_line->askAnswer();
 }
 
-void RoomNumberWindow::showAnswer(const QString& reply, const QString& lineError)
+void RoomNumberWindow::showAnswer(const QString& reply, const QString& problem)
 {
     if (!m_awaitingAnswer)
         return;
@@ -127,9 +125,8 @@ void RoomNumberWindow::showAnswer(const QString& reply, const QString& lineError
     m_text3->setText(hexTextToDecimalText(reply));
     if (RoomFrame::replyConfirms(reply, m_room->text()))
         OperatorMessage::inform(this, kSuccessTitle, kRecorded);
-    else if (!lineError.isEmpty()) // the cable, not the device: say which line and why
-        OperatorMessage::error(this, OperatorMessage::kErrorTitle,
-                               kNotRecorded + QLatin1Char('\n') + kLineClosed.arg(lineError));
+    else if (!problem.isEmpty()) // the cable or the station, not the device: say why
+        OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNotRecorded + QLatin1Char('\n') + problem);
     else
         OperatorMessage::error(this, OperatorMessage::kErrorTitle, kNotRecorded);
 }
@@ -138,9 +135,9 @@ void RoomNumberWindow::returnToMainWindow()
 {
     m_replyTimer->stop();
     m_awaitingAnswer = false;
-    m_watch.cancelRoomFrame();
+    m_line->cancel();
     m_room->clear();
-    m_navigator.mainWindow(); // loads it, and its load opens the alarm line
+    m_showMainWindow(); // before this window goes, so that a window is always left
     close();
 }
 
@@ -148,8 +145,8 @@ void RoomNumberWindow::closeEvent(QCloseEvent* event)
 {
     m_replyTimer->stop();
     m_awaitingAnswer = false;
-    m_watch.cancelRoomFrame();
+    m_line->cancel();
     m_room->clear();
     event->accept();
-    m_navigator.showMainWindow();
+    m_showMainWindow();
 }

@@ -1,23 +1,23 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QTimer;
 class QLabel;
-class AlarmWatch;
-class AlertDesk;
-class Navigator;
+class RoomProgrammingLine;
 
 // The room-number window: writes a room number into an alarm device over
-// serial port 1 and tells the operator whether the device took it. The alarm
-// watch writes the frame and reads the answer on the line it owns, and goes
-// on reading alarms meanwhile. While alarms wait, a red strip above names
-// them, with a button back to the main window that shows them.
+// serial port 1 and tells the operator whether the device took it. Its
+// station writes the frame and reads the answer on the line it owns, and
+// goes on reading alarms meanwhile. While alarms wait, a red strip above
+// names them, with a button back to the main window that shows them.
 class RoomNumberWindow : public QWidget {
     Q_OBJECT
 public:
-    RoomNumberWindow(AlarmWatch& watch, AlertDesk& desk, Navigator& navigator,
+    // Takes line; showMainWindow brings up the window it returns to.
+    RoomNumberWindow(RoomProgrammingLine* line, std::function<void()> showMainWindow,
                      QWidget* parent = nullptr);
     ~RoomNumberWindow() override;
 
@@ -37,11 +37,10 @@ private:
     void splitRoomIntoBytes();
     void sendRoomFrame();
     void askForDeviceAnswer();
-    void showAnswer(const QString& reply, const QString& lineError);
+    void showAnswer(const QString& reply, const QString& problem);
 
-    AlarmWatch& m_watch;
-    AlertDesk& m_desk;
-    Navigator& m_navigator;
+    RoomProgrammingLine* m_line;
+    std::function<void()> m_showMainWindow;
     bool m_awaitingAnswer = false;
     QLineEdit* m_room = nullptr;
     QLineEdit* m_convest16 = nullptr;

@@ -1,6 +1,7 @@
 #include "service/desk_connection.h"
 
 #include "core/recipient_check.h"
+#include "service/desk_room_programming.h"
 #include "service/desk_store_commands.h"
 #include "service/event_bodies.h"
 #include "service/station.h"
@@ -55,8 +56,9 @@ QJsonObject result(const QJsonValue& id, const QString& error = {})
 
 } // namespace
 
-DeskConnection::DeskConnection(QLocalSocket* socket, Station& station, EventJournal& events, QObject* parent)
-    : QObject(parent), m_socket(socket), m_station(station), m_events(events),
+DeskConnection::DeskConnection(QLocalSocket* socket, Station& station, EventJournal& events,
+                               DeskRoomProgramming& rooms, QObject* parent)
+    : QObject(parent), m_socket(socket), m_station(station), m_events(events), m_rooms(rooms),
       // Outlives the connection while the database works on its command.
       m_answers(new QObject, [](QObject* anchor) { anchor->deleteLater(); })
 {
@@ -227,6 +229,8 @@ void DeskConnection::command(const QJsonObject& message)
         send(result(id));
     } else if (DeskStoreCommands::isOne(type)) {
         answerFromDatabase(message, id);
+    } else if (DeskRoomProgramming::isOne(type)) {
+        programRoom(message, id);
     } else {
         send(result(id, QStringLiteral("unknown command: %1").arg(type)));
     }
@@ -264,6 +268,20 @@ void DeskConnection::answerFromDatabase(const QJsonObject& command, const QJsonV
             Qt::QueuedConnection);
     };
     DeskStoreCommands::run(m_station, command, who(), answer, tell);
+}
+
+void DeskConnection::programRoom(const QJsonObject& command, const QJsonValue& id)
+{
+    // The device's answer comes later, from the alarm thread.
+    QPointer<DeskConnection> self(this);
+    m_rooms.run(this, who(), command, [self, id](const QJsonObject& fields, const QString& error) {
+        if (!self)
+            return;
+        QJsonObject message = result(id, error);
+        for (auto field = fields.begin(); field != fields.end(); ++field)
+            message.insert(field.key(), field.value());
+        self->send(message);
+    });
 }
 
 void DeskConnection::send(const QJsonObject& message)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+class DeskRoomProgramming;
 class QLocalSocket;
 struct Station;
 
@@ -20,7 +21,8 @@ class DeskConnection : public QObject {
     Q_OBJECT
 public:
     // Takes socket, already connected.
-    DeskConnection(QLocalSocket* socket, Station& station, EventJournal& events, QObject* parent = nullptr);
+    DeskConnection(QLocalSocket* socket, Station& station, EventJournal& events, DeskRoomProgramming& rooms,
+                   QObject* parent = nullptr);
 
     // Who is at the other end, from the socket's credentials.
     struct Peer {
@@ -54,6 +56,7 @@ private:
     void replayMore();
     void sendSnapshot();
     void answerFromDatabase(const QJsonObject& command, const QJsonValue& id);
+    void programRoom(const QJsonObject& command, const QJsonValue& id);
     void send(const QJsonObject& message);
     void sendEvent(const EventJournal::Event& event);
     void refuse(const QString& why); // says why and ends the connection
@@ -61,6 +64,7 @@ private:
     QLocalSocket* m_socket;
     Station& m_station;
     EventJournal& m_events;
+    DeskRoomProgramming& m_rooms;
     Peer m_peer;
     QByteArray m_input;
     bool m_greeted = false;

@@ -2,6 +2,7 @@
 
 #include "link/station_sockets.h"
 #include "service/desk_connection.h"
+#include "service/desk_room_programming.h"
 #include "service/station.h"
 #include "station/database_thread.h"
 
@@ -16,7 +17,7 @@
 // The server's side on its thread: the listening socket and the desks.
 class DeskSockets : public QObject {
 public:
-    explicit DeskSockets(Station& station) : m_station(station)
+    explicit DeskSockets(Station& station) : m_station(station), m_rooms(station.watch)
     {
         connect(&m_server, &QLocalServer::newConnection, this, &DeskSockets::accept);
         connect(&m_beat, &QTimer::timeout, this, [this] {
@@ -56,16 +57,19 @@ private:
                 connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
                 continue;
             }
-            auto* desk = new DeskConnection(socket, m_station, m_station.database.journal().events(), this);
+            auto* desk =
+                new DeskConnection(socket, m_station, m_station.database.journal().events(), m_rooms, this);
             m_desks.append(desk);
             connect(desk, &DeskConnection::ended, this, [this, desk] {
                 m_desks.removeOne(desk);
+                m_rooms.left(desk);
                 desk->deleteLater();
             });
         }
     }
 
     Station& m_station;
+    DeskRoomProgramming m_rooms;
     QLocalServer m_server;
     QTimer m_beat;
     QList<DeskConnection*> m_desks;

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void memberCommandsRefuseBadInput_data();
     void memberCommandsRefuseBadInput();
     void historyByCommand();
+    void roomNumberWrittenOnTheStationsLineOneDeskAtATime();
 };
 
 void TestDeskProtocol::everyEventOnceInOrderAcrossAReconnect()
@@ -410,6 +411,43 @@ void TestDeskProtocol::historyByCommand()
     QVERIFY(csv.value("csv").toString().contains("0822222222"));
     const QJsonObject none = desk.ask({{"type", "history"}, {"to", "2000-01-01"}});
     QCOMPARE(none.value("count").toInt(), 0);
+}
+
+void TestDeskProtocol::roomNumberWrittenOnTheStationsLineOneDeskAtATime()
+{
+    ServedStation served;
+    Desk guard(served.path), office(served.path);
+    for (Desk* desk : {&guard, &office})
+        desk->send({{"type", "hello"}});
+    QTRY_VERIFY(guard.caughtUp() && office.caughtUp());
+
+    for (const char* room : {"", "12345", "31a8", "-1"}) {
+        const QJsonObject refused = guard.ask({{"type", "room-frame"}, {"room", room}});
+        QVERIFY2(!refused.value("ok").toBool() && refused.value("error").toString().startsWith("room:"), room);
+    }
+    QVERIFY(served.alarm.received().isEmpty());
+    QVERIFY(!guard.ask({{"type", "room-answer"}}).value("ok").toBool()); // no frame yet
+
+    QVERIFY(guard.ask({{"type", "room-frame"}, {"room", "3108"}}).value("ok").toBool());
+    QTRY_COMPARE(served.alarm.received().left(6), QByteArray::fromHex("FEA10C2400FD"));
+    // The line is the guard's until it has its answer.
+    const QJsonObject busy = office.ask({{"type", "room-frame"}, {"room", "12"}});
+    QVERIFY2(busy.value("error").toString().startsWith("busy: "), qPrintable(busy.value("error").toString()));
+    // An alarm meanwhile is an alarm, not the device's answer.
+    served.alarm.sendReport(3109);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard.events("alarm").isEmpty(), 5000);
+    const QJsonObject answer = guard.ask({{"type", "room-answer"}});
+    QVERIFY(answer.value("ok").toBool());
+    QCOMPARE(answer.value("reply").toString(), QStringLiteral("0C24"));
+    QCOMPARE(answer.value("lineError").toString(), QString());
+    QTRY_VERIFY(served.alarm.received().endsWith(char(0xFA)));
+
+    // Then another desk may write, and a desk that leaves holds nothing.
+    served.alarm.clearReceived();
+    QVERIFY(office.ask({{"type", "room-frame"}, {"room", "12"}}).value("ok").toBool());
+    office.socket.abort();
+    QTRY_VERIFY(guard.ask({{"type", "room-frame"}, {"room", "5"}}).value("ok").toBool());
+    QCOMPARE(guard.ask({{"type", "room-answer"}}).value("reply").toString(), QStringLiteral("0005"));
 }
 
 QTEST_GUILESS_MAIN(TestDeskProtocol)

@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QPushButton>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTest>
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void testSmsFromADeskGoesThroughTheStation();
     void historyIsReadAndWrittenOutThroughTheStation();
     void dutySettingsAreSavedAtTheStation();
+    void roomNumberIsWrittenOnTheStationsLine();
     void deskProgramBesideARunningStationIsADeskOfIt_data();
     void deskProgramBesideARunningStationIsADeskOfIt();
     void deskKilledWhileAnAlarmsSmsWaitChangesNothing();
@@ -270,6 +272,50 @@ void TestDeskView::dutySettingsAreSavedAtTheStation()
     QVERIFY(read && read->value("ok").toBool());
     QCOMPARE(read->value("settings").toObject().value("duty_numbers").toArray(),
              (QJsonArray{"0877777777", "0888888888"}));
+}
+
+void TestDeskView::roomNumberIsWrittenOnTheStationsLine()
+{
+    StationProcess station;
+    Desk desk(station);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.link.isConnected(), 10000);
+    desk.window.findChild<QAction*>("ID_ROOM")->trigger();
+    QPointer<QWidget> form;
+    const auto shownForm = [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "Form2" && window->isVisible())
+                form = window;
+        }
+        return form != nullptr;
+    };
+    QTRY_VERIFY(shownForm());
+    auto* room = form->findChild<QLineEdit*>("Text_ID_Name");
+    const auto write = [&](const char* typed) {
+        room->clear();
+        QTest::keyClicks(room, typed);
+        QTest::mouseClick(form->findChild<QAbstractButton*>("Command2"), Qt::LeftButton);
+    };
+    write("3108");
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 5000);
+    QCOMPARE(asked.last(), QStringLiteral("การบันทึกหมายเลขห้องสำเร็จ"));
+    QVERIFY(station.alarm.received().startsWith(QByteArray::fromHex("FEA10C2400FD")));
+
+    // The device answering wrongly is said as on the station's own desk.
+    station.alarm.frameAnswer = FakeAlarmDevice::FrameAnswer::Wrong;
+    write("12");
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 5000);
+    QCOMPARE(asked.last(), QStringLiteral("การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่"));
+
+    // The station gone while the window waits for the answer: said, not hung.
+    write("12");
+    station.kill();
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 3, 5000);
+    QVERIFY2(asked.last().contains("ขาดการเชื่อมต่อกับสถานี"), qPrintable(asked.last()));
+
+    // Its close returns to the desk.
+    QTest::mouseClick(form->findChild<QAbstractButton*>("Command5"), Qt::LeftButton);
+    QTRY_VERIFY(!form);
+    QVERIFY(desk.window.isVisible());
 }
 
 void TestDeskView::deskProgramBesideARunningStationIsADeskOfIt_data()
