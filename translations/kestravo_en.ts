@@ -1415,5 +1415,9 @@ This desk connects again by itself; then try again.</translation>
         <source>รอรับทราบ</source>
         <translation>Waiting</translation>
     </message>
+    <message>
+        <source>ขาดการเชื่อมต่อกับสถานี จึงเขียนหมายเลขห้องไม่ได้</source>
+        <translation>The connection to the station is lost, so the room number cannot be written</translation>
+    </message>
 </context>
 </TS>

@@ -1399,5 +1399,9 @@
         <source>รอรับทราบ</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>ขาดการเชื่อมต่อกับสถานี จึงเขียนหมายเลขห้องไม่ได้</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
