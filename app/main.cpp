@@ -58,6 +58,14 @@ int runStation(const StartOptions& options)
         if (!socket.isEmpty())
             return runView(socket, options.station);
     }
+    // Nothing named at all, and one station runs on this machine (the
+    // service, most often): this desk is its desk. With none, or several
+    // to choose from, the desk starts its own station as it always did.
+    if (options.station.isEmpty() && !options.thingsGiven) {
+        const QStringList running = StationSockets::answering();
+        if (running.size() == 1)
+            return runView(running.first(), StationSockets::stationNameOf(running.first()));
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     RunningStation running;
     if (!running.open(options)) {

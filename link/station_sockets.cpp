@@ -55,6 +55,24 @@ QStringList present()
     return found;
 }
 
+QStringList answering()
+{
+    QStringList found;
+    for (const QString& path : present()) {
+        if (listenerOf(path) != 0)
+            found.append(path);
+    }
+    return found;
+}
+
+QString stationNameOf(const QString& socketPath)
+{
+    QString name = QFileInfo(socketPath).fileName();
+    name.remove(0, QStringLiteral("kestravo ").size());
+    name.chop(QStringLiteral(".socket").size());
+    return name;
+}
+
 QString ofStation(const QString& stationName)
 {
     const QString fileName = QFileInfo(pathIn({}, stationName)).fileName();

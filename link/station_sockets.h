@@ -14,6 +14,10 @@ namespace StationSockets {
 QString pathIn(const QString& folder, const QString& stationName);
 // Every station socket file there is, whether or not anything answers.
 QStringList present();
+// The sockets on which a station answers.
+QStringList answering();
+// The station's name as its socket's file gives it (blanks and the like as _).
+QString stationNameOf(const QString& socketPath);
 // The socket of the station of this name that answers, or empty.
 QString ofStation(const QString& stationName);
 // The socket on which process pid answers (the station that holds a port

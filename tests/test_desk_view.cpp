@@ -320,21 +320,23 @@ void TestDeskView::roomNumberIsWrittenOnTheStationsLine()
 
 void TestDeskView::deskProgramBesideARunningStationIsADeskOfIt_data()
 {
-    QTest::addColumn<bool>("byName");
-    QTest::newRow("named by --station") << true;
-    QTest::newRow("on the station's member file and ports") << false;
+    QTest::addColumn<QString>("found");
+    QTest::newRow("named by --station") << "by name";
+    QTest::newRow("on the station's member file and ports") << "by its things";
+    QTest::newRow("the only one running, nothing named") << "alone";
 }
 
 void TestDeskView::deskProgramBesideARunningStationIsADeskOfIt()
 {
-    QFETCH(bool, byName);
+    QFETCH(QString, found);
     StationProcess station;
     Desk watcher(station);
     QTRY_VERIFY_WITH_TIMEOUT(watcher.link.isConnected(), 10000);
-    const QStringList arguments = byName ? QStringList{"--station", "link"}
-                                         : QStringList{"--database", station.members.path(), "--alarm-port",
-                                                       station.alarm.devicePath(), "--modem-port",
-                                                       station.modem.devicePath()};
+    const QStringList arguments = found == "by name"        ? QStringList{"--station", "link"}
+                                  : found == "by its things" ? QStringList{"--database", station.members.path(),
+                                                                           "--alarm-port", station.alarm.devicePath(),
+                                                                           "--modem-port", station.modem.devicePath()}
+                                                             : QStringList{};
     DeskProgram desk(station, arguments);
     QTRY_VERIFY_WITH_TIMEOUT(desk.saysItIsADesk(), 10000);
     QCOMPARE(desk.process.state(), QProcess::Running); // not refused
