@@ -8,6 +8,7 @@
 #include "monitor/history_window.h"
 #include "roomprog/room_number_window.h"
 #include "roomprog/watched_programming_line.h"
+#include "sms/own_sender_view.h"
 #include "sms/sms_window.h"
 
 #include <QApplication>
@@ -110,7 +111,7 @@ SmsWindow* WindowDirectory::madeSmsWindow()
 {
     if (!m_smsWindow) {
         // Owned by the main window, so that it stays above it.
-        m_smsWindow = new SmsWindow(m_station.sender, &m_station.replies, madeMainWindow());
+        m_smsWindow = new SmsWindow(new OwnSenderView(m_station.sender, &m_station.replies), madeMainWindow());
         watch(m_smsWindow);
     }
     return m_smsWindow;

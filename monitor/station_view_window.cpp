@@ -7,6 +7,8 @@
 #include "monitor/station_history_window.h"
 #include "roomprog/room_number_window.h"
 #include "roomprog/station_programming_line.h"
+#include "sms/sms_window.h"
+#include "sms/station_sender_view.h"
 #include "station/database_thread.h"
 #include "monitor/test_sms_dialog.h"
 #include "monitor/waiting_line.h"
@@ -196,6 +198,9 @@ void StationViewWindow::buildMenus()
     QAction* roomNumbers = menuBar()->addAction(QCoreApplication::translate("Kestravo", "&บันทึกหมายเลขห้อง"));
     roomNumbers->setObjectName(QStringLiteral("ID_ROOM"));
     connect(roomNumbers, &QAction::triggered, this, &StationViewWindow::openRoomNumberWindow);
+    QAction* sms = menuBar()->addAction(QCoreApplication::translate("Kestravo", "&ส่งข้อความ SMS"));
+    sms->setObjectName(QStringLiteral("SmsWindow"));
+    connect(sms, &QAction::triggered, this, &StationViewWindow::openSmsWindow);
     QMenu* tools = menuBar()->addMenu(QCoreApplication::translate("Kestravo", "เครื่องมือ"));
     tools->setObjectName(QStringLiteral("Tools"));
     QAction* check = tools->addAction(QCoreApplication::translate("Kestravo", "ตรวจสอบโมเด็ม"));
@@ -438,6 +443,17 @@ void StationViewWindow::openRoomNumberWindow()
         });
     m_roomNumbers->show();
     m_roomNumbers->raise();
+}
+
+void StationViewWindow::openSmsWindow()
+{
+    // The station's sender as it is, asked twice a second while it is open;
+    // a tool window of this one, so that it stays above it.
+    if (!m_sms)
+        m_sms = new SmsWindow(new StationSenderView(m_link), this);
+    m_sms->show();
+    m_sms->raise();
+    m_sms->activateWindow();
 }
 
 void StationViewWindow::openHistoryWindow()

@@ -18,6 +18,7 @@ class StationLink;
 class StationMemberSource;
 class StationHistoryWindow;
 class RoomNumberWindow;
+class SmsWindow;
 
 // The desk of a station that runs in another process: the service, or the
 // station inside another desk. It shows what the station tells (the alarms
@@ -45,6 +46,7 @@ public Q_SLOTS:
     void openHistoryWindow();
     void openDutySettings();
     void openRoomNumberWindow();
+    void openSmsWindow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +83,7 @@ private:
     QTimer* m_followRetry = nullptr;
     QPointer<StationHistoryWindow> m_history;
     QPointer<RoomNumberWindow> m_roomNumbers;
+    QPointer<SmsWindow> m_sms;
     QLabel* m_connection = nullptr;
     QLabel* m_imageOk = nullptr;
     QLabel* m_imageError = nullptr;

@@ -1,5 +1,6 @@
 #include "service/desk_connection.h"
 
+#include "alarm/sender_picture.h"
 #include "core/recipient_check.h"
 #include "service/desk_room_programming.h"
 #include "service/desk_store_commands.h"
@@ -224,6 +225,11 @@ void DeskConnection::command(const QJsonObject& message)
     } else if (type == QLatin1String("check-modem")) {
         m_station.sender.checkModem();
         send(result(id));
+    } else if (type == QLatin1String("sender")) {
+        // What the SMS window shows, as the sender last published it.
+        QJsonObject answer = result(id);
+        answer.insert("sender", SenderPicture::of(m_station.sender, &m_station.replies).toJson());
+        send(answer);
     } else if (type == QLatin1String("snapshot")) {
         sendSnapshot();
         send(result(id));

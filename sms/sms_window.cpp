@@ -2,9 +2,8 @@
 #include "core/shown_text.h"
 #include "ui/desk_texts.h"
 
-#include "alarm/phone_replies.h"
-#include "modem/sms_sender.h"
 #include "history/history_store.h"
+#include "sms/sender_view.h"
 #include "ui/thai_fonts.h"
 
 #include <QGroupBox>
@@ -14,7 +13,8 @@
 
 namespace {
 
-using State = SmsSender::NumberState;
+using State = NumberState;
+using Number = SenderPicture::Number;
 
 const QColor kPeach(255, 224, 192);
 const QColor kOrange(255, 192, 128);
@@ -58,13 +58,13 @@ const ShownText kOwnNumberTitle = QT_TRANSLATE_NOOP("Kestravo", "หมายเ
 
 // The run's heading: the room and member for an alert, the duty number and
 // the room for an escalation, the caption of a test or notice alone.
-QString runCaption(const Alert& alert)
+QString runCaption(const SenderPicture::Run& run)
 {
-    if (!alert.isAboutAlarm())
-        return inDeskLanguage(alert.reportedRoom);
-    if (alert.isEscalation())
-        return kDutyCaption.arg(alert.number(0), alert.reportedRoom);
-    return kAlertCaption.arg(alert.caption());
+    if (!run.isAboutAlarm())
+        return inDeskLanguage(run.room);
+    if (run.isEscalation())
+        return kDutyCaption.arg(run.firstNumber, run.room);
+    return kAlertCaption.arg(run.caption);
 }
 const ShownText kNoAlert = QT_TRANSLATE_NOOP("Kestravo", "ยังไม่มีการแจ้งเตือน");
 const ShownText kIdle = QT_TRANSLATE_NOOP("Kestravo", "ว่าง");
@@ -83,12 +83,12 @@ const ShownText kQueuedDuty = QT_TRANSLATE_NOOP("Kestravo", "%1 แจ้งผ�
 
 constexpr int kCountdownMs = 500;
 
-QString attemptSuffix(const SmsSender::NumberReport& n)
+QString attemptSuffix(const Number& n)
 {
     return n.attempt > 1 ? kAttempt.arg(n.attempt) : QString();
 }
 
-QString reportText(const SmsSender::NumberReport& n)
+QString reportText(const Number& n)
 {
     switch (n.state) {
     case State::Waiting:
@@ -100,10 +100,10 @@ QString reportText(const SmsSender::NumberReport& n)
     case State::ModemWaiting: return kModemWaiting + QLatin1Char(' ') + n.number;
     case State::Withdrawn: return kWithdrawn + QLatin1Char(' ') + n.number;
     case State::Sent:
-        switch (n.delivery()) {
-        case SmsSender::Delivery::Delivered:
-            return kDelivered.arg(n.number, n.deliveredAt().toLocalTime().toString(QStringLiteral("HH:mm:ss")));
-        case SmsSender::Delivery::Failed: return kDeliveryFailed + QLatin1Char(' ') + n.number;
+        switch (n.delivery) {
+        case Delivery::Delivered:
+            return kDelivered.arg(n.number, n.deliveredAt.toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+        case Delivery::Failed: return kDeliveryFailed + QLatin1Char(' ') + n.number;
         default: return kSent + QLatin1Char(' ') + n.number + attemptSuffix(n);
         }
     case State::NotSent: return kNotSent + QLatin1Char(' ') + n.number + attemptSuffix(n);
@@ -113,14 +113,14 @@ QString reportText(const SmsSender::NumberReport& n)
     return {};
 }
 
-QColor reportBackground(const SmsSender::NumberReport& n)
+QColor reportBackground(const Number& n)
 {
     switch (n.state) {
     case State::Waiting:
     case State::Unused:
     case State::Sending: return kPeach;
     case State::Sent:
-        return n.delivery() == SmsSender::Delivery::Failed ? kOrange : kGreenBox;
+        return n.delivery == Delivery::Failed ? kOrange : kGreenBox;
     default: return kOrange;
     }
 }
@@ -149,9 +149,9 @@ QString receivedOutcomeText(const QString& outcome)
 
 } // namespace
 
-SmsWindow::SmsWindow(SmsSender& sender, PhoneReplies* replies, QWidget* parent)
-    : QWidget(parent), m_sender(sender), m_replies(replies)
+SmsWindow::SmsWindow(SenderView* view, QWidget* parent) : QWidget(parent), m_view(view)
 {
+    m_view->setParent(this);
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QCoreApplication::translate("Kestravo", "ส่งข้อความ SMS"));
     // A tool window of the main window: always above it, whatever is clicked.
@@ -163,10 +163,7 @@ SmsWindow::SmsWindow(SmsSender& sender, PhoneReplies* replies, QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     buildLayout();
 
-    connect(&m_sender, &SmsSender::changed, this, &SmsWindow::showSender);
-    if (m_replies)
-        connect(m_replies, &PhoneReplies::handled, this, &SmsWindow::showReceived);
-    showReceived();
+    connect(m_view, &SenderView::changed, this, &SmsWindow::showSender);
     m_countdown = new QTimer(this);
     connect(m_countdown, &QTimer::timeout, this, &SmsWindow::showActivity);
     m_countdown->start(kCountdownMs);
@@ -175,22 +172,24 @@ SmsWindow::SmsWindow(SmsSender& sender, PhoneReplies* replies, QWidget* parent)
 
 void SmsWindow::showSender()
 {
-    showReports();
-    showStatus();
+    const SenderPicture picture = m_view->picture();
+    showReports(picture);
+    showStatus(picture);
     showActivity();
+    showReceived(picture);
 }
 
-void SmsWindow::showReports()
+void SmsWindow::showReports(const SenderPicture& picture)
 {
-    const std::optional<SmsSender::AlertRun> run = m_sender.shownRun();
-    m_alert->setText(run ? runCaption(run->alert) : kNoAlert);
+    const std::optional<SenderPicture::Run>& run = picture.run;
+    m_alert->setText(run ? runCaption(*run) : kNoAlert);
     for (int i = 0; i < 3; ++i) {
         QLineEdit* box = reportBox(i);
         if (auto* frame = qobject_cast<QGroupBox*>(box->parentWidget())) {
-            const bool single = run && run->alert.isSingle();
-            frame->setTitle(!single || i > 0            ? kNumberTitles[i]
-                            : run->alert.isEscalation() ? kDutyNumberTitle
-                                                      : kOwnNumberTitle);
+            const bool single = run && run->isSingle();
+            frame->setTitle(!single || i > 0      ? kNumberTitles[i]
+                            : run->isEscalation() ? kDutyNumberTitle
+                                                  : kOwnNumberTitle);
             // A duty SMS or a notice has one number: the member's other two
             // frames would only read as numbers left empty.
             frame->setVisible(!single || i == 0);
@@ -200,7 +199,7 @@ void SmsWindow::showReports()
             ThaiFonts::setBackground(box, kPeach);
             continue;
         }
-        const SmsSender::NumberReport& n = run->numbers[i];
+        const Number& n = run->numbers[i];
         const QString text = reportText(n);
         // Whole where a smaller font lets it be; its beginning always shows:
         // "ไม่สามารถ…" must never read as "สามารถ…".
@@ -211,9 +210,9 @@ void SmsWindow::showReports()
     }
 }
 
-void SmsWindow::showStatus()
+void SmsWindow::showStatus(const SenderPicture& picture)
 {
-    const std::optional<SmsSender::AlertRun> run = m_sender.shownRun();
+    const std::optional<SenderPicture::Run>& run = picture.run;
     QString text = kRunning;
     QColor colour = kRunningColour;
     if (!run) {
@@ -221,18 +220,18 @@ void SmsWindow::showStatus()
         // the stop, or the menu): nothing is being sent, and it says so.
         text = kNoAlert;
         colour = Qt::black;
-    } else if (run->isFinished()) {
+    } else if (run->finished) {
         // Green says that everyone who should be alerted was, as far as the
         // network has told; orange, that it could not deliver to some.
-        const int notSent = run->notSentCount();
-        const int wrong = run->wrongNumberCount();
-        const int undelivered = run->undeliveredCount();
+        const int notSent = run->notSent;
+        const int wrong = run->wrongNumbers;
+        const int undelivered = run->undelivered;
         QStringList why;
         if (wrong > 0)
             why.append(kWrongNumbers.arg(wrong));
         if (notSent > 0)
             why.append(kRefused.arg(notSent));
-        if (!run->hasNumberToSend())
+        if (!run->hasNumberToSend)
             text = kFinished + QStringLiteral(" (") + kNoValidNumber + QLatin1Char(')');
         else if (!why.isEmpty())
             text = kNotSentCount.counted(notSent + wrong).arg(why.join(QStringLiteral(", ")));
@@ -240,7 +239,7 @@ void SmsWindow::showStatus()
             text = kFinished + kUndeliveredCount.arg(undelivered);
         else
             text = kFinished;
-        colour = !run->reachedEveryone() ? kRunningColour
+        colour = !run->reachedEveryone ? kRunningColour
                  : undelivered > 0       ? kUndeliveredColour
                                          : kFinishedColour;
     }
@@ -250,39 +249,40 @@ void SmsWindow::showStatus()
 }
 
 // Whom the modem calls, for which room, and how far into its ringing.
-void SmsWindow::showCall()
+void SmsWindow::showCall(const SenderPicture& picture)
 {
-    const std::optional<CallRecord> call = m_sender.shownCall();
+    const std::optional<SenderPicture::Call>& call = picture.call;
     if (!call) {
         m_activity->setText(kPreparing);
         return;
     }
     const qint64 secs = std::max<qint64>(0, call->startedAt.secsTo(QDateTime::currentDateTime()));
-    m_activity->setText(kCalling.arg(call->number, call->alert.reportedRoom)
-                            .arg(std::min<qint64>(secs, call->alert.callSeconds))
-                            .arg(call->alert.callSeconds));
+    m_activity->setText(kCalling.arg(call->number, call->room)
+                            .arg(std::min<qint64>(secs, call->callSeconds))
+                            .arg(call->callSeconds));
 }
 
 void SmsWindow::showActivity()
 {
-    switch (m_sender.activity()) {
-    case SmsSender::Activity::Idle: m_activity->setText(kIdle); break;
-    case SmsSender::Activity::Preparing: m_activity->setText(kPreparing); break;
-    case SmsSender::Activity::AwaitingModem:
-        m_activity->setText(kAwaitingModem.arg(seconds(m_sender.msLeft())));
+    const SenderPicture picture = m_view->picture();
+    switch (picture.activity) {
+    case SenderActivity::Idle: m_activity->setText(kIdle); break;
+    case SenderActivity::Preparing: m_activity->setText(kPreparing); break;
+    case SenderActivity::AwaitingModem:
+        m_activity->setText(kAwaitingModem.arg(seconds(picture.msLeft)));
         break;
-    case SmsSender::Activity::PausingBetweenNumbers: m_activity->setText(kPausingBetweenNumbers); break;
-    case SmsSender::Activity::AwaitingRetry:
-        m_activity->setText(kAwaitingRetry.arg(seconds(m_sender.msLeft())));
+    case SenderActivity::PausingBetweenNumbers: m_activity->setText(kPausingBetweenNumbers); break;
+    case SenderActivity::AwaitingRetry:
+        m_activity->setText(kAwaitingRetry.arg(seconds(picture.msLeft)));
         break;
-    case SmsSender::Activity::Checking: m_activity->setText(kChecking); break;
-    case SmsSender::Activity::ModemAway:
-        m_activity->setText(kModemAway.arg(m_sender.waitingForModem()).arg(seconds(m_sender.msLeft())));
+    case SenderActivity::Checking: m_activity->setText(kChecking); break;
+    case SenderActivity::ModemAway:
+        m_activity->setText(kModemAway.arg(picture.waitingForModem).arg(seconds(picture.msLeft)));
         break;
-    case SmsSender::Activity::ReadingReports: m_activity->setText(kReadingReports); break;
-    case SmsSender::Activity::Calling: showCall(); break;
+    case SenderActivity::ReadingReports: m_activity->setText(kReadingReports); break;
+    case SenderActivity::Calling: showCall(picture); break;
     }
-    const ModemStatus modem = m_sender.modemStatus();
+    const ModemStatus& modem = picture.modem;
     m_modem->setText(modem.shownText());
     ThaiFonts::setTextColour(m_modem, modem.isGood() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
     if (modem.networkRefuses)
@@ -291,7 +291,7 @@ void SmsWindow::showActivity()
         m_modem->setToolTip(modem.reportsOffered
                                 ? modem.words
                                 : modem.words + QLatin1Char('\n') + ModemStatus::reportsNote(true));
-    const QList<Alert> waiting = m_sender.waitingAlerts();
+    const QList<SenderPicture::Waiting>& waiting = picture.waiting;
     // Each entry by what it is; the same one queued again in a row is counted,
     // not repeated ("4104 แจ้งผู้ดูแล ×2", not "4104, 4104").
     QStringList rooms;
@@ -301,8 +301,8 @@ void SmsWindow::showActivity()
         if (times > 0)
             rooms.append(times > 1 ? last + QStringLiteral(" ×%1").arg(times) : last);
     };
-    for (const Alert& alert : waiting) {
-        const QString entry = alert.isEscalation() ? kQueuedDuty.arg(alert.reportedRoom) : alert.reportedRoom;
+    for (const SenderPicture::Waiting& alert : waiting) {
+        const QString entry = alert.escalation ? kQueuedDuty.arg(alert.room) : alert.room;
         if (entry == last) {
             ++times;
             continue;
@@ -317,15 +317,15 @@ void SmsWindow::showActivity()
     m_queue->setToolTip(rooms.join(QLatin1Char('\n')));
 }
 
-void SmsWindow::showReceived()
+void SmsWindow::showReceived(const SenderPicture& picture)
 {
-    const QList<PhoneReplies::Handled> recent = m_replies ? m_replies->recent() : QList<PhoneReplies::Handled>{};
+    const QList<HandledReply>& recent = picture.received;
     if (recent.isEmpty()) {
         m_received->setText(kNoneReceived);
         return;
     }
     QStringList lines;
-    for (const PhoneReplies::Handled& message : recent) {
+    for (const HandledReply& message : recent) {
         lines.prepend(kReceived.arg(message.originator, message.centreTime.toLocalTime().toString(QStringLiteral("HH:mm")),
                                     message.text.simplified(), receivedOutcomeText(message.outcome)));
     }

@@ -5,10 +5,10 @@
 class QLabel;
 class QLineEdit;
 class QTimer;
-class PhoneReplies;
-class SmsSender;
+class SenderView;
+struct SenderPicture;
 
-// The SMS window: a view of the sender. It shows the alert being sent (room
+// The SMS window: a view of the sender, in this process or a station's elsewhere. It shows the alert being sent (room
 // and name), the report of each of its three numbers, what the sender waits
 // for and the alerts queued behind it. Closing it only closes the view; the
 // sending goes on, and the window shown again shows the sender as it is.
@@ -17,20 +17,20 @@ class SmsSender;
 class SmsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SmsWindow(SmsSender& sender, PhoneReplies* replies = nullptr, QWidget* parent = nullptr);
+    // Takes view.
+    explicit SmsWindow(SenderView* view, QWidget* parent = nullptr);
 
 private:
     void buildLayout();
     void showSender();
-    void showReports();
-    void showStatus();
+    void showReports(const SenderPicture& picture);
+    void showStatus(const SenderPicture& picture);
     void showActivity();
-    void showCall();
-    void showReceived();
+    void showCall(const SenderPicture& picture);
+    void showReceived(const SenderPicture& picture);
     QLineEdit* reportBox(int index) const { return m_reports[index]; }
 
-    SmsSender& m_sender;
-    PhoneReplies* m_replies = nullptr;
+    SenderView* m_view;
     QLineEdit* m_reports[3] = {};
     QLabel* m_status = nullptr;
     QLabel* m_alert = nullptr;

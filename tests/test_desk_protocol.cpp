@@ -7,6 +7,7 @@
 #include "service/station.h"
 #include "station/database_thread.h"
 #include "support/member_file.h"
+#include "alarm/sender_picture.h"
 #include "support/served_station.h"
 #include "support/sql_rows.h"
 
@@ -112,6 +113,8 @@ private Q_SLOTS:
     void memberCommandsRefuseBadInput();
     void historyByCommand();
     void roomNumberWrittenOnTheStationsLineOneDeskAtATime();
+    void senderPictureKeepsEveryStateOverTheSocket();
+    void senderIsAskedOfTheStation();
 };
 
 void TestDeskProtocol::everyEventOnceInOrderAcrossAReconnect()
@@ -448,6 +451,67 @@ void TestDeskProtocol::roomNumberWrittenOnTheStationsLineOneDeskAtATime()
     office.socket.abort();
     QTRY_VERIFY(guard.ask({{"type", "room-frame"}, {"room", "5"}}).value("ok").toBool());
     QCOMPARE(guard.ask({{"type", "room-answer"}}).value("reply").toString(), QStringLiteral("0005"));
+}
+
+void TestDeskProtocol::senderPictureKeepsEveryStateOverTheSocket()
+{
+    // Every value of every state the window words, there and back by name.
+    const auto roundTrip = [](const SenderPicture& picture) { return SenderPicture::fromJson(picture.toJson()); };
+    for (int state = 0; state <= int(NumberState::Withdrawn); ++state) {
+        SenderPicture picture;
+        picture.run = SenderPicture::Run{};
+        picture.run->numbers[1].state = NumberState(state);
+        picture.run->numbers[1].delivery = Delivery(state % 4);
+        picture.run->kind = Alert::Kind(state % 4);
+        const SenderPicture back = roundTrip(picture);
+        QVERIFY(back.run);
+        QCOMPARE(int(back.run->numbers[1].state), state);
+        QCOMPARE(int(back.run->numbers[1].delivery), state % 4);
+        QCOMPARE(int(back.run->kind), state % 4);
+    }
+    for (int activity = 0; activity <= int(SenderActivity::Calling); ++activity) {
+        SenderPicture picture;
+        picture.activity = SenderActivity(activity);
+        QCOMPARE(int(roundTrip(picture).activity), activity);
+    }
+    SenderPicture whole;
+    whole.run = SenderPicture::Run{Alert::Kind::Escalation, "3108", "3108 Somchai Jaidee", "0899999999"};
+    whole.run->numbers[0] = {"0899999999", NumberState::Sent, 2, Delivery::Delivered,
+                             QDateTime::currentDateTime().addSecs(-5), "+CMGS: 7", ""};
+    whole.run->finished = whole.run->hasNumberToSend = whole.run->reachedEveryone = true;
+    whole.call = SenderPicture::Call{"0899999999", "3108", QDateTime::currentDateTime(), 30};
+    whole.modem.state = ModemStatus::State::Ready;
+    whole.modem.signal = 17;
+    whole.modem.networkRefuses = true;
+    whole.waiting = {{true, "3109"}, {false, "3110"}};
+    HandledReply reply;
+    reply.originator = "0812345678";
+    reply.text = "รับ 4821";
+    reply.outcome = "acknowledged";
+    reply.centreTime = QDateTime::currentDateTime();
+    whole.received = {reply};
+    QCOMPARE(roundTrip(whole).toJson(), whole.toJson());
+    QCOMPARE(roundTrip(whole).modem.shownText(), whole.modem.shownText());
+}
+
+void TestDeskProtocol::senderIsAskedOfTheStation()
+{
+    ServedStation served;
+    Desk desk(served.path);
+    desk.send({{"type", "hello"}});
+    QTRY_VERIFY(desk.caughtUp());
+    QVERIFY(!desk.ask({{"type", "sender"}}).value("sender").toObject().contains("run"));
+    served.alarm.sendReport(3108);
+    QTRY_VERIFY_WITH_TIMEOUT(served.modem.textsByNumber().size() == 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        SenderPicture::fromJson(desk.ask({{"type", "sender"}}).value("sender").toObject()).run->finished, 10000);
+    const SenderPicture picture =
+        SenderPicture::fromJson(desk.ask({{"type", "sender"}}).value("sender").toObject());
+    QCOMPARE(picture.run->room, QStringLiteral("3108"));
+    QCOMPARE(picture.run->caption, served.station->sender.shownRun()->alert.caption());
+    QCOMPARE(picture.run->numbers[0].number, QStringLiteral("0812345678"));
+    QCOMPARE(picture.run->numbers[0].state, NumberState::Sent);
+    QCOMPARE(picture.modem.state, served.station->sender.modemStatus().state);
 }
 
 QTEST_GUILESS_MAIN(TestDeskProtocol)

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void historyIsReadAndWrittenOutThroughTheStation();
     void dutySettingsAreSavedAtTheStation();
     void roomNumberIsWrittenOnTheStationsLine();
+    void smsWindowShowsTheStationsSender();
     void deskProgramBesideARunningStationIsADeskOfIt_data();
     void deskProgramBesideARunningStationIsADeskOfIt();
     void deskKilledWhileAnAlarmsSmsWaitChangesNothing();
@@ -316,6 +317,35 @@ void TestDeskView::roomNumberIsWrittenOnTheStationsLine()
     QTest::mouseClick(form->findChild<QAbstractButton*>("Command5"), Qt::LeftButton);
     QTRY_VERIFY(!form);
     QVERIFY(desk.window.isVisible());
+}
+
+void TestDeskView::smsWindowShowsTheStationsSender()
+{
+    StationProcess station;
+    station.modem.behaviour.answers = false;
+    Desk desk(station);
+    QTRY_VERIFY_WITH_TIMEOUT(desk.link.isConnected(), 10000);
+    desk.window.findChild<QAction*>("SmsWindow")->trigger();
+    QWidget* sms = desk.window.findChild<QWidget*>("Form3");
+    QVERIFY(sms && sms->isVisible());
+    const auto text = [&](const char* name) {
+        if (auto* box = sms->findChild<QLineEdit*>(name))
+            return box->text();
+        return sms->findChild<QLabel*>(name)->text();
+    };
+    QTRY_COMPARE(text("Label_sus"), QStringLiteral("ยังไม่มีการแจ้งเตือน"));
+
+    // The modem away: the window counts down to the station's next try.
+    station.alarm.sendReport(3108);
+    QTRY_VERIFY_WITH_TIMEOUT(text("Label_alert").contains("3108 Somchai Jaidee"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(text("Label_activity").startsWith("โมเด็มไม่ตอบ รอส่ง 1 หมายเลข"), 30000);
+    QVERIFY(text("Label_modem").contains("โมเด็ม"));
+
+    // Back: sent, and said so as at the station's own desk.
+    station.modem.behaviour.answers = true;
+    QTRY_VERIFY_WITH_TIMEOUT(text("Text_Phone_1").contains("0812345678"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(text("Label_sus").startsWith("การส่งข้อความ SMS เสร็จสิ้น"), 10000);
+    QVERIFY(station.modem.textsByNumber().value("0812345678").startsWith("Alarm 3108"));
 }
 
 void TestDeskView::deskProgramBesideARunningStationIsADeskOfIt_data()
