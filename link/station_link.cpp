@@ -127,6 +127,16 @@ void StationLink::apply(const QJsonObject& event)
         Q_EMIT alarmLineChanged();
     } else if (kind == QLatin1String("acknowledged")) {
         applyAcknowledgement(body);
+    } else if (kind == QLatin1String("resumed")) {
+        bool known = false;
+        for (const QJsonValue& key : body.value("keys").toArray()) {
+            if (m_alarms.contains(key.toString())) {
+                m_alarms[key.toString()].insert("resumed", true);
+                known = true;
+            }
+        }
+        if (known)
+            Q_EMIT alarmsChanged();
     } else if (applyToAlarm(kind, body)) {
         Q_EMIT alarmsChanged();
     }

@@ -7,6 +7,7 @@
 #include "history/station_journal.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -254,6 +255,13 @@ void Station::start()
     m_alarmThread.runAndWait([this] {
         const AlertJournal::State kept = database.journal().alerts().readBack();
         desk.resume(kept.unacknowledged, kept.queued, kept.awaited);
+        // A desk that knew these alarms before the stop marks them too.
+        if (!kept.unacknowledged.isEmpty()) {
+            QJsonArray keys;
+            for (const Alarm& alarm : kept.unacknowledged)
+                keys.append(alarm.key());
+            m_events->publish(QStringLiteral("resumed"), {{"keys", keys}});
+        }
         QList<QPair<QString, QString>> sent;
         for (const AlertJournal::State::SentNumber& number : kept.sent)
             sent.append({number.alarmKey, number.number});

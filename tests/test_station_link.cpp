@@ -70,6 +70,10 @@ void TestStationLink::killedStationIsToldAndCaughtUpOnAfterItsRestart()
     QTRY_VERIFY_WITH_TIMEOUT(guard.isConnected() && office.isConnected(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(atGuard.kinds.count("alarm") == 2 && atOffice.kinds.count("alarm") == 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(guard.alarms().size(), 2, 10000);
+    // The alarm from before the kill waits again, and says so; the new one does not.
+    QVERIFY(guard.alarms().first().value("resumed").toBool());
+    QVERIFY(!guard.alarms().last().value("resumed").toBool());
+    QVERIFY(atGuard.kinds.contains("resumed"));
     QVERIFY2(inOrderOnce(atGuard.seqs), qPrintable(QString::number(atGuard.seqs.size())));
     QTRY_COMPARE(atOffice.seqs, atGuard.seqs);
     QVERIFY(atGuard.losses >= 1);
