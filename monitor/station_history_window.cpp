@@ -88,7 +88,20 @@ StationHistoryWindow::StationHistoryWindow(StationLink& link, QWidget* parent) :
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setTabKeyNavigation(false); // Tab leaves the grid
 
+    // Said in red while the station is away: the list is what it last gave.
+    auto* away = new QLabel(this);
+    away->setObjectName(QStringLiteral("Label_station_away"));
+    away->setWordWrap(true);
+    ThaiFonts::setTextColour(away, DeskTexts::kProblemColour);
+    const auto showAway = [this, away] {
+        away->setText(DeskTexts::kStationLost.arg(m_link.stationName()));
+        away->setVisible(!m_link.isConnected());
+    };
+    connect(&m_link, &StationLink::connectionChanged, away, showAway);
+    showAway();
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(away);
     layout->addLayout(filters);
     layout->addWidget(m_grid, 1);
     connect(&m_link, &StationLink::answered, this, &StationHistoryWindow::showAnswer);

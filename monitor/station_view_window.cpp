@@ -42,8 +42,6 @@ namespace {
 constexpr int kBlinkPhaseMs = 500;
 const ShownText kTitle = QT_TRANSLATE_NOOP("Kestravo", "Kestravo - สถานี %1");
 const ShownText kConnected = QT_TRANSLATE_NOOP("Kestravo", "เชื่อมต่อกับสถานี %1");
-const ShownText kLost = QT_TRANSLATE_NOOP(
-    "Kestravo", "ขาดการเชื่อมต่อกับสถานี %1: แสดงข้อมูลล่าสุดที่ได้รับ และกำลังเชื่อมต่อใหม่");
 const ShownText kHeard = QT_TRANSLATE_N_NOOP("Kestravo", "ได้ยินจากสถานีล่าสุด %n วินาทีที่แล้ว");
 const ShownText kNeverHeard = QT_TRANSLATE_NOOP("Kestravo", "ยังไม่ได้ยินจากสถานี");
 const ShownText kRefusedWhileAway = QT_TRANSLATE_NOOP(
@@ -364,7 +362,7 @@ void StationViewWindow::showConnection()
 {
     const QString name = stationName();
     setWindowTitle(kTitle.arg(name));
-    m_connection->setText(m_link.isConnected() ? kConnected.arg(name) : kLost.arg(name));
+    m_connection->setText(m_link.isConnected() ? kConnected.arg(name) : DeskTexts::kStationLost.arg(name));
     ThaiFonts::setTextColour(m_connection, m_link.isConnected() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);
     showAge();
 }

@@ -34,8 +34,20 @@ RoomNumberWindow::RoomNumberWindow(RoomProgrammingLine* line, std::function<void
     buildLayout();
     connect(m_line, &RoomProgrammingLine::answered, this, &RoomNumberWindow::showAnswer);
     connect(m_line, &RoomProgrammingLine::waitingRoomsChanged, this, &RoomNumberWindow::showWaitingAlarms);
+    connect(m_line, &RoomProgrammingLine::stationAwayChanged, this, &RoomNumberWindow::showStationAway);
     m_room->clear();
     showWaitingAlarms();
+    showStationAway();
+}
+
+void RoomNumberWindow::showStationAway()
+{
+    const QString away = m_line->stationAway();
+    m_stationAway->setText(away);
+    if (m_stationAway->isHidden() == away.isEmpty())
+        return;
+    m_stationAway->setVisible(!away.isEmpty());
+    adjustSize();
 }
 
 void RoomNumberWindow::showWaitingAlarms()

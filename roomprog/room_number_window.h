@@ -32,6 +32,7 @@ private:
     void buildLayout();
     void buildWaitingAlarmsStrip();
     void showWaitingAlarms();
+    void showStationAway();
     void Text_ID_Name_Change();
     void checkDigits();
     void splitRoomIntoBytes();
@@ -51,4 +52,5 @@ private:
     QWidget* m_waitingStrip = nullptr;
     QLabel* m_waitingHeading = nullptr;
     QLabel* m_waitingRooms = nullptr;
+    QLabel* m_stationAway = nullptr;
 };

@@ -112,4 +112,14 @@ void RoomNumberWindow::buildWaitingAlarmsStrip()
     lines->addWidget(back);
     qobject_cast<QVBoxLayout*>(layout())->insertWidget(0, m_waitingStrip);
     m_waitingStrip->hide();
+
+    // A desk of a station elsewhere: said in red while the station is away.
+    m_stationAway = new QLabel(this);
+    m_stationAway->setObjectName(QStringLiteral("Label_station_away"));
+    m_stationAway->setWordWrap(true);
+    m_stationAway->setFixedWidth(twipSize(2730, 300).width());
+    m_stationAway->setFont(ThaiFonts::sansSerif(8, true));
+    ThaiFonts::setTextColour(m_stationAway, DeskTexts::kProblemColour);
+    qobject_cast<QVBoxLayout*>(layout())->insertWidget(0, m_stationAway);
+    m_stationAway->hide();
 }

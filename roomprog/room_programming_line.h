@@ -28,10 +28,13 @@ public:
     };
     // The alarms not acknowledged, oldest first.
     virtual QList<WaitingRoom> waitingRooms() const = 0;
+    // Empty, or that the station cannot be reached, in the operator's words.
+    virtual QString stationAway() const { return {}; }
 
 Q_SIGNALS:
     // The device's answer (hexadecimal digits, maybe none); problem is empty,
     // or why no answer could be read, in the operator's words.
     void answered(const QString& reply, const QString& problem);
     void waitingRoomsChanged();
+    void stationAwayChanged();
 };

@@ -29,6 +29,7 @@ StationProgrammingLine::StationProgrammingLine(StationLink& link, QObject* paren
             m_answerId.clear();
             Q_EMIT answered({}, kStationAway);
         }
+        Q_EMIT stationAwayChanged();
     });
     connect(&m_link, &StationLink::alarmsChanged, this, &RoomProgrammingLine::waitingRoomsChanged);
 }
@@ -49,6 +50,11 @@ void StationProgrammingLine::cancel()
 {
     m_answerId.clear();
     m_link.send(QStringLiteral("room-cancel"));
+}
+
+QString StationProgrammingLine::stationAway() const
+{
+    return m_link.isConnected() ? QString() : DeskTexts::kStationLost.arg(m_link.stationName());
 }
 
 QList<RoomProgrammingLine::WaitingRoom> StationProgrammingLine::waitingRooms() const

@@ -17,6 +17,7 @@ public:
     void askAnswer() override;
     void cancel() override;
     QList<WaitingRoom> waitingRooms() const override;
+    QString stationAway() const override;
 
 private:
     StationLink& m_link;

@@ -282,6 +282,11 @@ void SmsWindow::showActivity()
     case SenderActivity::ReadingReports: m_activity->setText(kReadingReports); break;
     case SenderActivity::Calling: showCall(picture); break;
     }
+    // What it shows is what the station last said: the operator knows.
+    const QString away = m_view->stationAway();
+    if (!away.isEmpty())
+        m_activity->setText(away);
+    ThaiFonts::setTextColour(m_activity, away.isEmpty() ? QColor(Qt::black) : DeskTexts::kProblemColour);
     const ModemStatus& modem = picture.modem;
     m_modem->setText(modem.shownText());
     ThaiFonts::setTextColour(m_modem, modem.isGood() ? DeskTexts::kGoodColour : DeskTexts::kProblemColour);

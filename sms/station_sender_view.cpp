@@ -1,6 +1,7 @@
 #include "sms/station_sender_view.h"
 
 #include "link/station_link.h"
+#include "ui/desk_texts.h"
 
 #include <QTimer>
 
@@ -23,6 +24,7 @@ StationSenderView::StationSenderView(StationLink& link, QObject* parent) : Sende
         m_askId.clear();
         if (connected)
             ask();
+        Q_EMIT changed();
     });
     m_asking = new QTimer(this);
     connect(m_asking, &QTimer::timeout, this, &StationSenderView::ask);
@@ -35,6 +37,11 @@ void StationSenderView::ask()
     // One question at a time: a station slow to answer is not asked more.
     if (m_askId.isEmpty())
         m_askId = m_link.send(QStringLiteral("sender"));
+}
+
+QString StationSenderView::stationAway() const
+{
+    return m_link.isConnected() ? QString() : DeskTexts::kStationLost.arg(m_link.stationName());
 }
 
 SenderPicture StationSenderView::picture() const

@@ -17,6 +17,7 @@ class StationSenderView : public SenderView {
 public:
     explicit StationSenderView(StationLink& link, QObject* parent = nullptr);
     SenderPicture picture() const override;
+    QString stationAway() const override;
 
     static constexpr int kAskEveryMs = 500;
 

@@ -145,11 +145,28 @@ void TestDeskView::stationGoneIsSaidInRedAndTheDeskRefusesToAct()
     QTRY_VERIFY_WITH_TIMEOUT(desk.link.isConnected(), 10000);
     station.alarm.sendReport(3109);
     QTRY_VERIFY_WITH_TIMEOUT(desk.stop()->isVisible(), 10000);
+    // Every window of the desk says it, not the main one alone.
+    for (const char* menu : {"SmsWindow", "ID_ROOM", "History"})
+        desk.window.findChild<QAction*>(menu)->trigger();
+    QList<QLabel*> saying;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window != &desk.window) {
+            if (auto* label = window->findChild<QLabel*>("Label_station_away"))
+                saying.append(label);
+            else if (window->objectName() == "Form3")
+                saying.append(window->findChild<QLabel*>("Label_activity"));
+        }
+    }
+    QCOMPARE(saying.size(), 3);
 
     station.kill();
     QTRY_VERIFY_WITH_TIMEOUT(desk.label("Label_connection").startsWith("ขาดการเชื่อมต่อกับสถานี link"), 2000);
     QCOMPARE(desk.window.findChild<QLabel*>("Label_connection")->palette().color(QPalette::WindowText),
              QColor(Qt::red));
+    for (QLabel* label : saying) {
+        QTRY_VERIFY_WITH_TIMEOUT(label->isVisible() && label->text().startsWith("ขาดการเชื่อมต่อกับสถานี link"), 2000);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
     // What it had stays in sight; the stop button is refused, plainly.
     QVERIFY(desk.label("Label_alarm_list").contains("3109 Suda"));
     QTest::mouseClick(desk.stop(), Qt::LeftButton);
@@ -159,6 +176,8 @@ void TestDeskView::stationGoneIsSaidInRedAndTheDeskRefusesToAct()
     // Back by itself once the station is, the alarm still waiting.
     station.start();
     QTRY_VERIFY_WITH_TIMEOUT(desk.label("Label_connection").startsWith("เชื่อมต่อกับสถานี link"), 15000);
+    for (QLabel* label : saying)
+        QTRY_VERIFY(!label->isVisible() || !label->text().startsWith("ขาดการเชื่อมต่อกับสถานี"));
     QVERIFY(desk.label("Label_alarm_list").contains("3109 Suda"));
     QVERIFY(desk.label("Label_last_heard").contains("วินาที"));
 }

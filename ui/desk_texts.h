@@ -17,6 +17,9 @@ inline const ShownText kTestNotSent = QT_TRANSLATE_NOOP("Kestravo", "ส่ง S
 inline const ShownText kDutySettingsTitle = QT_TRANSLATE_NOOP("Kestravo", "ตั้งค่าการแจ้งผู้ดูแล");
 inline const ShownText kCancel = QT_TRANSLATE_NOOP("Kestravo", "ยกเลิก");
 inline const ShownText kClose = QT_TRANSLATE_NOOP("Kestravo", "ปิด");
+// A desk whose station cannot be reached: what it shows is what it last heard.
+inline const ShownText kStationLost = QT_TRANSLATE_NOOP(
+    "Kestravo", "ขาดการเชื่อมต่อกับสถานี %1: แสดงข้อมูลล่าสุดที่ได้รับ และกำลังเชื่อมต่อใหม่");
 inline const ShownText kAlarmLineClosed =
     QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
 // The last line of a list of waiting rooms cut to its place.
