@@ -1,8 +1,8 @@
 #include "monitor/history_model.h"
+#include "monitor/own_history_source.h"
 
 #include "history/history_csv.h"
 #include "core/shown_text.h"
-#include "core/worker_thread.h"
 
 #include <QColor>
 
@@ -16,27 +16,23 @@ constexpr int kReadAtColumn = 1;
 constexpr int kAcknowledgedColumn = 9;
 constexpr int kFirstOutcome = 6;
 constexpr int kLastOutcome = 8;
-const QString kNoAnswer = QStringLiteral("the database did not answer within %1 s");
-
-// Why a page was not read, or nothing when it was.
-QString errorOf(const std::optional<HistoryStore::Page>& page)
-{
-    return page ? page->error : kNoAnswer.arg(HistoryModel::kPageWaitMs / 1000);
-}
 } // namespace
 
-HistoryModel::HistoryModel(HistoryStore& history, QObject* parent)
+HistoryModel::HistoryModel(HistorySource& history, QObject* parent)
     : QAbstractTableModel(parent), m_history(history)
 {
 }
 
-std::optional<HistoryStore::Page> HistoryModel::readPage(HistoryStore& history,
-                                                         const HistoryStore::Filter& filter,
-                                                         int offset, int limit)
+HistoryModel::HistoryModel(HistoryStore& history, QObject* parent)
+    : QAbstractTableModel(parent), m_ownSource(std::make_unique<OwnHistorySource>(history)), m_history(*m_ownSource)
 {
-    return callWithin(&history, kPageWaitMs, [&history, filter, offset, limit] {
-        return history.alarmPage(filter, offset, limit);
-    });
+}
+
+HistoryModel::~HistoryModel() = default;
+
+QString HistoryModel::errorOf(const std::optional<HistoryStore::Page>& page) const
+{
+    return page ? page->error : m_history.noAnswer();
 }
 
 bool HistoryModel::setFilter(const HistoryStore::Filter& filter)
@@ -52,7 +48,7 @@ bool HistoryModel::setFilter(const HistoryStore::Filter& filter)
 
 bool HistoryModel::refreshNewest()
 {
-    const auto page = readPage(m_history, m_filter, 0, kPageRows);
+    const auto page = m_history.page(m_filter, 0, kPageRows);
     m_lastError = errorOf(page);
     if (!m_lastError.isEmpty())
         return false;
@@ -69,7 +65,7 @@ bool HistoryModel::refreshNewest()
 
 bool HistoryModel::readNextPage()
 {
-    const auto page = readPage(m_history, m_filter, m_rows.size(), kPageRows);
+    const auto page = m_history.page(m_filter, m_rows.size(), kPageRows);
     m_lastError = errorOf(page);
     if (!m_lastError.isEmpty()) {
         m_complete = true;
@@ -90,7 +86,7 @@ void HistoryModel::fetchMore(const QModelIndex& parent)
     if (parent.isValid() || m_complete)
         return;
     const int first = m_rows.size();
-    const auto page = readPage(m_history, m_filter, first, kPageRows);
+    const auto page = m_history.page(m_filter, first, kPageRows);
     if (!page || !page->error.isEmpty()) {
         m_lastError = errorOf(page);
         return; // tried again when the view asks again

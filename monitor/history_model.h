@@ -1,22 +1,27 @@
 #pragma once
 
 #include "history/history_store.h"
+#include "monitor/history_source.h"
 
 #include <QAbstractTableModel>
 #include <QVector>
+#include <memory>
 
 // The alarms of the history, newest first, read a page at a time as the view
 // scrolls: a million entries cost no more than the rows shown, and no reading
-// stays open between pages. The history may live on another thread: a page
-// is read there and waited for at most kPageWaitMs. The outcome of each
+// stays open between pages. The history may live on another thread or in
+// another process: a page is read there and waited for at most
+// HistorySource::kWaitMs. The outcome of each
 // number is named in Thai and coloured as in the SMS window.
 class HistoryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPageRows = 256;
-    static constexpr int kPageWaitMs = 5000;
 
+    explicit HistoryModel(HistorySource& history, QObject* parent = nullptr);
+    // The history of this process.
     explicit HistoryModel(HistoryStore& history, QObject* parent = nullptr);
+    ~HistoryModel() override;
 
     // False, with the reason in lastError(), when the history cannot be read.
     bool setFilter(const HistoryStore::Filter& filter);
@@ -41,15 +46,13 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // A page of the history as the filter selects it, read on its thread.
-    static std::optional<HistoryStore::Page> readPage(HistoryStore& history,
-                                                      const HistoryStore::Filter& filter,
-                                                      int offset, int limit);
-
 private:
     bool readNextPage();
+    // Why a page was not read, or nothing when it was.
+    QString errorOf(const std::optional<HistoryStore::Page>& page) const;
 
-    HistoryStore& m_history;
+    std::unique_ptr<HistorySource> m_ownSource; // the second form's
+    HistorySource& m_history;
     HistoryStore::Filter m_filter;
     QVector<QVariantList> m_rows;
     bool m_complete = true;

@@ -4,6 +4,8 @@
 #include "ui/desk_texts.h"
 
 #include "monitor/history_model.h"
+#include "monitor/history_source.h"
+#include "monitor/own_history_source.h"
 #include "history/alarm_stages.h"
 #include "history/history_csv.h"
 #include "history/history_store.h"
@@ -11,7 +13,6 @@
 #include "ui/operator_message.h"
 #include "ui/thai_fonts.h"
 #include "ui/window_parts.h"
-#include "core/worker_thread.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -64,49 +65,6 @@ constexpr int kVerdictColumn = 3;
 constexpr int kRefreshMs = 3000;
 
 constexpr int kExportPageRows = 1000;
-constexpr int kWaitMs = 5000;
-const QString kNoAnswer = DeskTexts::kDatabaseNoAnswer.arg(kWaitMs / 1000);
-
-// One alarm's attempts, read on the database thread. What runs there holds
-// the store, which outlives every window, never the window: one closed
-// while it waited is gone when the answer comes, and the answer is dropped.
-// An alarm's lines of the CSV, read on the database thread.
-struct CsvLines {
-    QString text;
-    QString error;
-};
-std::optional<CsvLines> linesWithin(HistoryStore& history, const QVariantList& alarm)
-{
-    HistoryStore* store = &history;
-    return callWithin(store, kWaitMs, [store, alarm] {
-        CsvLines lines;
-        lines.text = HistoryCsv::alarmLinesOf(*store, alarm, &lines.error).value_or(QString());
-        return lines;
-    });
-}
-
-// What an alarm's detail shows, read on the database thread in one go.
-struct AlarmDetail {
-    HistoryStore::Page attempts;
-    HistoryStore::Page replies;
-    QString byReplyFrom;
-    QString atDesk;
-    AlarmStages stages;
-};
-// alarm: its row of HistoryStore::alarmPage() (the key first, the
-// acknowledgement's time tenth).
-std::optional<AlarmDetail> detailWithin(HistoryStore& history, const QVariantList& alarm)
-{
-    HistoryStore* store = &history;
-    const QString key = HistoryModel::alarmKeyOf(alarm);
-    const QString acknowledgedAt = alarm.value(9).toString();
-    return callWithin(store, kWaitMs, [store, key, acknowledgedAt] {
-        AlarmDetail detail{store->attemptsOf(key), store->repliesOf(key), store->acknowledgedBy(key),
-                           store->acknowledgedAtDesk(key), {}};
-        detail.stages = AlarmStages::of(*store, key, acknowledgedAt, detail.attempts.rows);
-        return detail;
-    });
-}
 
 // "+602 ms", "+1.3 วินาที", "+2 นาที 5 วินาที": how long after the alarm was read.
 QString sinceRead(const QDateTime& read, const QString& stored)
@@ -200,8 +158,8 @@ QStandardItemModel* attemptsModel(const QVector<QVariantList>& rows, QObject* pa
 }
 } // namespace
 
-HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
-    : QWidget(parent), m_history(history)
+HistoryWindow::HistoryWindow(std::unique_ptr<HistorySource> history, QWidget* parent)
+    : QWidget(parent), m_history(std::move(history))
 {
     setObjectName(QStringLiteral("FormHistory"));
     // A window of its own even with a parent, which it goes with.
@@ -210,7 +168,7 @@ HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     AlarmWaitingStrip::markGivesWay(this);
     setFont(ThaiFonts::sansSerif(9));
-    m_model = new HistoryModel(m_history, this);
+    m_model = new HistoryModel(*m_history, this);
     buildLayout();
     resize(900, 600);
     applyFilter();
@@ -220,6 +178,13 @@ HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
     connect(m_refresh, &QTimer::timeout, this, &HistoryWindow::refresh);
     m_refresh->start();
 }
+
+HistoryWindow::HistoryWindow(HistoryStore& history, QWidget* parent)
+    : HistoryWindow(std::make_unique<OwnHistorySource>(history), parent)
+{
+}
+
+HistoryWindow::~HistoryWindow() = default;
 
 void HistoryWindow::buildLayout()
 {
@@ -273,8 +238,21 @@ void HistoryWindow::buildLayout()
     for (const int column : HistoryModel::timeColumns())
         m_grid->setColumnWidth(column, timeWidth);
 
+    // A station elsewhere that is away: said in red, the rows are what it last gave.
+    auto* away = new QLabel(this);
+    away->setObjectName(QStringLiteral("Label_station_away"));
+    away->setWordWrap(true);
+    ThaiFonts::setTextColour(away, DeskTexts::kProblemColour);
+    const auto showAway = [this, away] {
+        away->setText(m_history->stationAway());
+        away->setVisible(!away->text().isEmpty());
+    };
+    connect(m_history.get(), &HistorySource::stationAwayChanged, away, showAway);
+    showAway();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new AlarmWaitingStrip(this));
+    layout->addWidget(away);
     layout->addLayout(filters);
     layout->addWidget(m_grid);
 
@@ -369,17 +347,17 @@ bool HistoryWindow::exportTo(const QString& path)
     const QPointer<HistoryWindow> window(this);
     int rows = 0;
     for (;;) {
-        const auto page = HistoryModel::readPage(m_history, filter, rows, kExportPageRows);
+        const auto page = m_history->page(filter, rows, kExportPageRows);
         if (!window)
             return false;
         if (!page || !page->error.isEmpty())
-            return refuse(page ? page->error : kNoAnswer);
+            return refuse(page ? page->error : m_history->noAnswer());
         for (const QVariantList& row : page->rows) {
-            const auto lines = linesWithin(m_history, row);
+            const auto lines = m_history->csvLines(row);
             if (!window)
                 return false; // closed while it waited
             if (!lines || !lines->error.isEmpty())
-                return refuse(lines ? lines->error : kNoAnswer);
+                return refuse(lines ? lines->error : m_history->noAnswer());
             const QByteArray bytes = lines->text.toUtf8();
             if (file.write(bytes) != bytes.size())
                 return refuse(file.errorString());
@@ -406,7 +384,7 @@ void HistoryWindow::showAttempts(int row)
 {
     const QVariantList alarm = m_model->alarmAt(row);
     const QPointer<HistoryWindow> window(this);
-    const auto detail = detailWithin(m_history, alarm);
+    const auto detail = m_history->detail(alarm);
     if (!window)
         return; // closed while it waited: nothing of it may be touched
     // Made after the wait: a child made before it would have gone with the window.
@@ -434,7 +412,7 @@ void HistoryWindow::showAttempts(int row)
                             m_model->data(m_model->index(row, 0), Qt::DisplayRole).toString()),
                    dialog));
     layout->addWidget(view);
-    auto* acknowledged = new QLabel(detail ? acknowledgementText(*detail) : kNoAnswer, dialog);
+    auto* acknowledged = new QLabel(detail ? acknowledgementText(*detail) : m_history->noAnswer(), dialog);
     acknowledged->setObjectName(QStringLiteral("Label_acknowledged"));
     layout->addWidget(acknowledged);
     if (detail) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QDateEdit;
@@ -10,16 +11,21 @@ class QLineEdit;
 class QTableView;
 class QTimer;
 class HistoryModel;
+class HistorySource;
 class HistoryStore;
 
 // "ประวัติการแจ้งเตือน": the alarms of the history, newest first, with the
 // outcome of each number; filters by date, room and "not sent only"; a
 // double-click shows an alarm's attempts with the modem's words; what the
-// filter shows can be exported as CSV.
+// filter shows can be exported as CSV. The history is the station's, in
+// this process or elsewhere (HistorySource).
 class HistoryWindow : public QWidget {
     Q_OBJECT
 public:
+    explicit HistoryWindow(std::unique_ptr<HistorySource> history, QWidget* parent = nullptr);
+    // The history of this process.
     explicit HistoryWindow(HistoryStore& history, QWidget* parent = nullptr);
+    ~HistoryWindow() override;
 
     HistoryModel* model() const { return m_model; }
     // Writes what the filter shows; false after telling the operator why not.
@@ -39,7 +45,7 @@ private:
     QPointer<QDialog> m_detail;
     void buildLayout();
 
-    HistoryStore& m_history;
+    std::unique_ptr<HistorySource> m_history;
     HistoryModel* m_model = nullptr;
     QCheckBox* m_useDates = nullptr;
     QDateEdit* m_from = nullptr;

@@ -4,7 +4,8 @@
 #include "link/station_link.h"
 #include "modem/modem_status.h"
 #include "monitor/duty_settings_window.h"
-#include "monitor/station_history_window.h"
+#include "monitor/history_window.h"
+#include "monitor/station_history_source.h"
 #include "roomprog/room_number_window.h"
 #include "roomprog/station_programming_line.h"
 #include "sms/sms_window.h"
@@ -458,7 +459,7 @@ void StationViewWindow::openHistoryWindow()
 {
     // A window of its own, which an alarm's desk comes in front of.
     if (!m_history)
-        m_history = new StationHistoryWindow(m_link);
+        m_history = new HistoryWindow(std::make_unique<StationHistorySource>(m_link));
     m_history->show();
     m_history->raise();
 }

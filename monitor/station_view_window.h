@@ -16,7 +16,7 @@ class MemberPanel;
 class MemberTable;
 class StationLink;
 class StationMemberSource;
-class StationHistoryWindow;
+class HistoryWindow;
 class RoomNumberWindow;
 class SmsWindow;
 
@@ -81,7 +81,7 @@ private:
     MemberGrid* m_grid = nullptr;
     QWidget* m_panelPlace = nullptr;
     QTimer* m_followRetry = nullptr;
-    QPointer<StationHistoryWindow> m_history;
+    QPointer<HistoryWindow> m_history;
     QPointer<RoomNumberWindow> m_roomNumbers;
     QPointer<SmsWindow> m_sms;
     QLabel* m_connection = nullptr;

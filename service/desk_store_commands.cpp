@@ -1,5 +1,6 @@
 #include "service/desk_store_commands.h"
 
+#include "history/alarm_detail.h"
 #include "history/history_csv.h"
 #include "history/history_json.h"
 #include "core/duty_numbers.h"
@@ -20,6 +21,9 @@ const QString kAdd = QStringLiteral("member-add");
 const QString kChange = QStringLiteral("member-change");
 const QString kDelete = QStringLiteral("member-delete");
 const QString kHistory = QStringLiteral("history");
+const QString kHistoryPage = QStringLiteral("history-page");
+const QString kHistoryDetail = QStringLiteral("history-detail");
+const QString kHistoryLines = QStringLiteral("history-lines");
 const QString kSettings = QStringLiteral("settings");
 const QString kSaveSettings = QStringLiteral("settings-save");
 
@@ -170,6 +174,35 @@ void history(Station& station, const QJsonObject& command, const DeskStoreComman
     });
 }
 
+// The history window's reads: a page of alarms, one alarm's detail, its
+// lines of the CSV; as the window reads them in this process.
+void historyWindowRead(Station& station, const QString& type, const QJsonObject& command,
+                       const DeskStoreCommands::Answer& answer)
+{
+    if (type == kHistoryPage) {
+        const HistoryStore::Filter filter = HistoryPagesJson::filterOf(command.value("filter").toObject());
+        const int offset = std::max(0, command.value("offset").toInt());
+        const int limit = std::clamp(command.value("limit").toInt(), 1, DeskStoreCommands::kMostPageRows);
+        return station.database.postHistoryWork([filter, offset, limit, answer](HistoryStore& store) {
+            const HistoryStore::Page page = store.alarmPage(filter, offset, limit);
+            if (!page.error.isEmpty())
+                return answer({}, page.error);
+            answer({{"page", HistoryPagesJson::page(page)}}, {});
+        });
+    }
+    const QVariantList alarm = HistoryPagesJson::rowOf(command.value("alarm").toArray());
+    if (alarm.value(0).toString().isEmpty())
+        return answer({}, "alarm: its row of a history page");
+    station.database.postHistoryWork([type, alarm, answer](HistoryStore& store) {
+        if (type == kHistoryDetail)
+            return answer({{"detail", AlarmDetail::read(store, alarm).toJson()}}, {});
+        const CsvLines lines = CsvLines::read(store, alarm);
+        if (!lines.error.isEmpty())
+            return answer({}, lines.error);
+        answer({{"lines", lines.text}}, {});
+    });
+}
+
 QJsonObject settingsOf(const DutySettings& settings)
 {
     return {{DutySettings::kNumbersName, QJsonArray::fromStringList(settings.numbers)},
@@ -228,7 +261,8 @@ namespace DeskStoreCommands {
 bool isOne(const QString& type)
 {
     return type == kMembers || type == kRoom || type == kAdd || type == kChange || type == kDelete ||
-           type == kHistory || type == kSettings || type == kSaveSettings;
+           type == kHistory || type == kSettings || type == kSaveSettings || type == kHistoryPage ||
+           type == kHistoryDetail || type == kHistoryLines;
 }
 
 void run(Station& station, const QJsonObject& command, const QString& who, const Answer& answer, const Tell& tell)
@@ -240,6 +274,8 @@ void run(Station& station, const QJsonObject& command, const QString& who, const
         findRoom(station, command, answer);
     else if (type == kHistory)
         history(station, command, answer);
+    else if (type == kHistoryPage || type == kHistoryDetail || type == kHistoryLines)
+        historyWindowRead(station, type, command, answer);
     else if (type == kSettings || type == kSaveSettings)
         settings(station, type, command, who, answer, tell);
     else

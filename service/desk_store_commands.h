@@ -27,5 +27,7 @@ void run(Station& station, const QJsonObject& command, const QString& who, const
 
 // A history answer larger than this is refused: the desk narrows it.
 constexpr qint64 kMostHistoryBytes = 4 * 1024 * 1024;
+// The most alarms one "history-page" answers with.
+constexpr int kMostPageRows = 1000;
 
 } // namespace DeskStoreCommands

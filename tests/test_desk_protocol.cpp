@@ -406,7 +406,9 @@ void TestDeskProtocol::historyByCommand()
     const QJsonObject one = desk.ask({{"type", "history"}, {"room", "3109"}, {"from", QDate::currentDate().toString(Qt::ISODate)}});
     QCOMPARE(one.value("alarms").toArray().size(), 1);
     QCOMPARE(one.value("alarms").toArray().first().toObject().value("room").toString(), QStringLiteral("3109"));
-    const QJsonObject csv = desk.ask({{"type", "history"}, {"format", "csv"}});
+    // Each alarm's attempt is written behind it.
+    QJsonObject csv;
+    QTRY_VERIFY_WITH_TIMEOUT((csv = desk.ask({{"type", "history"}, {"format", "csv"}})).value("csv").toString().contains("0822222222"), 10000);
     QVERIFY(csv.value("ok").toBool());
     QVERIFY(!csv.value("csv").toString().startsWith(QChar(0xFEFF)));
     QCOMPARE(csv.value("count").toInt(), 2);
@@ -449,7 +451,14 @@ void TestDeskProtocol::roomNumberWrittenOnTheStationsLineOneDeskAtATime()
     served.alarm.clearReceived();
     QVERIFY(office.ask({{"type", "room-frame"}, {"room", "12"}}).value("ok").toBool());
     office.socket.abort();
-    QTRY_VERIFY(guard.ask({{"type", "room-frame"}, {"room", "5"}}).value("ok").toBool());
+    // Asked again while the station has not yet heard that the office left.
+    bool written = false;
+    for (int tries = 0; tries < 50 && !written; ++tries) {
+        written = guard.ask({{"type", "room-frame"}, {"room", "5"}}).value("ok").toBool();
+        if (!written)
+            QTest::qWait(100);
+    }
+    QVERIFY(written);
     QCOMPARE(guard.ask({{"type", "room-answer"}}).value("reply").toString(), QStringLiteral("0005"));
 }
 

@@ -6,7 +6,8 @@
 #include "link/station_link.h"
 #include "monitor/station_view_window.h"
 #include "monitor/duty_settings_window.h"
-#include "monitor/station_history_window.h"
+#include "monitor/history_model.h"
+#include "monitor/history_window.h"
 #include "registry/member_panel.h"
 #include "support/program.h"
 #include "support/station_process.h"
@@ -242,22 +243,29 @@ void TestDeskView::historyIsReadAndWrittenOutThroughTheStation()
     QTest::mouseClick(desk.stop(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!desk.stop()->isVisible(), 5000);
 
+    // The station's own desk's history window, reading through the station.
     desk.window.findChild<QAction*>("History")->trigger();
-    auto* history = Program::topLevel<StationHistoryWindow>();
+    auto* history = Program::topLevel<HistoryWindow>();
     QVERIFY(history);
-    auto* grid = history->findChild<QTableWidget*>("Grid_history");
-    // The history is written behind the alarm: asked again until it holds the acknowledgement.
+    HistoryModel* model = history->model();
+    constexpr int kRoom = 1, kPhone1 = 5, kAcknowledged = 8;
+    // The history is written behind the alarm: read again until it holds the acknowledgement.
     const auto acknowledgedRow = [&] {
-        return grid->rowCount() == 1 && grid->item(0, 4)->text() != QStringLiteral("ยังไม่รับทราบ");
+        history->refresh();
+        return model->rowCount() == 1 && !model->index(0, kAcknowledged).data().toString().isEmpty();
     };
-    for (int tries = 0; tries < 50 && !acknowledgedRow(); ++tries) {
-        QTest::qWait(200);
-        if (!acknowledgedRow())
-            history->showAlarms();
-    }
-    QVERIFY(acknowledgedRow());
-    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("3108"));
-    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("1/1"));
+    QTRY_VERIFY_WITH_TIMEOUT(acknowledgedRow(), 10000);
+    QCOMPARE(model->index(0, kRoom).data().toString(), QStringLiteral("3108"));
+    QVERIFY(!model->index(0, kPhone1).data().toString().isEmpty());
+
+    // The alarm's detail: its attempt, and the stages of its way with the desk that stopped it.
+    history->showAttempts(0);
+    QVERIFY(history->shownDetail());
+    // One row a number: the member has one, and no number for the other two.
+    QCOMPARE(history->shownDetail()->findChild<QTableView*>("Grid_attempts")->model()->rowCount(), 3);
+    const QString timeLine = history->shownDetail()->findChild<QLabel*>("Label_time_line")->text();
+    QVERIFY2(timeLine.startsWith("อ่านจากสาย ") && timeLine.contains(" at desk "), qPrintable(timeLine));
+    history->shownDetail()->close();
 
     QTemporaryDir folder;
     const QString path = folder.filePath("history.csv");

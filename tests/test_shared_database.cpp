@@ -1,4 +1,4 @@
-#include "monitor/history_model.h"
+#include "monitor/own_history_source.h"
 #include "monitor/stations_window.h"
 #include "history/history_store.h"
 #include "history/station_journal.h"
@@ -138,7 +138,7 @@ void TestSharedDatabase::memberAddedAtOneStationIsAlertedAtTheOther()
                                               "AND reported_room = '305' AND member_room = '305'"),
                               1, 3000);
     // Both stations see the one history.
-    const auto page = HistoryModel::readPage(office.program.station->history, {}, 0, 10);
+    const auto page = OwnHistorySource(office.program.station->history).page({}, 0, 10);
     QVERIFY(page && page->error.isEmpty());
     QCOMPARE(page->rows.size(), 1);
 }

@@ -1273,49 +1273,6 @@ This desk connects again by itself; then try again.</translation>
         <translation>The station did not answer within %1 seconds</translation>
     </message>
     <message>
-        <source>ขาดการเชื่อมต่อกับสถานี จึงยังอ่านประวัติไม่ได้</source>
-        <translation>The connection to the station is lost, so the history cannot be read now</translation>
-    </message>
-    <message>
-        <source>สถานีอ่านประวัติไม่ได้: %1</source>
-        <translation>The station could not read the history: %1</translation>
-    </message>
-    <message>
-        <source>เขียนไฟล์ไม่ได้</source>
-        <translation>The file could not be written</translation>
-    </message>
-    <message numerus="yes">
-        <source>ส่งออกประวัติ %n รายการแล้ว</source>
-        <translation>
-            <numerusform>%n alarm written out</numerusform>
-            <numerusform>%n alarms written out</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>ปปปป-ดด-วว</source>
-        <translation>YYYY-MM-DD</translation>
-    </message>
-    <message>
-        <source>ยังไม่รับทราบ</source>
-        <translation>Not acknowledged</translation>
-    </message>
-    <message>
-        <source>แสดง</source>
-        <translation>Show</translation>
-    </message>
-    <message>
-        <source>ตั้งแต่วันที่</source>
-        <translation>From</translation>
-    </message>
-    <message>
-        <source>ถึงวันที่</source>
-        <translation>To</translation>
-    </message>
-    <message>
-        <source>สมาชิก</source>
-        <translation>Member</translation>
-    </message>
-    <message>
         <source>รับทราบ</source>
         <translation>Acknowledged</translation>
     </message>

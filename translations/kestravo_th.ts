@@ -1258,48 +1258,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ขาดการเชื่อมต่อกับสถานี จึงยังอ่านประวัติไม่ได้</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>สถานีอ่านประวัติไม่ได้: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>เขียนไฟล์ไม่ได้</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message numerus="yes">
-        <source>ส่งออกประวัติ %n รายการแล้ว</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>ปปปป-ดด-วว</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ยังไม่รับทราบ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>แสดง</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ตั้งแต่วันที่</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ถึงวันที่</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>สมาชิก</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>รับทราบ</source>
         <translation type="unfinished"></translation>
     </message>
