@@ -33,6 +33,8 @@ qint64 EventJournal::append(const QString& kind, const QByteArray& body, const Q
         false);
     if (kept && trim)
         m_appendedSinceTrim = 0;
+    if (!kept)
+        m_refusedAny = true;
     return kept ? seq : 0;
 }
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <atomic>
 
 class JournalFile;
 class QSqlDatabase;
@@ -36,6 +37,9 @@ public:
     // The oldest and the latest number kept; 0 when none is.
     qint64 oldest();
     qint64 latest();
+    // Some event of this run was refused: a desk that catches up from the
+    // numbered ones would miss it. From any thread.
+    bool refusedAny() const { return m_refusedAny; }
 
     static constexpr int kKept = 100000;
     void setKept(int count) { m_kept = count; } // tests keep fewer
@@ -46,4 +50,5 @@ private:
     JournalFile& m_file;
     int m_kept = kKept;
     int m_appendedSinceTrim = 0;
+    std::atomic<bool> m_refusedAny{false};
 };

@@ -129,8 +129,10 @@ void DeskConnection::hello(const QJsonObject& message)
     send({{"type", "welcome"}, {"station", m_station.name}, {"version", KESTRAVO_VERSION},
           {"oldest", oldest}, {"latest", latest}, {"you", who()}});
     // Further behind than the journal keeps, or ahead of it (a journal made
-    // anew): what the station holds now, then what comes after.
-    const bool missed = from < 0 || from > latest || (oldest > 0 && from < oldest - 1) || (oldest == 0 && from < latest);
+    // anew), or an event the journal refused since it started: what the
+    // station holds now, then what comes after.
+    const bool missed = from < 0 || from > latest || (oldest > 0 && from < oldest - 1) ||
+                        (oldest == 0 && from < latest) || m_events.refusedAny();
     m_lastSent = missed ? latest : from;
     if (missed)
         sendSnapshot();

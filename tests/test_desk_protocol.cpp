@@ -6,8 +6,10 @@
 #include "service/desk_server.h"
 #include "service/station.h"
 #include "station/database_thread.h"
+#include "support/small_disk.h"
 #include "support/member_file.h"
 #include "alarm/sender_picture.h"
+#include "core/room_frame.h"
 #include "support/served_station.h"
 #include "support/sql_rows.h"
 
@@ -115,6 +117,7 @@ private Q_SLOTS:
     void roomNumberWrittenOnTheStationsLineOneDeskAtATime();
     void senderPictureKeepsEveryStateOverTheSocket();
     void senderIsAskedOfTheStation();
+    void eventTheJournalRefusedReachesADeskThatWasAway();
 };
 
 void TestDeskProtocol::everyEventOnceInOrderAcrossAReconnect()
@@ -459,6 +462,8 @@ void TestDeskProtocol::roomNumberWrittenOnTheStationsLineOneDeskAtATime()
             QTest::qWait(100);
     }
     QVERIFY(written);
+    // The device has answered once it has the frame.
+    QTRY_VERIFY(served.alarm.received().endsWith(RoomFrame::frameFor(5)));
     QCOMPARE(guard.ask({{"type", "room-answer"}}).value("reply").toString(), QStringLiteral("0005"));
 }
 
@@ -521,6 +526,36 @@ void TestDeskProtocol::senderIsAskedOfTheStation()
     QCOMPARE(picture.run->numbers[0].number, QStringLiteral("0812345678"));
     QCOMPARE(picture.run->numbers[0].state, NumberState::Sent);
     QCOMPARE(picture.modem.state, served.station->sender.modemStatus().state);
+}
+
+void TestDeskProtocol::eventTheJournalRefusedReachesADeskThatWasAway()
+{
+    SmallDisk disk(QFileInfo(Station::journalPathOf({}, "/members.db")).absolutePath());
+    if (!disk.mounted())
+        QSKIP("needs the right to mount a file system");
+    ServedStation served;
+    qint64 seen = 0;
+    {
+        Desk desk(served.path);
+        desk.send({{"type", "hello"}});
+        QTRY_VERIFY(desk.caughtUp());
+        seen = desk.ofType("caught-up").last().value("seq").toVariant().toLongLong();
+    }
+    // The journal's disk is full while the room reports: the alarm is
+    // alerted, and its event cannot be numbered.
+    QVERIFY(disk.fill());
+    served.alarm.sendReport(3109);
+    QTRY_VERIFY_WITH_TIMEOUT(served.modem.textsByNumber().contains("0822222222"), 15000);
+
+    // Back from where it was, the desk is given what the station holds.
+    Desk desk(served.path);
+    desk.hello(seen);
+    QTRY_VERIFY(desk.caughtUp());
+    QCOMPARE(desk.ofType("snapshot").size(), 1);
+    const QJsonArray alarms = desk.ofType("snapshot").first().value("alarms").toArray();
+    QCOMPARE(alarms.size(), 1);
+    QCOMPARE(alarms.first().toObject().value("room").toString(), QStringLiteral("3109"));
+    QVERIFY(disk.free());
 }
 
 QTEST_GUILESS_MAIN(TestDeskProtocol)
