@@ -462,8 +462,10 @@ void TestDeskProtocol::roomNumberWrittenOnTheStationsLineOneDeskAtATime()
             QTest::qWait(100);
     }
     QVERIFY(written);
-    // The device has answered once it has the frame.
+    // The line read past the device's answer once a later report is in.
     QTRY_VERIFY(served.alarm.received().endsWith(RoomFrame::frameFor(5)));
+    served.alarm.sendReport(3108);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.events("alarm").size() == 2, 5000);
     QCOMPARE(guard.ask({{"type", "room-answer"}}).value("reply").toString(), QStringLiteral("0005"));
 }
 
