@@ -229,9 +229,7 @@ void DeskConnection::command(const QJsonObject& message)
         send(result(id));
     } else if (type == QLatin1String("sender")) {
         // What the SMS window shows, as the sender last published it.
-        QJsonObject answer = result(id);
-        answer.insert("sender", SenderPicture::of(m_station.sender, &m_station.replies).toJson());
-        send(answer);
+        sendResult(id, {{"sender", SenderPicture::of(m_station.sender, &m_station.replies).toJson()}});
     } else if (type == QLatin1String("snapshot")) {
         sendSnapshot();
         send(result(id));
@@ -253,12 +251,8 @@ void DeskConnection::answerFromDatabase(const QJsonObject& command, const QJsonV
         QMetaObject::invokeMethod(
             answers.get(),
             [self, id, fields, error] {
-                if (!self)
-                    return;
-                QJsonObject message = result(id, error);
-                for (auto field = fields.begin(); field != fields.end(); ++field)
-                    message.insert(field.key(), field.value());
-                self->send(message);
+                if (self)
+                    self->sendResult(id, fields, error);
             },
             Qt::QueuedConnection);
     };
@@ -283,13 +277,17 @@ void DeskConnection::programRoom(const QJsonObject& command, const QJsonValue& i
     // The device's answer comes later, from the alarm thread.
     QPointer<DeskConnection> self(this);
     m_rooms.run(this, who(), command, [self, id](const QJsonObject& fields, const QString& error) {
-        if (!self)
-            return;
-        QJsonObject message = result(id, error);
-        for (auto field = fields.begin(); field != fields.end(); ++field)
-            message.insert(field.key(), field.value());
-        self->send(message);
+        if (self)
+            self->sendResult(id, fields, error);
     });
+}
+
+void DeskConnection::sendResult(const QJsonValue& id, const QJsonObject& fields, const QString& error)
+{
+    QJsonObject message = result(id, error);
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+        message.insert(field.key(), field.value());
+    send(message);
 }
 
 void DeskConnection::send(const QJsonObject& message)

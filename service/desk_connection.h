@@ -58,6 +58,8 @@ private:
     void answerFromDatabase(const QJsonObject& command, const QJsonValue& id);
     void programRoom(const QJsonObject& command, const QJsonValue& id);
     void send(const QJsonObject& message);
+    // A command's result, with the fields it answers with.
+    void sendResult(const QJsonValue& id, const QJsonObject& fields, const QString& error = {});
     void sendEvent(const EventJournal::Event& event);
     void refuse(const QString& why); // says why and ends the connection
 
