@@ -1,6 +1,7 @@
 // The station as a service and its desks: an event's way to 1 and to 5
 // desks, a desk's catch-up of 10,000 events, and the real kestravo-station's
-// peak memory and idle processor use with no desk. Not a test: see README.
+// peak memory and idle processor use with no desk, and the idle processor
+// use of the real desk program as a desk of it. Not a test: see README.
 #include "bench_samples.h"
 #include "bench_wait.h"
 #include "fake_alarm_device.h"
@@ -197,7 +198,49 @@ ProcessUse useOf(qint64 pid)
     return use;
 }
 
-// The real program, with no desk: an alarm, then idle.
+// Processor use of a process over windows of windowSeconds, in percent.
+QVector<double> idleUse(qint64 pid, int windows, int windowSeconds)
+{
+    QVector<double> idle;
+    for (int i = 0; i < windows; ++i) {
+        const ProcessUse before = useOf(pid);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(windowSeconds * 1000);
+        const ProcessUse after = useOf(pid);
+        idle.append(100.0 * (after.cpuSeconds - before.cpuSeconds) / (clock.elapsed() / 1000.0));
+    }
+    return idle;
+}
+
+// The real desk program, a desk of the only station running, idle with no
+// alarm: it hears the station's beat twice a second.
+void deskIdle(const QProcessEnvironment& env, int idleWindows, int windowSeconds)
+{
+    QProcessEnvironment deskEnv = env;
+    deskEnv.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess desk;
+    desk.setProcessEnvironment(deskEnv);
+    desk.setProcessChannelMode(QProcess::MergedChannels);
+    desk.start(KESTRAVO_BINARY, {});
+    QByteArray said;
+    const bool isDesk = QTest::qWaitFor([&] {
+        said += desk.readAll();
+        return said.contains("a desk of the station");
+    }, 10000);
+    QTest::qWait(5000); // its start, and its first catch-up
+    const QVector<double> idle = isDesk ? idleUse(desk.processId(), idleWindows, windowSeconds) : QVector<double>{};
+    desk.kill();
+    desk.waitForFinished(5000);
+    if (!isDesk) {
+        std::printf("%-44s OVER: kestravo did not become a desk of the station\n", "desk idle");
+        allWithin = false;
+        return;
+    }
+    report("a desk's idle processor use (kestravo)", idle, idleWindows, 0.5, "%");
+}
+
+// The real program, with no desk: an alarm, then idle; then a desk of it, idle.
 void stationAlone(int idleWindows, int windowSeconds)
 {
     MemberFile members;
@@ -221,16 +264,11 @@ void stationAlone(int idleWindows, int windowSeconds)
     alarm.sendReport(3108);
     const bool sent = QTest::qWaitFor([&] { return modem.messages().size() == 3; }, 20000);
     QTest::qWait(5000); // the status reports, and what the alarm left to do
-    QVector<double> idle;
-    for (int i = 0; i < idleWindows && sent; ++i) {
-        const ProcessUse before = useOf(station.processId());
-        QElapsedTimer clock;
-        clock.start();
-        QTest::qWait(windowSeconds * 1000);
-        const ProcessUse after = useOf(station.processId());
-        idle.append(100.0 * (after.cpuSeconds - before.cpuSeconds) / (clock.elapsed() / 1000.0));
-    }
+    const QVector<double> idle = sent ? idleUse(station.processId(), idleWindows, windowSeconds) : QVector<double>{};
     const ProcessUse end = useOf(station.processId());
+    // Windows of 10 s: a processor tick is 10 ms, 0.33 % of a 3 s window.
+    if (sent)
+        deskIdle(env, idleWindows, 10);
     station.terminate();
     (void)QTest::qWaitFor([&] { return station.state() == QProcess::NotRunning; }, 15000);
     if (!sent) {

@@ -405,6 +405,14 @@ void TestStationService::unitVerifies()
     QVERIFY(verify.waitForFinished(30000));
     const QString said = QString::fromUtf8(verify.readAll());
     QVERIFY2(verify.exitCode() == 0 && !said.contains(instance), qPrintable(said));
+
+    // Its hardening stays "OK" or better (an exposure of 4.9 at most).
+    QProcess security;
+    security.setProcessChannelMode(QProcess::MergedChannels);
+    security.start(analyze, {"security", "--offline=true", "--threshold=49", "--no-pager", instance});
+    QVERIFY(security.waitForFinished(30000));
+    const QString report = QString::fromUtf8(security.readAll());
+    QVERIFY2(security.exitCode() == 0, qPrintable(report.right(200)));
 }
 
 QTEST_GUILESS_MAIN(TestStationService)
