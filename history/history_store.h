@@ -133,6 +133,10 @@ public:
     static inline const QString kModemReset = QStringLiteral("modem reset");
     static inline const QString kJournalSetAside = QStringLiteral("journal set aside");
     static inline const QString kJournalRemade = QStringLiteral("journal remade");
+    // A station's name on a shared server: another station took it while this
+    // one's session was gone, or this one holds it again.
+    static inline const QString kStationNameTaken = QStringLiteral("station name taken");
+    static inline const QString kStationNameKept = QStringLiteral("station name kept");
     static inline const QString kStationNotice = QStringLiteral("station notice"); // and answers to phones
     static inline const QString kAcknowledgedAtDesk = QStringLiteral("acknowledged at a desk"); // who, at which desk
     static inline const QString kAcknowledgedByReply = QStringLiteral("acknowledged");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "service/command_line.h"
-#include "service/server_station_lock.h"
+#include "service/server_name_keeper.h"
 #include "service/station_locks.h"
 
 #include <QString>
@@ -49,9 +49,11 @@ public:
     static constexpr int kDatabaseEndMs = 3000;
 
 private:
+    void keepServerName();
+
     StartOptions m_options;
     StationLocks m_locks;
-    ServerStationLock m_serverLock; // a station's name on a shared server
+    ServerNameKeeper m_serverName; // a station's name on a shared server
     std::unique_ptr<DatabaseThread> m_database;
     std::unique_ptr<Station> m_station;
     QString m_problem;

@@ -19,9 +19,23 @@ constexpr int kProgramKey = 0x4b455354; // "KEST"
 
 } // namespace
 
+ServerStationLock::Outcome ServerStationLock::keep()
+{
+    if (!m_address)
+        return Outcome::ServerAway;
+    if (m_held && m_connection.isOpen() && QSqlQuery(m_connection.database()).exec(QStringLiteral("SELECT 1")))
+        return Outcome::Taken;
+    m_connection.remove(); // a session of its own again
+    return take(*m_address, m_stationName, 0);
+}
+
 ServerStationLock::Outcome ServerStationLock::take(const DatabaseAddress& address, const QString& stationName,
                                                    int waitMs)
 {
+    m_address = address;
+    m_stationName = stationName;
+    m_held = false;
+    m_holder.clear();
     QSqlDatabase db = m_connection.add(address);
     // Named so that a refused station can say who holds the name.
     const QString who = QStringLiteral("kestravo:%1:pid-%2@%3")
@@ -45,8 +59,10 @@ ServerStationLock::Outcome ServerStationLock::take(const DatabaseAddress& addres
             m_lastError = query.lastError().text();
             return Outcome::ServerAway;
         }
-        if (query.value(0).toBool())
+        if (query.value(0).toBool()) {
+            m_held = true;
             return Outcome::Taken;
+        }
         QThread::msleep(200);
     } while (!deadline.hasExpired());
     // The two-key form keeps the keys as class and object, its object sub-id 2.

@@ -53,6 +53,8 @@ struct Station {
 
     // What happened, numbered, for the desks.
     StationEvents& events() { return *m_events; }
+    // An event of the station's own, into its history by the journal; from any thread.
+    void keepEvent(const HistoryStore::EventEntry& entry);
 
     // The options that start this very station again.
     QStringList startArguments() const;
@@ -77,7 +79,6 @@ private:
     void keepRecords();
     void publishEvents();
     std::unique_ptr<StationEvents> m_events; // on the journal's thread, behind the records
-    void keepEvent(const HistoryStore::EventEntry& entry);
     QString m_journalRemadeTold; // on the alarm thread
 
 public:

@@ -597,6 +597,7 @@ struct StationProcess {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("KESTRAVO_TEST_NAME_KEEP_MS", "1000"); // a name's lock looked at each second
         process.setProcessEnvironment(env);
         process.start(KESTRAVO_BINARY, {"--database", database, "--station", name, "--alarm-port",
                                         alarm.devicePath(), "--modem-port", modem.devicePath()});
@@ -712,6 +713,35 @@ void TestSharedDatabase::stationNameIsOnePerServer()
     StationProcess next(database, "guard");
     QTRY_VERIFY_WITH_TIMEOUT(holdsName(next, "guard"), 15000);
     QCOMPARE(next.process.state(), QProcess::Running);
+
+    // The name's session ended by the server (a restart, a dropped
+    // connection): the station takes its name again.
+    const auto session = [&database](const StationProcess& station) {
+        const QList<QStringList> rows = sqlRows(
+            database, QStringLiteral("SELECT a.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                     "WHERE l.locktype = 'advisory' AND l.granted "
+                                     "AND a.application_name LIKE 'kestravo:guard:pid-%1@%'")
+                          .arg(station.process.processId()));
+        return rows.value(0).value(0);
+    };
+    const auto endSession = [&database](const StationProcess& station) {
+        sqlRows(database, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                         "WHERE application_name LIKE 'kestravo:guard:pid-%1@%'")
+                              .arg(station.process.processId()));
+    };
+    const QString ended = session(next);
+    QVERIFY(!ended.isEmpty());
+    endSession(next);
+    QTRY_VERIFY_WITH_TIMEOUT(!session(next).isEmpty() && session(next) != ended, 10000);
+    // Ended again with a twin starting at once: the twin is refused, or it
+    // took the name first and the station says so. Never two in silence.
+    endSession(next);
+    StationProcess late(database, "guard");
+    QString lateSaid, nextSaid;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (lateSaid += QString::fromUtf8(late.process.readAllStandardError())).contains("สถานีชื่อ guard ทำงานอยู่แล้ว") ||
+            (nextSaid += QString::fromUtf8(next.process.readAllStandardError())).contains("สถานีอื่นใช้ชื่อ guard"),
+        20000);
 }
 
 void TestSharedDatabase::stationsWatchEachOther()
