@@ -223,7 +223,7 @@ void TestPhoneReplies::guessesLockTheNumberOut()
             list.append(row.value(0));
         return list;
     };
-    for (const QString& wrong : {"1001", "1002", "1003"}) // each a message of its own
+    for (const char* wrong : {"1001", "1002", "1003"}) // each a message of its own
         program.modem.receiveSms("0811111111", QStringLiteral("รับ ") + (wrong == code ? "1004" : wrong));
     program.modem.receiveSms("0811111111", QStringLiteral("รับ ") + code);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes(), (QStringList{HistoryStore::kWrongCode, HistoryStore::kWrongCode,
