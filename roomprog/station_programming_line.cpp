@@ -7,12 +7,20 @@
 namespace {
 const ShownText kStationAway =
     QT_TRANSLATE_NOOP("Kestravo", "ขาดการเชื่อมต่อกับสถานี จึงเขียนหมายเลขห้องไม่ได้");
+const ShownText kLineBusy =
+    QT_TRANSLATE_NOOP("Kestravo", "อีกจอหนึ่งกำลังเขียนหมายเลขห้องทางสายสัญญาณเตือนอยู่ กรุณาลองใหม่ในอีกสักครู่");
 }
 
 StationProgrammingLine::StationProgrammingLine(StationLink& link, QObject* parent)
     : RoomProgrammingLine(parent), m_link(link)
 {
     connect(&m_link, &StationLink::answered, this, [this](const QString& id, const QJsonObject& result) {
+        if (!id.isEmpty() && id == m_frameId && !result.value("ok").toBool()) {
+            // Another desk holds the line: the answer asked for next says so.
+            const QString error = result.value("error").toString();
+            m_frameRefused = error.startsWith(QLatin1String("busy:")) ? QString(kLineBusy) : error;
+            return;
+        }
         if (id.isEmpty() || id != m_answerId)
             return;
         m_answerId.clear();
@@ -36,11 +44,16 @@ StationProgrammingLine::StationProgrammingLine(StationLink& link, QObject* paren
 
 void StationProgrammingLine::writeFrame(int room)
 {
-    m_link.send(QStringLiteral("room-frame"), {{"room", QString::number(room)}});
+    m_frameRefused.clear();
+    m_frameId = m_link.send(QStringLiteral("room-frame"), {{"room", QString::number(room)}});
 }
 
 void StationProgrammingLine::askAnswer()
 {
+    if (!m_frameRefused.isEmpty()) {
+        Q_EMIT answered({}, std::exchange(m_frameRefused, {}));
+        return;
+    }
     m_answerId = m_link.send(QStringLiteral("room-answer"));
     if (m_answerId.isEmpty())
         Q_EMIT answered({}, kStationAway);

@@ -21,5 +21,7 @@ public:
 
 private:
     StationLink& m_link;
+    QString m_frameId;  // the last "room-frame" sent
+    QString m_frameRefused; // why the station did not write it, in the operator's words
     QString m_answerId; // the "room-answer" whose result this window awaits
 };

@@ -334,10 +334,22 @@ void TestDeskView::roomNumberIsWrittenOnTheStationsLine()
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 5000);
     QCOMPARE(asked.last(), QStringLiteral("การบันทึกหมายเลขห้องผิดพลาด กรุณาบันทึกใหม่"));
 
+    // Another desk holding the line: the operator hears so, in the desk's words.
+    StationLink other(station.socketPath);
+    other.open();
+    QTRY_VERIFY_WITH_TIMEOUT(other.isConnected(), 10000);
+    const auto held = other.askAndWait("room-frame", {{"room", "77"}}, 5000);
+    QVERIFY(held && held->value("ok").toBool());
+    write("12");
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 3, 5000);
+    QVERIFY2(asked.last().endsWith("อีกจอหนึ่งกำลังเขียนหมายเลขห้องทางสายสัญญาณเตือนอยู่ กรุณาลองใหม่ในอีกสักครู่"),
+             qPrintable(asked.last()));
+    other.send("room-cancel");
+
     // The station gone while the window waits for the answer: said, not hung.
     write("12");
     station.kill();
-    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 4, 5000);
     QVERIFY2(asked.last().contains("ขาดการเชื่อมต่อกับสถานี"), qPrintable(asked.last()));
 
     // Its close returns to the desk.

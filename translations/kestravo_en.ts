@@ -1376,5 +1376,9 @@ This desk connects again by itself; then try again.</translation>
         <source>ขาดการเชื่อมต่อกับสถานี จึงเขียนหมายเลขห้องไม่ได้</source>
         <translation>The connection to the station is lost, so the room number cannot be written</translation>
     </message>
+    <message>
+        <source>อีกจอหนึ่งกำลังเขียนหมายเลขห้องทางสายสัญญาณเตือนอยู่ กรุณาลองใหม่ในอีกสักครู่</source>
+        <translation>Another desk is writing a room number on the alarm line. Please try again in a moment</translation>
+    </message>
 </context>
 </TS>

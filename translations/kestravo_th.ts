@@ -1361,5 +1361,9 @@
         <source>ขาดการเชื่อมต่อกับสถานี จึงเขียนหมายเลขห้องไม่ได้</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>อีกจอหนึ่งกำลังเขียนหมายเลขห้องทางสายสัญญาณเตือนอยู่ กรุณาลองใหม่ในอีกสักครู่</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
