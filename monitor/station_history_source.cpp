@@ -1,12 +1,7 @@
 #include "monitor/station_history_source.h"
 
-#include "core/shown_text.h"
 #include "link/station_link.h"
 #include "ui/desk_texts.h"
-
-namespace {
-const ShownText kNoAnswer = QT_TRANSLATE_NOOP("Kestravo", "สถานีไม่ตอบภายใน %1 วินาที");
-}
 
 StationHistorySource::StationHistorySource(StationLink& link) : m_link(link)
 {
@@ -50,4 +45,4 @@ std::optional<CsvLines> StationHistorySource::csvLines(const QVariantList& alarm
     return CsvLines{result->value("lines").toString(), {}};
 }
 
-QString StationHistorySource::noAnswer() const { return kNoAnswer.arg(kWaitMs / 1000); }
+QString StationHistorySource::noAnswer() const { return DeskTexts::kStationNoAnswer.arg(kWaitMs / 1000); }

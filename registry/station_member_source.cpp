@@ -1,6 +1,7 @@
 #include "registry/station_member_source.h"
 
 #include "core/shown_text.h"
+#include "ui/desk_texts.h"
 #include "link/member_json.h"
 #include "link/station_link.h"
 #include "station/database_thread.h"
@@ -10,7 +11,6 @@
 namespace {
 const ShownText kStationAway = QT_TRANSLATE_NOOP(
     "Kestravo", "ขาดการเชื่อมต่อกับสถานี จึงยังแก้ไขข้อมูลสมาชิกไม่ได้ในขณะนี้\nหน้าจอนี้จะเชื่อมต่อใหม่เอง แล้วลองใหม่อีกครั้ง");
-const ShownText kNoAnswer = QT_TRANSLATE_NOOP("Kestravo", "สถานีไม่ตอบภายใน %1 วินาที");
 } // namespace
 
 std::optional<QJsonObject> StationMemberSource::ask(const QString& type, const QJsonObject& arguments)
@@ -21,7 +21,7 @@ std::optional<QJsonObject> StationMemberSource::ask(const QString& type, const Q
     }
     const std::optional<QJsonObject> result = m_link.askAndWait(type, arguments, DatabaseThread::kWindowWaitMs);
     if (!result) {
-        m_lastError = m_link.isConnected() ? kNoAnswer.arg(DatabaseThread::kWindowWaitMs / 1000)
+        m_lastError = m_link.isConnected() ? DeskTexts::kStationNoAnswer.arg(DatabaseThread::kWindowWaitMs / 1000)
                                            : QString(kStationAway);
         return std::nullopt;
     }

@@ -24,6 +24,7 @@ inline const ShownText kAlarmLineClosed =
     QT_TRANSLATE_NOOP("Kestravo", "ไม่สามารถเปิดพอร์ตอนุกรม 1 (%1)");
 // The last line of a list of waiting rooms cut to its place.
 inline const ShownText kMoreRooms = QT_TRANSLATE_N_NOOP("Kestravo", "และอีก %n ห้อง");
+inline const ShownText kStationNoAnswer = QT_TRANSLATE_NOOP("Kestravo", "สถานีไม่ตอบภายใน %1 วินาที");
 inline const ShownText kDatabaseNoAnswer =
     QT_TRANSLATE_NOOP("Kestravo", "ฐานข้อมูลไม่ตอบภายใน %1 วินาที");
 
